@@ -1,0 +1,10 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing need.
+set -e
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends \
+  build-essential cmake pkg-config ninja-build clang-14 libclang-rt-14-dev \
+  libutf8proc-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev \
+  unixodbc-dev tdsodbc python3 >/dev/null

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Small Unicode helpers over utf8proc, shared by every subsystem.
+namespace base {
+
+// Decodes one UTF-8 sequence at the start of `s`. Returns the code point and
+// sets `len` to the bytes taken; an invalid sequence gives -1 with len 1.
+int32_t decodeRune(std::string_view s, size_t* len);
+
+// Appends the UTF-8 form of `cp` to `out`.
+void appendRune(std::string& out, int32_t cp);
+
+bool validUtf8(std::string_view s);
+
+// The number of grapheme clusters in `s` (invalid bytes count one each).
+size_t graphemeCount(std::string_view s);
+
+// Unicode simple lower-case mapping of every character; invalid bytes kept.
+std::string toLower(std::string_view s);
+
+// Unicode simple case folding of every character; invalid bytes kept.
+std::string caseFold(std::string_view s);
+
+// White space as Unicode defines it (the White_Space property).
+bool isSpace(int32_t cp);
+
+// `s` without white space at both ends.
+std::string_view trimSpace(std::string_view s);
+
+// Unicode NFC of valid UTF-8; invalid input is returned unchanged.
+std::string nfc(std::string_view s);
+
+// The number of code points (invalid bytes count one each).
+size_t runeCount(std::string_view s);
+
+}  // namespace base

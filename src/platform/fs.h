@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+
+// The file system as the programs see it. Every operating-system call for
+// files lives behind this interface, so tests can put a fake in its place
+// and a Windows build adds a second implementation beside the POSIX one.
+namespace platform {
+
+struct FileInfo {
+  std::string name;      // base name
+  bool isDir = false;
+  bool isSymlink = false;
+  uint64_t size = 0;
+  int64_t mtimeNs = 0;   // modification time, nanoseconds since the epoch
+  uint32_t mode = 0;     // permission bits
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // The whole content of a file. Errors read "open <path>: <reason>" or
+  // "read <path>: <reason>".
+  virtual base::Result<std::string> readFile(const std::string& path) = 0;
+
+  // Replaces `path` with `data` atomically: a temporary file in the same
+  // folder, flushed to disk and renamed over the target. An existing target
+  // keeps its permission bits; a new one gets `perm`. On failure the old
+  // file is untouched and no temporary file is left behind.
+  virtual base::Status writeFileAtomic(const std::string& path, std::string_view data,
+                                       uint32_t perm) = 0;
+
+  // Creates a folder and its missing parents; an existing folder is fine.
+  virtual base::Status mkdirAll(const std::string& path, uint32_t perm) = 0;
+
+  // Facts of one entry, not following a symbolic link. A missing entry
+  // gives an error whose notFound() is true.
+  virtual base::Result<FileInfo> lstat(const std::string& path) = 0;
+
+  // The entries of a folder in ascending byte order of their names.
+  virtual base::Result<std::vector<FileInfo>> readDir(const std::string& path) = 0;
+};
+
+// The real file system of this machine.
+FileSystem& osFileSystem();
+
+// The platform's path separator.
+char separator();
+
+// `dir` joined with `name` by the platform's separator.
+std::string join(std::string_view dir, std::string_view name);
+
+// The base name of a path (the part after the last separator).
+std::string_view baseName(std::string_view path);
+
+// The full path of the running executable.
+base::Result<std::string> executablePath();
+
+// The folder that holds the running executable.
+base::Result<std::string> executableFolder();
+
+// Visits `root`, then every entry below it, depth first, each folder before
+// its content, names in ascending byte order, never following symbolic
+// links. The visitor returns false to stop. A failed look-up or listing ends
+// the walk at once with that error.
+using WalkFn = std::function<bool(const std::string& path, const FileInfo& info)>;
+base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit);
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/fs.h"
+
+namespace platform {
+
+namespace {
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+FileInfo infoOf(std::string name, const struct stat& st) {
+  FileInfo fi;
+  fi.name = std::move(name);
+  fi.isDir = S_ISDIR(st.st_mode);
+  fi.isSymlink = S_ISLNK(st.st_mode);
+  fi.size = static_cast<uint64_t>(st.st_size);
+  fi.mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  fi.mode = static_cast<uint32_t>(st.st_mode & 07777);
+  return fi;
+}
+
+// Closes a descriptor on every way out.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  base::Result<std::string> readFile(const std::string& path) override {
+    Fd f;
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
+    struct stat st {};
+    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode))
+      return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+    std::string out;
+    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(f.fd, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return base::Fail(base::systemError("read", path, lastError()));
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<size_t>(n));
+    }
+    return out;
+  }
+
+  base::Status writeFileAtomic(const std::string& path, std::string_view data,
+                               uint32_t perm) override {
+    std::string dir = ".";
+    if (auto pos = path.find_last_of('/'); pos != std::string::npos) dir = pos == 0 ? "/" : path.substr(0, pos);
+    mode_t mode = static_cast<mode_t>(perm);
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode))
+        return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
+      mode = st.st_mode & 07777;
+    }
+    std::string tmp = join(dir, "." + std::string(baseName(path)) + ".tmp-XXXXXX");
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    Fd f;
+    f.fd = ::mkstemp(name.data());
+    if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
+    tmp.assign(name.data());
+    auto fail = [&](const char* op) {
+      auto code = lastError();
+      ::unlink(tmp.c_str());
+      return base::Fail(base::systemError(op, path, code));
+    };
+    if (!writeAll(f.fd, data)) return fail("write");
+    if (::fchmod(f.fd, mode) != 0) return fail("chmod");
+    if (::fsync(f.fd) != 0) return fail("sync");
+    if (::close(f.fd) != 0) {
+      f.fd = -1;
+      return fail("close");
+    }
+    f.fd = -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    Fd d;
+    d.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.fd >= 0) ::fsync(d.fd);  // best effort: the rename is already done
+    return base::Status::Ok();
+  }
+
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) return base::Status::Ok();
+      return base::Fail(base::systemError("mkdir", path, std::make_error_code(std::errc::not_a_directory)));
+    }
+    auto pos = path.find_last_of('/');
+    if (pos != std::string::npos && pos > 0) {
+      auto parent = mkdirAll(path.substr(0, pos), perm | 0700);
+      if (!parent) return parent;
+    }
+    if (::mkdir(path.c_str(), static_cast<mode_t>(perm)) != 0) {
+      auto code = lastError();
+      if (code == std::errc::file_exists && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return base::Status::Ok();
+      return base::Fail(base::systemError("mkdir", path, code));
+    }
+    return base::Status::Ok();
+  }
+
+  base::Result<FileInfo> lstat(const std::string& path) override {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return base::Fail(base::systemError("lstat", path, lastError()));
+    return infoOf(std::string(baseName(path)), st);
+  }
+
+  base::Result<std::vector<FileInfo>> readDir(const std::string& path) override {
+    DIR* d = ::opendir(path.c_str());
+    if (d == nullptr) return base::Fail(base::systemError("open", path, lastError()));
+    std::vector<FileInfo> out;
+    int dfd = ::dirfd(d);
+    for (;;) {
+      errno = 0;
+      struct dirent* e = ::readdir(d);
+      if (e == nullptr) {
+        if (errno != 0) {
+          auto code = lastError();
+          ::closedir(d);
+          return base::Fail(base::systemError("readdirent", path, code));
+        }
+        break;
+      }
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      struct stat st {};
+      if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) continue;  // vanished since it was listed
+        auto code = lastError();
+        ::closedir(d);
+        return base::Fail(base::systemError("lstat", join(path, e->d_name), code));
+      }
+      out.push_back(infoOf(e->d_name, st));
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+    return out;
+  }
+};
+
+}  // namespace
+
+FileSystem& osFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+char separator() { return '/'; }
+
+base::Result<std::string> executablePath() {
+  std::vector<char> buf(PATH_MAX + 1);
+  for (;;) {
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n < 0) return base::Fail(base::systemError("readlink", "/proc/self/exe", lastError()));
+    if (static_cast<size_t>(n) < buf.size()) return std::string(buf.data(), static_cast<size_t>(n));
+    buf.resize(buf.size() * 2);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/fs.h"
+
+namespace platform {
+
+namespace {
+
+// Returns false when the visitor asked to stop; `err` is set on failure.
+bool walkDir(FileSystem& fs, const std::string& path, const WalkFn& visit,
+             std::optional<base::Error>& err) {
+  auto entries = fs.readDir(path);
+  if (!entries) {
+    err = entries.error();
+    return false;
+  }
+  for (const auto& e : *entries) {
+    std::string child = join(path, e.name);
+    if (!visit(child, e)) return false;
+    if (e.isDir && !e.isSymlink) {
+      if (!walkDir(fs, child, visit, err)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit) {
+  auto info = fs.lstat(root);
+  if (!info) return base::Fail(info.error());
+  if (!visit(root, *info)) return base::Status::Ok();
+  if (!info->isDir) return base::Status::Ok();
+  std::optional<base::Error> err;
+  walkDir(fs, root, visit, err);
+  if (err) return base::Fail(std::move(*err));
+  return base::Status::Ok();
+}
+
+std::string join(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != separator()) out += separator();
+  out += name;
+  return out;
+}
+
+std::string_view baseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == separator()) path.remove_suffix(1);
+  auto pos = path.find_last_of(separator());
+  if (pos == std::string_view::npos) return path;
+  return path.substr(pos + 1);
+}
+
+base::Result<std::string> executableFolder() {
+  auto exe = executablePath();
+  if (!exe) return base::Fail(std::move(exe).error());
+  const std::string& p = *exe;
+  auto pos = p.find_last_of(separator());
+  if (pos == std::string::npos) return std::string(".");
+  if (pos == 0) return std::string(1, separator());
+  return p.substr(0, pos);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hcl/pos.h"
+
+namespace hcl {
+
+enum class Severity { Error, Warning };
+
+struct Diagnostic {
+  Severity severity = Severity::Error;
+  std::string summary;
+  std::string detail;
+  std::optional<Range> subject;
+  std::optional<Range> context;
+
+  // "range: summary; detail", or "summary; detail" without a subject.
+  std::string text() const;
+};
+
+// The findings of one step, returned beside its (partial) result.
+class Diagnostics {
+ public:
+  void add(Diagnostic d) { list_.push_back(std::move(d)); }
+  void append(const Diagnostics& other) { list_.insert(list_.end(), other.list_.begin(), other.list_.end()); }
+  void error(std::optional<Range> subject, std::string summary, std::string detail) {
+    add(Diagnostic{Severity::Error, std::move(summary), std::move(detail), std::move(subject), std::nullopt});
+  }
+
+  bool hasErrors() const;
+  bool empty() const { return list_.empty(); }
+  size_t size() const { return list_.size(); }
+  const Diagnostic& operator[](size_t i) const { return list_[i]; }
+  std::vector<Diagnostic>::const_iterator begin() const { return list_.begin(); }
+  std::vector<Diagnostic>::const_iterator end() const { return list_.end(); }
+
+  // The report: the first diagnostic's text, and ", and %d other
+  // diagnostic(s)" when there are more.
+  std::string text() const;
+
+ private:
+  std::vector<Diagnostic> list_;
+};
+
+// Go's %q for a name: double quotes, with a backslash before any double
+// quote or backslash; other bytes as they are.
+std::string quote(std::string_view s);
+
+}  // namespace hcl

@@ -1,0 +1,38 @@
+#include "c2/files.h"
+
+#include "c2/utils.h"
+
+namespace c2 {
+
+base::Result<std::string> Path() {
+  auto dir = platform::executableFolder();
+  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
+  return platform::join(*dir, "servers");
+}
+
+std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
+  std::vector<std::string> found;
+  auto ends = [&](std::string_view name) {
+    return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
+  };
+  auto st = platform::walk(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
+    if (ends(info.name)) found.push_back(path);
+    return true;
+  });
+  (void)st;  // a walk error only ends the walk
+  return found;
+}
+
+base::Result<std::vector<std::string>> FindHCLFiles(platform::FileSystem& fs) {
+  auto root = Path();
+  if (!root) return base::Fail(std::move(root).error().wrap("path"));
+  return find(fs, *root, ".hcl");
+}
+
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name) {
+  auto bytes = fs.readFile(name);
+  if (!bytes) return base::Fail(std::move(bytes).error().wrap("os.readfile"));
+  return FixSlashes(*bytes);
+}
+
+}  // namespace c2

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "platform/fs.h"
+
+namespace c2 {
+
+// The `servers` folder beside the executable.
+base::Result<std::string> Path();
+
+// Every configuration file below the servers folder, in walk order.
+base::Result<std::vector<std::string>> FindHCLFiles(platform::FileSystem& fs);
+
+// The full path of every entry below `root` whose base name ends in `ext`,
+// in walk order. A walk error ends the walk quietly.
+std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext);
+
+// The whole file after the backslash rewrite.
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name);
+
+}  // namespace c2

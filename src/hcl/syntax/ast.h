@@ -112,8 +112,10 @@ struct Block {
   Span openBraceSpan;
   Span closeBraceSpan;
   Body body;
-  // The header: from the type to the end of the opening brace.
-  Span defSpan() const { return Span{typeSpan.start, openBraceSpan.end}; }
+  // The header: from the type to the end of the last label.
+  Span defSpan() const {
+    return Span{typeSpan.start, labelSpans.empty() ? typeSpan.end : labelSpans.back().end};
+  }
 };
 
 // Owns every node of one parsed file.
@@ -144,6 +146,7 @@ struct File {
   std::unique_ptr<Source> source;  // names the file and maps spans to ranges
   std::unique_ptr<Arena> arena = std::make_unique<Arena>();
   Body body;
+  Expr* expr = nullptr;  // set when a lone expression was parsed
 };
 
 }  // namespace hcl::syntax

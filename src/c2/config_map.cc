@@ -1,0 +1,107 @@
+#include "c2/config_map.h"
+
+#include <algorithm>
+
+#include "base/unicode.h"
+#include "c2/files.h"
+#include "tags/tags.h"
+
+namespace c2 {
+
+namespace {
+
+bool asciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+void addServer(const Instance& in, const std::optional<Defaults>& defaults, Load& load) {
+  Connection c;
+  std::optional<std::vector<std::string>> listSoFar;
+  if (defaults) {
+    if (defaults->Credential) c.CredentialName = *defaults->Credential;
+    if (defaults->Tags) c.Tags = *defaults->Tags;
+    if (defaults->IgnoreBackupsList) c.IgnoreBackupsList = *defaults->IgnoreBackupsList;
+    if (defaults->IgnoreBackups) c.IgnoreBackups = *defaults->IgnoreBackups;
+  }
+  std::string key = normaliseKey(in.Key ? *in.Key : in.ID);
+  if (!validKey(key)) {
+    load.messages.push_back("invalid key: '" + key + "'");
+    return;
+  }
+  c.Key = key;
+  c.Server = in.Server ? *in.Server : in.ID;
+  c.DisplayName = in.DisplayName.value_or("");
+  if (in.Tags) {
+    std::optional<std::vector<std::string>> current = c.Tags;
+    c.Tags = tags::Merge({&current, &in.Tags});
+  }
+  if (in.Credential) c.CredentialName = *in.Credential;
+  if (in.IgnoreBackups) c.IgnoreBackups = *in.IgnoreBackups;
+  if (in.IgnoreBackupsList) {
+    std::optional<std::vector<std::string>> current = c.IgnoreBackupsList;
+    c.IgnoreBackupsList = tags::Merge({&current, &in.IgnoreBackupsList});
+  }
+  for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
+  c.Alias = in.Alias.value_or(false);
+  if (load.connections.count(key) != 0) {
+    load.messages.push_back("duplicate key: '" + key + "'");
+    return;
+  }
+  load.connections.emplace(key, std::move(c));
+}
+
+void addAGName(const AGName& ag, Load& load) {
+  AGIdentifier id{ag.Domain, ag.Name};
+  if (load.agNames.count(id) != 0) {
+    load.messages.push_back("duplicate AG: domain='" + ag.Domain + "', ag='" + ag.Name + "'");
+    return;
+  }
+  load.agNames.emplace(std::move(id), ag.DisplayName);
+}
+
+}  // namespace
+
+std::string normaliseKey(std::string_view key) {
+  std::string k(key);
+  std::replace(k.begin(), k.end(), '\\', '-');
+  return base::toLower(base::trimSpace(k));
+}
+
+bool validKey(std::string_view key) {
+  if (key.empty() || !asciiAlnum(key[0])) return false;
+  return std::all_of(key.begin() + 1, key.end(),
+                     [](char c) { return asciiAlnum(c) || c == '-' || c == '_' || c == '.'; });
+}
+
+Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
+  Load load;
+  load.files = std::move(files);
+  for (const auto& f : decoded) {
+    for (const auto& in : f.Instances) addServer(in, f.Defaults, load);
+    for (const auto& ag : f.AGNames) addAGName(ag, load);
+  }
+  return load;
+}
+
+Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
+  auto fail = [](base::Error e) {
+    Load load;
+    load.error = std::move(e);
+    return load;
+  };
+  auto names = FindHCLFiles(fs);
+  if (!names) return fail(std::move(names).error().wrap("findhclfiles"));
+  std::vector<ConnectionFile> decoded;
+  decoded.reserve(names->size());
+  for (const auto& name : *names) {
+    if (onRead) onRead(name);
+    auto bytes = ReadFile(fs, name);
+    if (!bytes) return fail(std::move(bytes).error().wrap("readfile"));
+    auto file = decodeFile(name, *bytes);
+    if (!file) return fail(std::move(file).error());
+    decoded.push_back(std::move(*file));
+  }
+  return makeMap(std::move(*names), decoded);
+}
+
+}  // namespace c2

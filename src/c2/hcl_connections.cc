@@ -1,0 +1,200 @@
+#include "c2/hcl_connections.h"
+
+#include <algorithm>
+
+#include "hcl/eval/convert.h"
+#include "hcl/eval/evaluate.h"
+#include "hcl/eval/schema.h"
+#include "hcl/syntax/parser.h"
+
+namespace c2 {
+
+namespace {
+
+using hcl::syntax::Attribute;
+using hcl::syntax::Block;
+using hcl::syntax::Body;
+
+enum class Kind { Text, Bool, TextList };
+
+// Decodes the attributes of one body. Each attribute is evaluated with no
+// variables and no functions, then converted to the type its field wants.
+class BodyDecoder {
+ public:
+  BodyDecoder(const hcl::Source& src, hcl::Diagnostics& diags) : src_(src), diags_(diags) {}
+
+  // Value of an attribute; nullopt when absent or when it failed (reported).
+  std::optional<std::string> text(const hcl::BodyContent& c, const char* name, bool required = false) {
+    const Attribute* a = find(c, name);
+    if (a == nullptr) return std::nullopt;
+    hcl::Value v = evaluate(*a);
+    if (v.isNull()) {
+      if (required) unsuitable(*a, "null value is not allowed");
+      return std::nullopt;
+    }
+    if (!v.isKnown()) return unknown<std::string>(*a);
+    std::string reason;
+    auto out = hcl::toText(v, reason);
+    if (!out) unsuitable(*a, reason);
+    return out;
+  }
+
+  std::optional<bool> boolean(const hcl::BodyContent& c, const char* name) {
+    const Attribute* a = find(c, name);
+    if (a == nullptr) return std::nullopt;
+    hcl::Value v = evaluate(*a);
+    if (v.isNull()) return std::nullopt;
+    if (!v.isKnown()) return unknown<bool>(*a);
+    std::string reason;
+    auto out = hcl::toBool(v, reason);
+    if (!out) unsuitable(*a, reason);
+    return out;
+  }
+
+  // A null list counts as given and empty.
+  std::optional<std::vector<std::string>> list(const hcl::BodyContent& c, const char* name) {
+    const Attribute* a = find(c, name);
+    if (a == nullptr) return std::nullopt;
+    hcl::Value v = evaluate(*a);
+    if (v.isNull()) return std::vector<std::string>{};
+    if (!v.isKnown()) return unknown<std::vector<std::string>>(*a);
+    std::string reason;
+    auto out = hcl::toTextList(v, reason);
+    if (!out) unsuitable(*a, reason);
+    return out;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  static const Attribute* find(const hcl::BodyContent& c, const char* name) {
+    auto it = c.attributes.find(name);
+    return it == c.attributes.end() ? nullptr : it->second;
+  }
+
+  hcl::Value evaluate(const Attribute& a) {
+    size_t before = diags_.size();
+    hcl::Value v = hcl::evaluate(*a.expr, src_, nullptr, diags_);
+    for (size_t i = before; i < diags_.size(); ++i)
+      if (diags_[i].severity == hcl::Severity::Error) failed_ = true;
+    return v;
+  }
+
+  template <typename T>
+  std::optional<T> unknown(const Attribute& a) {
+    unsuitable(a, "value must be known");
+    return std::nullopt;
+  }
+
+  void unsuitable(const Attribute& a, const std::string& reason) {
+    failed_ = true;
+    diags_.error(src_.range(hcl::syntax::startSpan(*a.expr)), "Unsuitable value type",
+                 "Unsuitable value: " + reason);
+  }
+
+  const hcl::Source& src_;
+  hcl::Diagnostics& diags_;
+  bool failed_ = false;
+};
+
+const hcl::BodySchema& fileSchema() {
+  static const hcl::BodySchema s{{}, {{"defaults", {}}, {"server", {"id"}}, {"ag_name", {}}}};
+  return s;
+}
+
+const hcl::BodySchema& defaultsSchema() {
+  static const hcl::BodySchema s{
+      {{"credential"}, {"ignore_backups"}, {"ignore_backups_list"}, {"tags"}}, {}};
+  return s;
+}
+
+const hcl::BodySchema& serverSchema() {
+  static const hcl::BodySchema s{{{"alias"},
+                                  {"credential"},
+                                  {"display_name"},
+                                  {"ignore_backups"},
+                                  {"ignore_backups_list"},
+                                  {"key"},
+                                  {"server"},
+                                  {"tags"}},
+                                 {}};
+  return s;
+}
+
+const hcl::BodySchema& agNameSchema() {
+  static const hcl::BodySchema s{
+      {{"display_name", true}, {"domain", true}, {"name", true}}, {}};
+  return s;
+}
+
+}  // namespace
+
+Decoded decode(std::string_view filename, std::string_view bytes) {
+  Decoded out;
+  auto parsed = hcl::syntax::parseConfig(std::string(bytes), std::string(filename));
+  if (parsed.diags.hasErrors()) {
+    out.diags = std::move(parsed.diags);
+    return out;
+  }
+  const auto& file = *parsed.file;
+  const hcl::Source& src = *file.source;
+  hcl::Diagnostics& diags = out.diags;
+
+  hcl::BodyContent top = hcl::content(file.body, fileSchema(), src, diags);
+  std::vector<const Block*> defaults, servers, agNames;
+  for (const Block* b : top.blocks) {
+    if (b->type == "defaults") defaults.push_back(b);
+    else if (b->type == "server") servers.push_back(b);
+    else if (b->type == "ag_name") agNames.push_back(b);
+  }
+  if (defaults.size() > 1) {
+    diags.error(src.range(defaults[1]->defSpan()), "Duplicate defaults block",
+                "Only one defaults block is allowed. Another was defined at " +
+                    src.range(defaults[0]->defSpan()).text() + ".");
+    defaults.clear();
+  }
+
+  ConnectionFile result;
+  BodyDecoder dec(src, diags);
+  if (!defaults.empty()) {
+    auto c = hcl::content(defaults[0]->body, defaultsSchema(), src, diags);
+    c2::Defaults d;
+    d.Tags = dec.list(c, "tags");
+    d.Credential = dec.text(c, "credential");
+    d.IgnoreBackups = dec.boolean(c, "ignore_backups");
+    d.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
+    result.Defaults = std::move(d);
+  }
+  for (const Block* b : servers) {
+    auto c = hcl::content(b->body, serverSchema(), src, diags);
+    Instance in;
+    in.ID = b->labels.at(0);
+    in.Server = dec.text(c, "server");
+    in.DisplayName = dec.text(c, "display_name");
+    in.Tags = dec.list(c, "tags");
+    in.Key = dec.text(c, "key");
+    in.Credential = dec.text(c, "credential");
+    in.IgnoreBackups = dec.boolean(c, "ignore_backups");
+    in.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
+    in.Alias = dec.boolean(c, "alias");
+    result.Instances.push_back(std::move(in));
+  }
+  for (const Block* b : agNames) {
+    auto c = hcl::content(b->body, agNameSchema(), src, diags);
+    AGName ag;
+    ag.Domain = dec.text(c, "domain", true).value_or("");
+    ag.Name = dec.text(c, "name", true).value_or("");
+    ag.DisplayName = dec.text(c, "display_name", true).value_or("");
+    result.AGNames.push_back(std::move(ag));
+  }
+  if (!diags.hasErrors()) out.file = std::move(result);
+  return out;
+}
+
+base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string_view bytes) {
+  Decoded d = decode(filename, bytes);
+  if (!d.file) return base::Fail(base::Error(d.diags.text()));
+  return std::move(*d.file);
+}
+
+}  // namespace c2

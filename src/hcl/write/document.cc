@@ -1,0 +1,108 @@
+#include "hcl/write/document.h"
+
+#include <algorithm>
+
+#include "base/unicode.h"
+#include "hcl/write/quote.h"
+
+namespace hcl::write {
+
+namespace {
+
+constexpr size_t kIndent = 2;
+
+void appendValue(std::string& out, const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    appendQuoted(out, *text);
+  } else if (const auto* list = std::get_if<StringList>(&value)) {
+    out.push_back('[');
+    for (size_t i = 0; i < list->size(); ++i) {
+      if (i > 0) out += ", ";
+      appendQuoted(out, (*list)[i]);
+    }
+    out.push_back(']');
+  } else {
+    out += std::get<bool>(value) ? "true" : "false";
+  }
+}
+
+}  // namespace
+
+Body::Body() = default;
+Body::~Body() = default;
+Body::Body(Body&&) noexcept = default;
+Body& Body::operator=(Body&&) noexcept = default;
+
+Body& Body::appendBlock(std::string_view type, std::vector<std::string> labels) {
+  auto block = std::make_unique<Block>();
+  block->type = std::string(type);
+  block->labels = std::move(labels);
+  Body& body = block->body;
+  items_.emplace_back(std::move(block));
+  return body;
+}
+
+void Body::setValue(std::string_view name, Value value) {
+  for (auto& item : items_) {
+    if (auto* attr = std::get_if<Attribute>(&item); attr != nullptr && attr->name == name) {
+      attr->value = std::move(value);
+      return;
+    }
+  }
+  items_.emplace_back(Attribute{std::string(name), std::move(value)});
+}
+
+void Body::appendBlankLine() { items_.emplace_back(BlankLine{}); }
+
+void Body::render(std::string& out, int depth) const {
+  const size_t indent = kIndent * static_cast<size_t>(depth);
+  // The `=` column of the current run of attribute lines, found when the run
+  // starts.
+  bool inRun = false;
+  size_t runWidth = 0;
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const Item& item = items_[i];
+    if (const auto* attr = std::get_if<Attribute>(&item)) {
+      if (!inRun) {
+        inRun = true;
+        runWidth = 0;
+        for (size_t j = i; j < items_.size(); ++j) {
+          const auto* next = std::get_if<Attribute>(&items_[j]);
+          if (next == nullptr) break;
+          runWidth = std::max(runWidth, indent + base::graphemeCount(next->name));
+        }
+      }
+      out.append(indent, ' ');
+      out += attr->name;
+      out.append(runWidth - indent - base::graphemeCount(attr->name) + 1, ' ');
+      out += "= ";
+      appendValue(out, attr->value);
+      out.push_back('\n');
+      continue;
+    }
+    inRun = false;
+    if (std::holds_alternative<BlankLine>(item)) {
+      out.push_back('\n');
+      continue;
+    }
+    const Block& block = *std::get<std::unique_ptr<Block>>(item);
+    out.append(indent, ' ');
+    out += block.type;
+    for (const auto& label : block.labels) {
+      out.push_back(' ');
+      appendQuoted(out, label);
+    }
+    out += " {\n";
+    block.body.render(out, depth + 1);
+    out.append(indent, ' ');
+    out += "}\n";
+  }
+}
+
+std::string Document::render() const {
+  std::string out;
+  body_.render(out, 0);
+  return out;
+}
+
+}  // namespace hcl::write

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// Builds HCL native-syntax documents and renders them in one fixed layout:
+// two-space indentation, `=` aligned within each run of attribute lines,
+// quoted strings escaped for the native syntax, line feeds only.
+namespace hcl::write {
+
+using StringList = std::vector<std::string>;
+using Value = std::variant<std::string, StringList, bool>;
+
+struct Block;
+
+// An ordered list of attributes, nested blocks and blank lines. Each
+// attribute name occurs at most once.
+class Body {
+ public:
+  Body();
+  ~Body();
+  Body(Body&&) noexcept;
+  Body& operator=(Body&&) noexcept;
+  Body(const Body&) = delete;
+  Body& operator=(const Body&) = delete;
+
+  // Appends a block and returns its (empty) body. The reference stays valid
+  // as long as this body lives.
+  Body& appendBlock(std::string_view type, std::vector<std::string> labels = {});
+
+  // Sets an attribute. A name already in the body keeps its place and gets
+  // the new value; a new name is appended.
+  void setAttribute(std::string_view name, std::string_view text) { setValue(name, std::string(text)); }
+  void setAttribute(std::string_view name, const char* text) { setValue(name, std::string(text)); }
+  void setAttribute(std::string_view name, StringList list) { setValue(name, std::move(list)); }
+  void setAttribute(std::string_view name, bool flag) { setValue(name, flag); }
+
+  void appendBlankLine();
+
+  bool empty() const { return items_.empty(); }
+
+  // Appends the rendered body, each line indented by `depth` levels.
+  void render(std::string& out, int depth) const;
+
+ private:
+  struct Attribute {
+    std::string name;
+    Value value;
+  };
+  struct BlankLine {};
+  using Item = std::variant<BlankLine, Attribute, std::unique_ptr<Block>>;
+
+  void setValue(std::string_view name, Value value);
+
+  std::vector<Item> items_;
+};
+
+struct Block {
+  std::string type;
+  std::vector<std::string> labels;
+  Body body;
+};
+
+// A whole file: the top-level body.
+class Document {
+ public:
+  Body& body() { return body_; }
+  const Body& body() const { return body_; }
+
+  // The file's bytes. A document without items renders as no bytes at all.
+  std::string render() const;
+
+ private:
+  Body body_;
+};
+
+}  // namespace hcl::write

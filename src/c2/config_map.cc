@@ -83,25 +83,38 @@ Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& 
   return load;
 }
 
-Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
-  auto fail = [](base::Error e) {
-    Load load;
-    load.error = std::move(e);
-    return load;
-  };
-  auto names = FindHCLFiles(fs);
-  if (!names) return fail(std::move(names).error().wrap("findhclfiles"));
+namespace {
+
+Load failed(base::Error e) {
+  Load load;
+  load.error = std::move(e);
+  return load;
+}
+
+Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const ReadHook& onRead) {
   std::vector<ConnectionFile> decoded;
-  decoded.reserve(names->size());
-  for (const auto& name : *names) {
+  decoded.reserve(names.size());
+  for (const auto& name : names) {
     if (onRead) onRead(name);
     auto bytes = ReadFile(fs, name);
-    if (!bytes) return fail(std::move(bytes).error().wrap("readfile"));
+    if (!bytes) return failed(std::move(bytes).error().wrap("readfile"));
     auto file = decodeFile(name, *bytes);
-    if (!file) return fail(std::move(file).error());
+    if (!file) return failed(std::move(file).error());
     decoded.push_back(std::move(*file));
   }
-  return makeMap(std::move(*names), decoded);
+  return makeMap(std::move(names), decoded);
+}
+
+}  // namespace
+
+Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
+  auto names = FindHCLFiles(fs);
+  if (!names) return failed(std::move(names).error().wrap("findhclfiles"));
+  return loadFiles(fs, std::move(*names), onRead);
+}
+
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead) {
+  return loadFiles(fs, find(fs, root, ".hcl"), onRead);
 }
 
 }  // namespace c2

@@ -30,6 +30,9 @@ using ReadHook = std::function<void(const std::string& file)>;
 // One complete load of the servers folder beside the executable.
 Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead = {});
 
+// The same load of the configuration files below `root`.
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});
+
 // The key of a server block, normalised: backslashes become "-", white space
 // at both ends goes, letters are lower-cased.
 std::string normaliseKey(std::string_view key);

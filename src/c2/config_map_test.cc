@@ -1,0 +1,166 @@
+#include "c2/config_map.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "c2/files.h"
+
+namespace c2 {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+std::string joinList(const std::vector<std::string>& l) {
+  std::string out = "[";
+  for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + l[i];
+  return out + "]";
+}
+
+// The whole result of a load as text: entries by key, AG names, messages.
+std::string loadText(const Load& load) {
+  std::string out;
+  if (load.error) out += "error: " + load.error->text() + "\n";
+  std::map<std::string, Connection> sorted(load.connections.begin(), load.connections.end());
+  for (const auto& [key, c] : sorted)
+    out += key + ": server=" + c.Server + " display=" + c.DisplayName + " tags=" + joinList(c.Tags) +
+           " cred=" + c.CredentialName + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
+           " list=" + joinList(c.IgnoreBackupsList) + " alias=" + (c.Alias ? "true" : "false") + "\n";
+  for (const auto& [id, name] : load.agNames) out += "ag " + id.Domain + "/" + id.Name + "=" + name + "\n";
+  for (const auto& m : load.messages) out += "message: " + m + "\n";
+  return out;
+}
+
+class TempTree {
+ public:
+  TempTree() {
+    std::string tmpl = (stdfs::temp_directory_path() / "tw-c2-XXXXXX").string();
+    root_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempTree() {
+    std::error_code ec;
+    stdfs::remove_all(root_, ec);
+  }
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+  void write(const std::string& rel, const std::string& text) const {
+    stdfs::create_directories(stdfs::path(path(rel)).parent_path());
+    std::ofstream(path(rel), std::ios::binary) << text;
+  }
+
+ private:
+  std::string root_;
+};
+
+Load loadTexts(const std::vector<std::string>& texts) {
+  TempTree t;
+  for (size_t i = 0; i < texts.size(); ++i) t.write("f" + std::to_string(i) + ".hcl", texts[i]);
+  Load load = loadFolder(platform::osFileSystem(), t.root());
+  load.files.clear();
+  return load;
+}
+
+TEST(MakeMap, ResolvesKeysDefaultsAndDuplicates) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string want;
+  };
+  const Case cases[] = {
+      {{"server \"SQL01\\PROD\" {}\n"},
+       "sql01-prod: server=SQL01\\PROD display= tags=[] cred= ignore=false list=[] alias=false\n"},
+      {{"server \" Prod \" {}\nserver \"a b\" {}\nserver \"-x\" {}\nserver \"y\" { key = \"\" }\n"
+        "server \"x.\" {}\nserver \"x_\" {}\nserver \"z\" {\n  key = \"k1\"\n  alias = true\n}\n"},
+       "k1: server=z display= tags=[] cred= ignore=false list=[] alias=true\n"
+       "prod: server= Prod  display= tags=[] cred= ignore=false list=[] alias=false\n"
+       "x.: server=x. display= tags=[] cred= ignore=false list=[] alias=false\n"
+       "x_: server=x_ display= tags=[] cred= ignore=false list=[] alias=false\n"
+       "message: invalid key: 'a b'\nmessage: invalid key: '-x'\nmessage: invalid key: ''\n"},
+      {{"server \"sql01\" { display_name = \"first\" }\n", "server \"SQL01\" {}\nserver \"sql01\" {}\n"},
+       "sql01: server=sql01 display=first tags=[] cred= ignore=false list=[] alias=false\n"
+       "message: duplicate key: 'sql01'\nmessage: duplicate key: 'sql01'\n"},
+      {{"defaults {\n  tags = [\"B\", \"a\", \"B\"]\n  ignore_backups_list = [\"DB1\", \"DB1\"]\n"
+        "  ignore_backups = true\n  credential = \"c1\"\n}\n"
+        "server \"s1\" {}\n"
+        "server \"s2\" {\n  tags = [\"c\"]\n  ignore_backups_list = [\"db2\"]\n  ignore_backups = false\n}\n"
+        "server \"s3\" {\n  tags = []\n  credential = \"c3\"\n}\n",
+        "server \"s4\" {}\n"},
+       "s1: server=s1 display= tags=[B,a,B] cred=c1 ignore=true list=[db1,db1] alias=false\n"
+       "s2: server=s2 display= tags=[a,b,c] cred=c1 ignore=false list=[db1,db2] alias=false\n"
+       "s3: server=s3 display= tags=[a,b] cred=c3 ignore=true list=[db1,db1] alias=false\n"
+       "s4: server=s4 display= tags=[] cred= ignore=false list=[] alias=false\n"},
+      {{"server \"s\" {\n  ignore_backups_list = [\"X\", \"\", \"x\"]\n  tags = [\"\xC3\x84\", \"\xC3\xA4\"]\n}\n"},
+       "s: server=s display= tags=[\xC3\xA4] cred= ignore=false list=[,x] alias=false\n"},
+      {{"ag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"One\"\n}\n"
+        "ag_name {\n  domain = \"CORP\"\n  name = \"ag1\"\n  display_name = \"Upper\"\n}\n",
+        "server \"s\" {}\nag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"Two\"\n}\n"
+        "server \"s\" {}\n"},
+       "s: server=s display= tags=[] cred= ignore=false list=[] alias=false\n"
+       "ag CORP/ag1=Upper\nag corp/ag1=One\n"
+       "message: duplicate key: 's'\nmessage: duplicate AG: domain='corp', ag='ag1'\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadText(loadTexts(c.files)), c.want) << c.files[0];
+}
+
+TEST(Load, WalkOrderAndNames) {
+  TempTree t;
+  t.write("servers/b.hcl", "server \"b\" {}\n");
+  t.write("servers/a/z.hcl", "server \"z\" {}\n");
+  t.write("servers/c.hcl", "");
+  t.write("servers/PROD.HCL", "not read");
+  t.write("servers/x.hcl.bak", "not read");
+  t.write("servers/.hcl", "");
+  std::vector<std::string> read;
+  Load load = loadFolder(platform::osFileSystem(), t.path("servers"),
+                         [&](const std::string& f) { read.push_back(f); });
+  const std::vector<std::string> want = {t.path("servers/.hcl"), t.path("servers/a/z.hcl"),
+                                         t.path("servers/b.hcl"), t.path("servers/c.hcl")};
+  EXPECT_EQ(load.files, want);
+  EXPECT_EQ(read, want);
+  EXPECT_EQ(loadText(load), "b: server=b display= tags=[] cred= ignore=false list=[] alias=false\n"
+                            "z: server=z display= tags=[] cred= ignore=false list=[] alias=false\n");
+}
+
+TEST(Load, FailuresLeaveEverythingEmpty) {
+  TempTree t;
+  t.write("s1/a.hcl", "server \"a\" {}\n");
+  t.write("s1/old.hcl/keep", "");
+  Load folder = loadFolder(platform::osFileSystem(), t.path("s1"));
+  EXPECT_EQ(loadText(folder), "error: readfile: os.readfile: read " + t.path("s1/old.hcl") + ": is a directory\n");
+  EXPECT_TRUE(folder.files.empty());
+
+  t.write("s2/a.hcl", "server \"a\" {}\n");
+  t.write("s2/b.hcl", "server \"b\" {\n");
+  t.write("s2/c.hcl", "server \"c\" {}\n");
+  Load bad = loadFolder(platform::osFileSystem(), t.path("s2"));
+  ASSERT_TRUE(bad.error.has_value());
+  EXPECT_EQ(bad.error->text().rfind(t.path("s2/b.hcl") + ":", 0), 0u) << bad.error->text();
+  EXPECT_TRUE(bad.connections.empty());
+  EXPECT_TRUE(bad.files.empty());
+
+  ASSERT_EQ(::symlink(t.path("nowhere.hcl").c_str(), t.path("s3.hcl").c_str()), 0);
+  t.write("s3/real.hcl", "");
+  ASSERT_EQ(::symlink(t.path("nowhere").c_str(), t.path("s3/dangling.hcl").c_str()), 0);
+  Load dangling = loadFolder(platform::osFileSystem(), t.path("s3"));
+  EXPECT_EQ(loadText(dangling), "error: readfile: os.readfile: open " + t.path("s3/dangling.hcl") +
+                                    ": no such file or directory\n");
+}
+
+TEST(Load, MissingFolderIsAnEmptyLoad) {
+  TempTree t;
+  Load load = loadFolder(platform::osFileSystem(), t.path("servers"));
+  EXPECT_EQ(loadText(load), "");
+  EXPECT_TRUE(load.files.empty());
+}
+
+TEST(Path, IsTheServersFolderBesideTheExecutable) {
+  auto p = Path();
+  ASSERT_TRUE(p.ok());
+  EXPECT_EQ(*p, *platform::executableFolder() + "/servers");
+}
+
+}  // namespace
+}  // namespace c2

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fileio {
+
+// One CSV row: its fields in file order.
+using Record = std::vector<std::string>;
+
+// "[a b c]": the fields joined by single blanks between brackets.
+std::string formatRecord(const Record& record);
+
+// A malformed row, located by physical line (from 1) and byte column
+// (from 1). text() reads as the user sees it.
+struct ParseError {
+  enum class Kind { BareQuote, Quote, FieldCount };
+  Kind kind;
+  int startLine;  // the line the record began on
+  int line;       // the line of the fault
+  int column;
+  std::string text() const;
+};
+
+// One record and, when the row was malformed, what was wrong with it.
+struct ReadRecord {
+  Record record;
+  std::optional<ParseError> error;
+};
+
+// The configuration CSV dialect over a whole text: "," between fields, "#"
+// starts a comment line, leading white space of a field dropped, quotes
+// strict, CRLF read as LF. A row with a fault still yields the fields
+// completed before it, and reading goes on with the next line.
+class Reader {
+ public:
+  // `fixedFieldCount`: the first record read fixes the number of fields
+  // every later record must have; otherwise records may differ in length.
+  Reader(std::string_view input, bool fixedFieldCount);
+
+  // The next record, or nothing at the end of the input.
+  std::optional<ReadRecord> next();
+
+ private:
+  // The next physical line with a final CRLF read as LF; empty at the end.
+  std::string_view readLine();
+
+  std::string_view in_;
+  size_t pos_ = 0;
+  int line_ = 0;
+  bool fixed_;
+  int fieldCount_ = 0;  // 0 until a record with fields fixes it
+};
+
+}  // namespace fileio

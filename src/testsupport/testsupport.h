@@ -1,0 +1,73 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// Helpers for tests that run the real programs: a temporary folder that
+// removes itself, and a child process with captured output and bounded waits.
+namespace testsupport {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string path(const std::string& rel) const { return path_ + "/" + rel; }
+  // Writes a file, creating its folders.
+  void write(const std::string& rel, const std::string& text) const;
+  std::string read(const std::string& rel) const;
+  // Copies a file (keeping its mode) to `rel`.
+  void copyFile(const std::string& from, const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+struct Exit {
+  bool exited = false;    // false when the wait ran out
+  int status = -1;        // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// A running program. Destruction kills it if it still runs.
+class Child {
+ public:
+  Child(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Waits until standard output holds `text` (or the program ends, or the
+  // time runs out); returns whether it was seen.
+  bool waitForOutput(const std::string& text, std::chrono::milliseconds limit);
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+  void signal(int sig);
+  // Waits for the end (killing the program when `limit` runs out).
+  Exit wait(std::chrono::milliseconds limit);
+
+ private:
+  void pump(int timeoutMs);
+  int pid_ = -1;
+  int outFd_ = -1;
+  int errFd_ = -1;
+  std::string out_;
+  std::string err_;
+  bool reaped_ = false;
+  int status_ = -1;
+};
+
+// Runs a program to its end with a bounded wait.
+Exit runProgram(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Replaces every "[hh:mm:ss]" of a console log with "[TT:TT:TT]".
+std::string maskClock(std::string text);
+
+}  // namespace testsupport

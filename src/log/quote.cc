@@ -1,0 +1,88 @@
+#include "log/quote.h"
+
+#include <utf8proc.h>
+
+#include "base/unicode.h"
+
+namespace logging {
+
+namespace {
+constexpr char kHex[] = "0123456789abcdef";
+
+void hex(std::string& out, uint32_t v, int digits) {
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xf];
+}
+}  // namespace
+
+bool isPrintable(char32_t cp) {
+  if (cp == U' ') return true;
+  if (cp > 0x10FFFF) return false;
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+    case UTF8PROC_CATEGORY_PC: case UTF8PROC_CATEGORY_PD: case UTF8PROC_CATEGORY_PS:
+    case UTF8PROC_CATEGORY_PE: case UTF8PROC_CATEGORY_PI: case UTF8PROC_CATEGORY_PF:
+    case UTF8PROC_CATEGORY_PO:
+    case UTF8PROC_CATEGORY_SM: case UTF8PROC_CATEGORY_SC: case UTF8PROC_CATEGORY_SK:
+    case UTF8PROC_CATEGORY_SO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string quote(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out += '"';
+  size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      switch (c) {
+        case '"': out += "\\\""; continue;
+        case '\\': out += "\\\\"; continue;
+        case '\a': out += "\\a"; continue;
+        case '\b': out += "\\b"; continue;
+        case '\f': out += "\\f"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        case '\v': out += "\\v"; continue;
+        default: break;
+      }
+      if (c < 0x20 || c == 0x7f) {
+        out += "\\x";
+        hex(out, c, 2);
+      } else {
+        out += static_cast<char>(c);
+      }
+      continue;
+    }
+    size_t n = 0;
+    int32_t cp = base::decodeRune(s.substr(i), &n);
+    if (cp < 0) {
+      out += "\\x";
+      hex(out, c, 2);
+      i += 1;
+      continue;
+    }
+    if (isPrintable(static_cast<char32_t>(cp))) {
+      out.append(s.substr(i, n));
+    } else if (cp <= 0xFFFF) {
+      out += "\\u";
+      hex(out, static_cast<uint32_t>(cp), 4);
+    } else {
+      out += "\\U";
+      hex(out, static_cast<uint32_t>(cp), 8);
+    }
+    i += n;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace logging

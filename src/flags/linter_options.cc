@@ -1,0 +1,35 @@
+#include "flags/linter_options.h"
+
+#include "flags/flagset.h"
+
+namespace flags {
+
+namespace {
+// The linter's options, bound to `o`, in the order of their definition.
+FlagSet linterFlags(const std::string& program, LinterOptions& o) {
+  FlagSet set(program);
+  set.boolVar(&o.debug, "debug", "debug");
+  set.boolVar(&o.trace, "trace", "trace");
+  set.durationVar(&o.watch, "watch", "watch frequency - watch for file changes this often");
+  set.durationVar(&o.tick, "tick", "tick frequency - always lint at least this often");
+  set.stringVar(&o.path, "path", "path to watch for changes");
+  return set;
+}
+}  // namespace
+
+Parsed parseLinterOptions(const std::vector<std::string>& args, std::ostream& err) {
+  LinterOptions o;
+  const std::string program = args.empty() ? std::string() : args[0];
+  FlagSet set = linterFlags(program, o);
+  std::vector<std::string> words;
+  if (!args.empty()) words.assign(args.begin() + 1, args.end());
+  if (auto status = set.parse(words, err)) return Parsed{std::nullopt, *status};
+  return Parsed{o, 0};
+}
+
+std::string linterUsage(const std::string& program) {
+  LinterOptions o;
+  return linterFlags(program, o).usage();
+}
+
+}  // namespace flags

@@ -1,0 +1,52 @@
+#include "export/run.h"
+
+#include "c2/files.h"
+#include "export/agnames.h"
+#include "export/servers.h"
+#include "log/keyvalue.h"
+#include "log/plain.h"
+#include "settings/app.h"
+
+namespace hclexport {
+
+namespace {
+
+// Folders get the search bit as well: without it no file could be created
+// in them.
+constexpr uint32_t kFolderPerm = 0700;
+
+}  // namespace
+
+base::Result<std::string> configPath() {
+  const auto& folder = settings::ExecutableFolder();
+  if (!folder) return base::Fail(folder.error().wrap("executableFolder"));
+  return platform::join(*folder, "config");
+}
+
+int run(platform::FileSystem& fs, const Logs& logs) {
+  auto fatal = [&](const base::Error& err) {
+    logs.print(err.text());
+    return 1;
+  };
+  logs.print("hclexport.exe...");
+  auto config = configPath();
+  if (!config) return fatal(config.error().wrap("configpath"));
+  logs.print("'config' path:  " + *config);
+  auto srvpath = c2::Path();
+  if (!srvpath) return fatal(srvpath.error());
+  logs.print("'servers' path: " + *srvpath);
+  if (auto st = fs.mkdirAll(*srvpath, kFolderPerm); !st) return fatal(st.error());
+  if (auto st = doAGNames(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doagnames"));
+  if (auto st = doConnections(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doconnections"));
+  return 0;
+}
+
+int run(std::ostream& err) {
+  logging::PlainLogger plain(err);
+  logging::KeyValueLogger levelled(err);
+  Logs logs{[&](std::string_view message) { plain.print(message); },
+            [&](const std::string& message) { levelled.log(logging::Level::Error, message); }};
+  return run(platform::osFileSystem(), logs);
+}
+
+}  // namespace hclexport

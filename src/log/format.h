@@ -25,7 +25,7 @@ class Arg {
   enum class Kind { Text, Signed, Unsigned, Bool, List, Error };
 
   Arg(std::string_view s) : kind_(Kind::Text), text_(s) {}           // NOLINT
-  Arg(const char* s) : kind_(Kind::Text), text_(s) {}                // NOLINT
+  Arg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}       // NOLINT
   Arg(const std::string& s) : kind_(Kind::Text), text_(s) {}         // NOLINT
   Arg(const base::Error& e) : kind_(Kind::Error), error_(&e) {}            // NOLINT
   Arg(const std::vector<std::string>& l) : kind_(Kind::List), list_(&l) {}  // NOLINT

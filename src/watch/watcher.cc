@@ -1,0 +1,183 @@
+#include "watch/watcher.h"
+
+#include <utility>
+
+#include "watch/compare.h"
+
+namespace watch {
+
+namespace {
+
+const char kRootDeleted[] = "error: watched file or folder deleted";
+
+// A folder that was listed but is gone (or is no longer a folder) by the
+// time the scan reaches it.
+bool vanished(const base::Error& err) {
+  return err.notFound() || err.code() == std::errc::not_a_directory;
+}
+
+}  // namespace
+
+std::string absolutePath(const std::string& workingDir, const std::string& path) {
+  const char sep = platform::separator();
+  std::string full = (!path.empty() && path.front() == sep) ? path : workingDir + sep + path;
+  std::vector<std::string_view> parts;
+  std::string_view rest = full;
+  while (!rest.empty()) {
+    auto pos = rest.find(sep);
+    std::string_view part = rest.substr(0, pos);
+    rest = pos == std::string_view::npos ? std::string_view() : rest.substr(pos + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (auto p : parts) {
+    out += sep;
+    out += p;
+  }
+  return out.empty() ? std::string(1, sep) : out;
+}
+
+Watcher::Watcher(platform::FileSystem& fs, Hub& hub, WorkingDirFn workingDir)
+    : events(hub), errors(hub), fs_(fs), hub_(hub), workingDir_(std::move(workingDir)) {}
+
+Watcher::~Watcher() { close(); }
+
+void Watcher::setMaxEvents(int n) {
+  std::lock_guard lk(mu_);
+  maxEvents_ = n;
+}
+
+void Watcher::addFilter(Filter filter) {
+  std::lock_guard lk(mu_);
+  filters_.push_back(std::move(filter));
+}
+
+base::Status Watcher::addRecursive(const std::string& path) { return addRoot(path, true); }
+base::Status Watcher::add(const std::string& path) { return addRoot(path, false); }
+
+base::Status Watcher::addRoot(const std::string& path, bool recursive) {
+  std::string abs;
+  if (!path.empty() && path.front() == platform::separator()) {
+    abs = absolutePath("", path);
+  } else {
+    auto wd = workingDir_();
+    if (!wd) return base::Fail(wd.error());
+    abs = absolutePath(*wd, path);
+  }
+  std::lock_guard lk(mu_);
+  Root root{abs, recursive};
+  Snapshot found;
+  auto st = scanRoot(root, found);
+  if (!st) return st;
+  for (auto& [p, f] : found) snapshot_.insert_or_assign(p, std::move(f));
+  roots_.push_back(std::move(root));
+  return base::Status::Ok();
+}
+
+Snapshot Watcher::watchedFiles() const {
+  std::lock_guard lk(mu_);
+  return snapshot_;
+}
+
+bool Watcher::admits(const std::string& path, const FileFacts& facts) const {
+  for (const auto& f : filters_)
+    if (!f(path, facts)) return false;
+  return true;
+}
+
+base::Status Watcher::scanRoot(const Root& root, Snapshot& out) const {
+  auto top = fs_.lstat(root.path);
+  if (!top) return base::Fail(top.error());
+  FileFacts topFacts = factsOf(*top);
+  if (admits(root.path, topFacts)) out.insert_or_assign(root.path, std::move(topFacts));
+  if (!top->isDir || top->isSymlink) return base::Status::Ok();
+
+  // An explicit stack instead of recursion, so no depth of folders can
+  // exhaust the thread's stack.
+  std::vector<std::string> folders{root.path};
+  while (!folders.empty()) {
+    std::string dir = std::move(folders.back());
+    folders.pop_back();
+    auto entries = fs_.readDir(dir);
+    if (!entries) {
+      if (dir != root.path && vanished(entries.error())) continue;
+      return base::Fail(entries.error());
+    }
+    for (const auto& e : *entries) {
+      std::string child = platform::join(dir, e.name);
+      FileFacts facts = factsOf(e);
+      // A refused folder is still descended into.
+      if (root.recursive && e.isDir && !e.isSymlink) folders.push_back(child);
+      if (admits(child, facts)) out.insert_or_assign(std::move(child), std::move(facts));
+    }
+  }
+  return base::Status::Ok();
+}
+
+base::Status Watcher::start(std::chrono::nanoseconds period) {
+  if (period <= std::chrono::nanoseconds::zero()) return base::Fail(base::Error("error: duration is less than 1ns"));
+  {
+    auto lk = hub_.lock();
+    if (started_) return base::Fail(base::Error("error: watcher already started"));
+    started_ = true;
+  }
+  for (;;) {
+    if (!cycle()) return base::Status::Ok();
+    auto lk = hub_.lock();
+    if (hub_.waitFor(lk, period, [&] { return closed_; })) return base::Status::Ok();
+  }
+}
+
+bool Watcher::cycle() {
+  std::vector<base::Error> failures;
+  std::vector<Event> found;
+  {
+    std::lock_guard lk(mu_);
+    Snapshot next;
+    next.reserve(snapshot_.size());
+    for (auto it = roots_.begin(); it != roots_.end();) {
+      auto st = scanRoot(*it, next);
+      if (!st && st.error().notFound()) {  // below the root, vanished entries are skipped
+        failures.emplace_back(kRootDeleted);
+        // The error reports the loss of the whole root, so its entries are
+        // forgotten rather than reported one by one as removed later.
+        const std::string below = platform::join(it->path, "");
+        std::erase_if(snapshot_, [&](const auto& kv) { return kv.first == it->path || kv.first.starts_with(below); });
+        it = roots_.erase(it);
+        continue;
+      }
+      if (!st) failures.push_back(std::move(st).error());
+      ++it;
+    }
+    // A failed scan is incomplete: comparing it would report everything it
+    // missed as removed, so the snapshot stays as it was.
+    if (failures.empty()) {
+      found = compare(snapshot_, next, maxEvents_);
+      snapshot_ = std::move(next);
+    }
+  }
+  // Handed over outside the lock, so a slow receiver never holds up
+  // watchedFiles() or a root being added.
+  for (auto& f : failures)
+    if (!errors.send(std::move(f))) return false;
+  for (auto& e : found)
+    if (!events.send(std::move(e))) return false;
+  auto lk = hub_.lock();
+  return !closed_;
+}
+
+void Watcher::close() {
+  auto lk = hub_.lock();
+  if (closed_) return;
+  closed_ = true;
+  events.shutLocked();
+  errors.shutLocked();
+  hub_.wakeAll();
+}
+
+}  // namespace watch

@@ -1,0 +1,298 @@
+#include "watch/watcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+#include "watch/fake_fs.h"
+#include "watch/loop.h"
+
+namespace watch {
+namespace {
+
+using testing::FakeFs;
+
+// The layout every case starts from: a watched folder with files at two
+// depths, a file the filter refuses and a folder whose name is refused.
+void layout(FakeFs& fs) {
+  fs.dir("/w");
+  fs.dir("/w/r");
+  fs.put("/w/r/a.hcl", 10, 100);
+  fs.put("/w/r/b.hcl", 20, 200);
+  fs.put("/w/r/notes.txt", 5, 50);
+  fs.dir("/w/r/sub");
+  fs.put("/w/r/sub/c.hcl", 30, 300);
+  fs.dir("/w/r/sub/deep");
+  fs.put("/w/r/sub/deep/d.hcl", 40, 400);
+}
+
+struct Rig {
+  FakeFs fs;
+  Hub hub;
+  Watcher w{fs, hub, [] { return base::Result<std::string>(std::string("/w")); }};
+
+  Rig() {
+    layout(fs);
+    w.setMaxEvents(1);
+    w.addFilter([](const std::string&, const FileFacts& f) { return hclName(f.name); });
+  }
+
+  // Runs one polling cycle on its own task and takes everything it hands
+  // over; one line per event ("<text> from <old path>") or error.
+  std::string cycle() {
+    std::string got;
+    bool done = false;
+    std::thread poll([&] {
+      w.cycle();
+      auto lk = hub.lock();
+      done = true;
+      hub.wakeAll();
+    });
+    for (;;) {
+      auto lk = hub.lock();
+      hub.wait(lk, [&] { return done || w.events.readyLocked() || w.errors.readyLocked(); });
+      if (w.events.readyLocked()) {
+        Event e = w.events.takeLocked();
+        got += eventText(e) + " from " + e.oldPath + "\n";
+      } else if (w.errors.readyLocked()) {
+        got += w.errors.takeLocked().text() + "\n";
+      } else {
+        break;
+      }
+    }
+    poll.join();
+    return got;
+  }
+};
+
+std::string listing(const Snapshot& s) {
+  std::vector<std::string> lines;
+  for (const auto& [path, facts] : s) lines.push_back(path + " " + facts.name + "\n");
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const auto& l : lines) out += l;
+  return out;
+}
+
+TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeFs&)> change;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"no change", [](FakeFs&) {}, ""},
+      {"saved file", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 10, 101); },
+       "FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n"},
+      {"saved deep below", [](FakeFs& fs) { fs.put("/w/r/sub/deep/d.hcl", 40, 401); },
+       "FILE \"d.hcl\" WRITE [/w/r/sub/deep/d.hcl] from /w/r/sub/deep/d.hcl\n"},
+      {"size change alone", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 11, 100); }, ""},
+      {"read-only", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 10, 100, 0444); },
+       "FILE \"a.hcl\" CHMOD [/w/r/a.hcl] from /w/r/a.hcl\n"},
+      {"renamed in its folder",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/z.hcl", 10, 100);
+       },
+       "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
+      {"moved to a subfolder",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/sub/a.hcl", 10, 100);
+       },
+       "FILE \"a.hcl\" MOVE [/w/r/sub/a.hcl] from /w/r/a.hcl\n"},
+      {"renamed to .txt",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/a.txt", 10, 100);
+       },
+       "FILE \"a.hcl\" REMOVE [/w/r/a.hcl] from /w/r/a.hcl\n"},
+      {"renamed from .txt",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/notes.txt");
+         fs.put("/w/r/notes.hcl", 5, 50);
+       },
+       "FILE \"notes.hcl\" CREATE [/w/r/notes.hcl] from \n"},
+      {"upper-case extension is not watched", [](FakeFs& fs) { fs.put("/w/r/PROD.HCL", 1, 1); }, ""},
+      {"text file saved", [](FakeFs& fs) { fs.put("/w/r/notes.txt", 6, 51); }, ""},
+      {"new folder: its files, not itself",
+       [](FakeFs& fs) {
+         fs.dir("/w/r/new");
+         fs.put("/w/r/new/x.hcl", 7, 70);
+       },
+       "FILE \"x.hcl\" CREATE [/w/r/new/x.hcl] from \n"},
+      {"a folder named like a file is listed", [](FakeFs& fs) { fs.dir("/w/r/odd.hcl", 9); },
+       "DIRECTORY \"odd.hcl\" CREATE [/w/r/odd.hcl] from \n"},
+      {"write wins over rename, create and remove",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/z.hcl", 10, 100);
+         fs.put("/w/r/new.hcl", 1, 1);
+         fs.remove("/w/r/sub/c.hcl");
+         fs.put("/w/r/b.hcl", 20, 201);
+       },
+       "FILE \"b.hcl\" WRITE [/w/r/b.hcl] from /w/r/b.hcl\n"},
+      {"rename wins over create and remove",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/z.hcl", 10, 100);
+         fs.put("/w/r/new.hcl", 1, 1);
+         fs.remove("/w/r/sub/c.hcl");
+       },
+       "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
+      {"create wins over remove",
+       [](FakeFs& fs) {
+         fs.put("/w/r/new.hcl", 1, 1);
+         fs.remove("/w/r/sub/c.hcl");
+       },
+       "FILE \"new.hcl\" CREATE [/w/r/new.hcl] from \n"},
+      {"renamed and touched is a create and a remove",
+       [](FakeFs& fs) {
+         fs.remove("/w/r/a.hcl");
+         fs.put("/w/r/z.hcl", 10, 101);
+       },
+       "FILE \"z.hcl\" CREATE [/w/r/z.hcl] from \n"},
+      {"a subfolder gone while the scan lists it is skipped",
+       [](FakeFs& fs) { fs.vanishOnList.insert("/w/r/sub"); },
+       "FILE \"c.hcl\" REMOVE [/w/r/sub/c.hcl] from /w/r/sub/c.hcl\n"},
+      {"unreadable subfolder", [](FakeFs& fs) { fs.failListing.insert("/w/r/sub"); },
+       "open /w/r/sub: permission denied\n"},
+      {"root deleted", [](FakeFs& fs) { fs.remove("/w/r"); }, "error: watched file or folder deleted\n"},
+      {"root gone between look-up and listing", [](FakeFs& fs) { fs.vanishOnList.insert("/w/r"); },
+       "error: watched file or folder deleted\n"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    ASSERT_TRUE(rig.w.addRecursive("r").ok());
+    c.change(rig.fs);
+    EXPECT_EQ(rig.cycle(), c.want) << c.name;
+  }
+}
+
+TEST(Watcher, ManyChangesInOneCycleGiveOneEventAndAreThenForgotten) {
+  Rig rig;
+  ASSERT_TRUE(rig.w.addRecursive("r").ok());
+  rig.fs.put("/w/r/a.hcl", 10, 101);
+  rig.fs.put("/w/r/b.hcl", 20, 201);
+  std::string got = rig.cycle();
+  EXPECT_TRUE(got == "FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n" ||
+              got == "FILE \"b.hcl\" WRITE [/w/r/b.hcl] from /w/r/b.hcl\n")
+      << got;
+  EXPECT_EQ(rig.cycle(), "");
+}
+
+TEST(Watcher, DeletedRootIsReportedOnceAndDropped) {
+  Rig rig;
+  ASSERT_TRUE(rig.w.addRecursive("r").ok());
+  rig.fs.remove("/w/r");
+  EXPECT_EQ(rig.cycle(), "error: watched file or folder deleted\n");
+  rig.fs.dir("/w/r");
+  EXPECT_EQ(rig.cycle(), "");
+}
+
+TEST(Watcher, AddingARootRecordsWhatTheFiltersAdmit) {
+  struct Case {
+    std::string path;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"r",
+       "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
+      {"/w/r/sub/", "/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
+      {"./r/sub/../sub//deep", "/w/r/sub/deep/d.hcl d.hcl\n"},
+      {"r/a.hcl", "/w/r/a.hcl a.hcl\n"},  // a single file watches that file alone
+      {"", "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    ASSERT_TRUE(rig.w.addRecursive(c.path).ok()) << c.path;
+    EXPECT_EQ(listing(rig.w.watchedFiles()), c.want) << c.path;
+  }
+}
+
+TEST(Watcher, NonRecursiveRootStaysAtItsOwnLevel) {
+  Rig rig;
+  ASSERT_TRUE(rig.w.add("r").ok());
+  EXPECT_EQ(listing(rig.w.watchedFiles()), "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n");
+  rig.fs.put("/w/r/sub/c.hcl", 30, 301);
+  EXPECT_EQ(rig.cycle(), "");
+}
+
+TEST(Watcher, FailedAddChangesNothing) {
+  Rig rig;
+  ASSERT_TRUE(rig.w.addRecursive("/w/r/sub").ok());
+  rig.fs.failListing.insert("/w/r");
+  auto bad = rig.w.addRecursive("r");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().text(), "open /w/r: permission denied");
+  auto missing = rig.w.addRecursive("missing");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().text(), "lstat /w/missing: no such file or directory");
+  EXPECT_EQ(listing(rig.w.watchedFiles()), "/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n");
+
+  Hub hub;
+  Watcher noCwd(rig.fs, hub, [] {
+    return base::Result<std::string>(base::Fail(base::Error("getwd .: no such file or directory")));
+  });
+  auto relative = noCwd.addRecursive("r");
+  ASSERT_FALSE(relative.ok());
+  EXPECT_EQ(relative.error().text(), "getwd .: no such file or directory");
+}
+
+TEST(Watcher, StartRefusesAPeriodBelowOneNanosecond) {
+  for (auto period : {std::chrono::nanoseconds(0), std::chrono::nanoseconds(-5)}) {
+    Rig rig;
+    auto st = rig.w.start(period);
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().text(), "error: duration is less than 1ns");
+  }
+}
+
+TEST(Watcher, CloseEndsPollingAndAWaitingHandOver) {
+  Rig rig;
+  ASSERT_TRUE(rig.w.addRecursive("r").ok());
+  rig.fs.put("/w/r/a.hcl", 10, 101);
+  base::Status result = base::Fail(base::Error("not run"));
+  std::thread poll([&] { result = rig.w.start(std::chrono::milliseconds(1)); });
+  {
+    // The cycle offers its event and waits; nobody takes it.
+    auto lk = rig.hub.lock();
+    rig.hub.wait(lk, [&] { return rig.w.events.readyLocked(); });
+  }
+  rig.w.close();
+  poll.join();
+  EXPECT_TRUE(result.ok());
+}
+
+TEST(AbsolutePath, CleansLexically) {
+  struct Case {
+    std::string wd, path, want;
+  };
+  const Case cases[] = {
+      {"/w", "servers", "/w/servers"},
+      {"/w", "", "/w"},
+      {"/w/x", "../y/./z/", "/w/y/z"},
+      {"/w", "/abs//p/", "/abs/p"},
+      {"/", "../..", "/"},
+      {"/w", ".hidden/a.hcl", "/w/.hidden/a.hcl"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(absolutePath(c.wd, c.path), c.want) << c.path;
+}
+
+TEST(HclName, MatchesLowerCaseExtensionOnTheWholeName) {
+  struct Case {
+    std::string name;
+    bool want;
+  };
+  const Case cases[] = {
+      {"a.hcl", true},   {".hcl", true},      {"a.b.hcl", true},  {"a\r.hcl", true},
+      {"a.HCL", false},  {"a.hcl.bak", false}, {"ahcl", false},    {"hcl", false},
+      {"a\n.hcl", false}, {"", false},         {"a.hcl\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hclName(c.name), c.want) << c.name;
+}
+
+}  // namespace
+}  // namespace watch

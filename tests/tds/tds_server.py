@@ -219,9 +219,6 @@ class Session:
         self.log("login user=%r app=%r library=%r database=%r server=%r integrated=%s" % (
             login["user"], login["app"], login["library"], login["database"], login["server"],
             login["integrated"]))
-        if self.opts.refuse_login:
-            self.refuse(login["user"])
-            return False
         reply = b""
         if login["integrated"]:
             ok, token, principal = self.accept_gssapi(login["sspi"])
@@ -229,11 +226,15 @@ class Session:
                 self.refuse("")
                 return False
             self.log("kerberos principal=%s" % principal)
+            if self.opts.refuse_login:
+                self.refuse(principal)
+                return False
             if token:
                 reply += b"\xed" + struct.pack("<H", len(token)) + token
             self.auth = "KERBEROS"
         else:
-            if login["user"] != self.opts.user or login["password"] != self.opts.password:
+            if self.opts.refuse_login or login["user"] != self.opts.user or \
+                    login["password"] != self.opts.password:
                 self.refuse(login["user"])
                 return False
             self.auth = "SQL"

@@ -1,0 +1,468 @@
+#include "hcl/eval/evaluate.h"
+
+#include <algorithm>
+#include <set>
+
+#include "hcl/eval/convert.h"
+#include "hcl/eval/evaluator.h"
+#include "hcl/eval/suggest.h"
+
+namespace hcl {
+
+using syntax::Expr;
+using syntax::ExprKind;
+
+Value evaluate(const Expr& e, const Source& src, const EvalContext* ctx, Diagnostics& diags) {
+  Evaluator ev(src, ctx, diags);
+  return ev.run(e);
+}
+
+Span bracketSpan(const Expr& e) {
+  const Span& open = e.openSpan;
+  if (open.end > open.start && open.start >= e.span.start && open.start < e.span.end) return Span{open.start, e.span.end};
+  return e.span;
+}
+
+Span betweenSpan(Span a, Span b) { return Span{std::min(a.start, b.start), std::max(a.end, b.end)}; }
+
+namespace {
+
+// The span of a name at the start of `e` (a variable's root, a call's name).
+Span nameSpan(const Expr& e) {
+  auto end = static_cast<uint32_t>(std::min<size_t>(e.span.start + e.text.size(), e.span.end));
+  return Span{e.span.start, end};
+}
+
+}  // namespace
+
+void Evaluator::error(Span at, std::string summary, std::string detail) {
+  diags_->error(src_.range(at), std::move(summary), std::move(detail));
+}
+
+void Evaluator::exhausted(Span at, const char* detail) {
+  if (stopped_) return;
+  stopped_ = true;
+  // Kept apart so that it is reported even when it arises in a branch whose
+  // diagnostics are dropped.
+  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, src_.range(at), std::nullopt};
+}
+
+Value Evaluator::run(const Expr& e) {
+  Value v = eval(e);
+  if (stopNote_) {
+    diags_->add(*stopNote_);
+    return Value::unknown();
+  }
+  return v;
+}
+
+Value Evaluator::eval(const Expr& e) {
+  if (stopped_) return Value::unknown();
+  if (++steps_ > kMaxSteps) {
+    exhausted(e.span, "Evaluating this expression takes more steps than allowed.");
+    return Value::unknown();
+  }
+  if (depth_ >= kMaxDepth) {
+    exhausted(e.span, "This expression is nested too deeply to evaluate.");
+    return Value::unknown();
+  }
+  ++depth_;
+  Value v = dispatch(e);
+  --depth_;
+  return v;
+}
+
+Value Evaluator::evalAside(const Expr& e, Diagnostics& out) {
+  Diagnostics* saved = diags_;
+  diags_ = &out;
+  Value v = eval(e);
+  diags_ = saved;
+  return v;
+}
+
+Value Evaluator::dispatch(const Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Literal: return literal(e);
+    case ExprKind::Template: return templ(e);
+    case ExprKind::TemplateWrap: return eval(e.a);
+    case ExprKind::TemplateLiteral: return Value::string(e.text);
+    case ExprKind::TemplateIf: return templateIf(e);
+    case ExprKind::TemplateFor: return templateFor(e);
+    case ExprKind::ScopeTraversal: return scopeTraversal(e);
+    case ExprKind::RelativeTraversal: return traverse(eval(e.a), e.traversal, 0);
+    case ExprKind::Index: {
+      Value collection = eval(e.a);
+      Value key = eval(e.b);
+      return index(collection, key, bracketSpan(e));
+    }
+    case ExprKind::FunctionCall: return call(e);
+    case ExprKind::Conditional: return conditional(e);
+    case ExprKind::Binary: return binaryChain(e);
+    case ExprKind::Unary: return unary(e);
+    case ExprKind::Tuple: return tuple(e);
+    case ExprKind::Object: return object(e);
+    case ExprKind::ObjectKey: return objectKey(e);
+    case ExprKind::For: return forExpr(e);
+    case ExprKind::Splat: return splat(e);
+    case ExprKind::AnonSymbol: return splatItems_.empty() ? Value::unknown() : splatItems_.back();
+    case ExprKind::Parens: return eval(e.a);
+  }
+  return Value::unknown();
+}
+
+Value Evaluator::literal(const Expr& e) {
+  switch (e.literal) {
+    case syntax::LiteralKind::Null: return Value::null();
+    case syntax::LiteralKind::Bool: return Value::boolean(e.boolValue);
+    case syntax::LiteralKind::Number:
+      if (auto n = Number::parse(e.text)) return Value::number(*n);
+      error(e.span, "Invalid number literal", "Failed to recognize the value of this number literal.");
+      return Value::unknown(Type::number());
+  }
+  return Value::unknown();
+}
+
+bool Evaluator::lookup(const std::string& name, Value& out) const {
+  for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) {
+    if (it->name == name) {
+      out = it->value;
+      return true;
+    }
+  }
+  if (!ctx_) return false;
+  auto it = ctx_->variables.find(name);
+  if (it == ctx_->variables.end()) return false;
+  out = it->second;
+  return true;
+}
+
+std::vector<std::string> Evaluator::visibleNames() const {
+  std::set<std::string> names;
+  for (const auto& l : locals_) names.insert(l.name);
+  if (ctx_)
+    for (const auto& [name, v] : ctx_->variables) names.insert(name);
+  return {names.begin(), names.end()};
+}
+
+Value Evaluator::scopeTraversal(const Expr& e) {
+  Value root;
+  if (!lookup(e.text, root)) {
+    bool anyVariables = !locals_.empty() || (ctx_ && !ctx_->variables.empty());
+    if (!anyVariables) {
+      error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
+    } else {
+      error(nameSpan(e), "Unknown variable",
+            "There is no variable named " + quote(e.text) + "." + suggestName(e.text, visibleNames()));
+    }
+    return Value::unknown();
+  }
+  return traverse(std::move(root), e.traversal, 0);
+}
+
+Value Evaluator::call(const Expr& e) {
+  if (!ctx_ || ctx_->functions.empty()) {
+    error(e.span, "Function calls not allowed", "Functions may not be called here.");
+    return Value::unknown();
+  }
+  auto found = ctx_->functions.find(e.text);
+  if (found == ctx_->functions.end()) {
+    std::vector<std::string> names;
+    for (const auto& [name, f] : ctx_->functions) names.push_back(name);
+    error(nameSpan(e), "Call to unknown function",
+          "There is no function named " + quote(e.text) + "." + suggestName(e.text, names));
+    return Value::unknown();
+  }
+  const Function& fn = found->second;
+  size_t before = errorCount();
+  std::vector<Value> args;
+  for (const Expr* arg : e.parts) args.push_back(eval(arg));
+  if (e.expandFinal && !e.parts.empty() && e.parts.back()) {
+    Value last = std::move(args.back());
+    args.pop_back();
+    Span at = e.parts.back()->span;
+    if (last.isNull()) {
+      error(at, "Invalid expanding argument value", "The expanding argument (indicated by ...) must not be null.");
+      return Value::unknown();
+    }
+    if (!last.isKnown()) return Value::unknown();
+    if (last.kind() != Value::Kind::Tuple) {
+      error(at, "Invalid expanding argument value",
+            "The expanding argument (indicated by ...) must be of a tuple, list, or set type.");
+      return Value::unknown();
+    }
+    for (const auto& v : last.asTuple()) args.push_back(v);
+  }
+  if (errorCount() != before) return Value::unknown();
+
+  size_t wanted = fn.params.size();
+  if (args.size() < wanted) {
+    Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
+    error(closing, "Not enough function arguments",
+          "Function " + quote(e.text) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
+              std::to_string(wanted) + " argument(s). Missing value for " + quote(fn.params[args.size()]) + ".");
+    return Value::unknown();
+  }
+  if (args.size() > wanted && fn.variadic.empty()) {
+    size_t written = e.parts.size() - (e.expandFinal ? 1 : 0);
+    const Expr* extra = wanted < written ? e.parts[wanted] : e.parts.back();
+    error(extra ? extra->span : e.span, "Too many function arguments",
+          "Function " + quote(e.text) + " expects only " + std::to_string(wanted) + " argument(s).");
+    return Value::unknown();
+  }
+  for (const auto& a : args)
+    if (!a.isWhollyKnown()) return Value::unknown();
+  if (!fn.call) return Value::unknown();
+  auto result = fn.call(args);
+  if (!result) {
+    error(e.span, "Error in function call",
+          "Call to function " + quote(e.text) + " failed: " + result.error().text() + ".");
+    return Value::unknown();
+  }
+  return std::move(result).value();
+}
+
+Value Evaluator::conditional(const Expr& e) {
+  if (!e.a || !e.b || !e.c) return Value::unknown();
+  // Both results are evaluated for their types; only the chosen one's
+  // diagnostics are reported.
+  Diagnostics trueDiags, falseDiags;
+  Value t = evalAside(*e.b, trueDiags);
+  Value f = evalAside(*e.c, falseDiags);
+  auto type = unify(t.type(), f.type());
+  if (!type) {
+    error(betweenSpan(e.b->span, e.c->span), "Inconsistent conditional result types",
+          "The true and false result expressions must have consistent types. The 'true' value is " +
+              t.type().friendlyName() + ", but the 'false' value is " + f.type().friendlyName() + ".");
+    return Value::unknown();
+  }
+  Value cond = eval(*e.a);
+  if (cond.isNull()) {
+    error(e.a->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
+    return Value::unknown(*type);
+  }
+  std::string why;
+  auto b = convert(cond, Type::boolean(), why);
+  if (!b) {
+    error(e.a->span, "Incorrect condition type", "The condition expression must be of type bool.");
+    return Value::unknown(*type);
+  }
+  if (!b->isKnown()) return Value::unknown(*type);
+  bool pick = b->asBool();
+  diags_->append(pick ? trueDiags : falseDiags);
+  auto result = convert(pick ? t : f, *type, why);
+  if (!result) {
+    error(pick ? e.b->span : e.c->span, "Inconsistent conditional result types",
+          std::string("The ") + (pick ? "true" : "false") + " result value has the wrong type: " + why + ".");
+    return Value::unknown(*type);
+  }
+  return *result;
+}
+
+Value Evaluator::unary(const Expr& e) {
+  bool negate = e.op == syntax::Op::Negate;
+  Type want = negate ? Type::number() : Type::boolean();
+  Value v = eval(e.a);
+  std::string why;
+  auto operand = convert(v, want, why);
+  if (!operand) {
+    error(e.a ? e.a->span : e.span, "Invalid operand", "Unsuitable value for unary operand: " + why + ".");
+    return Value::unknown(want);
+  }
+  if (operand->isNull()) {
+    error(e.span, "Operation failed", "Error during operation: argument must not be null.");
+    return Value::unknown(want);
+  }
+  if (!operand->isKnown()) return Value::unknown(want);
+  return negate ? Value::number(operand->asNumber().negated()) : Value::boolean(!operand->asBool());
+}
+
+Value Evaluator::tuple(const Expr& e) {
+  std::vector<Value> elements;
+  elements.reserve(e.parts.size());
+  for (const Expr* part : e.parts) elements.push_back(eval(part));
+  return Value::tuple(std::move(elements));
+}
+
+Value Evaluator::object(const Expr& e) {
+  Value::Attributes attributes;
+  bool known = true;
+  for (const auto& item : e.items) {
+    Value key = item.key ? objectKey(*item.key) : Value::unknown();
+    Value value = eval(item.value);
+    if (!key.isKnown()) {
+      known = false;
+      continue;
+    }
+    attributes.insert_or_assign(key.asString(), std::move(value));  // a later item wins
+  }
+  return known ? Value::object(std::move(attributes)) : Value::unknown();
+}
+
+Value Evaluator::objectKey(const Expr& key) {
+  const Expr* inner = &key;
+  bool forced = false;
+  if (key.kind == ExprKind::ObjectKey) {
+    inner = key.a;
+    forced = key.forceNonLiteral;
+  }
+  if (!inner) return Value::unknown();
+  if (!forced) {
+    // A bare name, or a keyword, is the key's literal text.
+    if (inner->kind == ExprKind::ScopeTraversal) {
+      if (inner->traversal.empty()) return Value::string(inner->text);
+      error(inner->span, "Ambiguous attribute key",
+            "If this expression is intended to be a reference, wrap it in parentheses. If it's instead intended "
+            "as a literal name containing periods, wrap it in quotes to create a string literal.");
+      return Value::unknown();
+    }
+    if (inner->kind == ExprKind::Literal && inner->literal == syntax::LiteralKind::Null) return Value::string("null");
+    if (inner->kind == ExprKind::Literal && inner->literal == syntax::LiteralKind::Bool)
+      return Value::string(inner->boolValue ? "true" : "false");
+  }
+  Value k = eval(*inner);
+  if (k.isNull()) {
+    error(inner->span, "Null value as key", "Can't use a null value as a key.");
+    return Value::unknown();
+  }
+  std::string why;
+  auto s = convert(k, Type::string(), why);
+  if (!s) {
+    error(inner->span, "Incorrect key type", "Can't use this value as a key: " + why + ".");
+    return Value::unknown();
+  }
+  return *s;
+}
+
+bool Evaluator::iterate(const Value& collection, const Expr& collectionExpr,
+                        std::vector<std::pair<Value, Value>>& items, bool& known) {
+  known = true;
+  switch (collection.kind()) {
+    case Value::Kind::Null:
+      error(collectionExpr.span, "Iteration over null value",
+            "A null value cannot be used as the collection in a 'for' expression.");
+      return false;
+    case Value::Kind::Unknown: known = false; return true;
+    case Value::Kind::Tuple: {
+      const auto& elements = collection.asTuple();
+      for (size_t i = 0; i < elements.size(); ++i)
+        items.emplace_back(Value::number(static_cast<int64_t>(i)), elements[i]);
+      return true;
+    }
+    case Value::Kind::Object:
+      for (const auto& [name, v] : collection.asObject()) items.emplace_back(Value::string(name), v);
+      return true;
+    default:
+      error(collectionExpr.span, "Iteration over non-iterable value",
+            "A value of type " + collection.type().friendlyName() +
+                " cannot be used as the collection in a 'for' expression.");
+      return false;
+  }
+}
+
+Value Evaluator::forExpr(const Expr& e) {
+  if (!e.a) return Value::unknown();
+  std::vector<std::pair<Value, Value>> items;
+  bool known = true;
+  if (!iterate(eval(*e.a), *e.a, items, known) || !known) return Value::unknown();
+  // With one name it is the value's; with two the first names the key.
+  const std::string& valueName = e.valueVar.empty() ? e.keyVar : e.valueVar;
+  const std::string& keyName = e.valueVar.empty() ? e.valueVar : e.keyVar;
+  auto spanOf = [&](const Expr* x) { return x ? x->span : e.span; };
+
+  std::vector<Value> elements;
+  Value::Attributes attributes;
+  std::map<std::string, std::vector<Value>> groups;
+  bool failed = false;
+  size_t before = errorCount();
+  for (const auto& [key, value] : items) {
+    size_t mark = locals_.size();
+    if (!keyName.empty()) locals_.push_back({keyName, key});
+    locals_.push_back({valueName, value});
+    // One item; true to stop the loop.
+    auto step = [&]() -> bool {
+      if (e.forCond) {
+        Value c = eval(*e.forCond);
+        if (c.isNull()) {
+          error(e.forCond->span, "Condition is null", "The value of the 'if' clause must not be null.");
+          return true;
+        }
+        std::string why;
+        auto b = convert(c, Type::boolean(), why);
+        if (!b) {
+          error(e.forCond->span, "Invalid 'for' condition", "The 'if' clause value is invalid: " + why + ".");
+          return true;
+        }
+        if (!b->isKnown()) {
+          known = false;
+          return false;
+        }
+        if (!b->asBool()) return false;
+      }
+      if (!e.forObject) {
+        elements.push_back(eval(e.forValue));
+        return false;
+      }
+      Value k = eval(e.forKey);
+      Value v = eval(e.forValue);
+      if (k.isNull()) {
+        error(spanOf(e.forKey), "Invalid object key", "Key expression in 'for' expression must not produce a null value.");
+        return true;
+      }
+      std::string why;
+      auto name = convert(k, Type::string(), why);
+      if (!name) {
+        error(spanOf(e.forKey), "Invalid object key", "The key expression produced an invalid result: " + why + ".");
+        return true;
+      }
+      if (!name->isKnown()) {
+        known = false;
+        return false;
+      }
+      if (e.forGroup) {
+        groups[name->asString()].push_back(std::move(v));
+        return false;
+      }
+      if (attributes.count(name->asString())) {
+        error(spanOf(e.forKey), "Duplicate object key",
+              "Two different items produced the key " + quote(name->asString()) +
+                  " in this 'for' expression. If duplicates are expected, use the ellipsis (...) after the value "
+                  "expression to enable grouping by key.");
+        return true;
+      }
+      attributes.emplace(name->asString(), std::move(v));
+      return false;
+    };
+    bool stop = step();
+    locals_.resize(mark);
+    // One failing item is enough: the others would mostly repeat it.
+    if (stop || errorCount() != before) {
+      failed = true;
+      break;
+    }
+  }
+  if (failed || !known) return Value::unknown();
+  if (!e.forObject) return Value::tuple(std::move(elements));
+  for (auto& [name, values] : groups) attributes.emplace(name, Value::tuple(std::move(values)));
+  return Value::object(std::move(attributes));
+}
+
+Value Evaluator::splat(const Expr& e) {
+  Value source = eval(e.a);
+  // A null is "no items"; any other single value is one item.
+  if (source.isNull()) return Value::tuple({});
+  if (!source.isKnown()) return Value::unknown();
+  std::vector<Value> items = source.kind() == Value::Kind::Tuple ? source.asTuple() : std::vector<Value>{source};
+  if (!e.b) return Value::tuple(std::move(items));
+  std::vector<Value> out;
+  out.reserve(items.size());
+  size_t before = errorCount();
+  for (auto& item : items) {
+    splatItems_.push_back(std::move(item));
+    out.push_back(eval(*e.b));
+    splatItems_.pop_back();
+    if (errorCount() != before) return Value::unknown();
+  }
+  return Value::tuple(std::move(out));
+}
+
+}  // namespace hcl

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hcl/diagnostic.h"
+#include "hcl/eval/evaluate.h"
+#include "hcl/eval/value.h"
+#include "hcl/syntax/ast.h"
+
+namespace hcl {
+
+// One evaluation of an expression tree: the names in scope, the diagnostics
+// found so far and the limits that keep hostile input bounded.
+class Evaluator {
+ public:
+  // Limits: nesting depth (the call stack), evaluation steps and the bytes
+  // of text that templates may build in all.
+  static constexpr int kMaxDepth = 500;
+  static constexpr size_t kMaxSteps = 1'000'000;
+  static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
+
+  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src), ctx_(ctx), diags_(&diags) {}
+
+  // Evaluates `e`, then reports a limit that stopped the evaluation.
+  Value run(const syntax::Expr& e);
+
+ private:
+  using Expr = syntax::Expr;
+
+  Value eval(const Expr& e);
+  // A missing child (only in trees of failed parses) is an unknown value.
+  Value eval(const Expr* e) { return e ? eval(*e) : Value::unknown(); }
+
+  Value dispatch(const Expr& e);
+  Value literal(const Expr& e);
+  Value scopeTraversal(const Expr& e);
+  Value call(const Expr& e);
+  Value conditional(const Expr& e);
+  Value binaryChain(const Expr& e);
+  Value unary(const Expr& e);
+  Value tuple(const Expr& e);
+  Value object(const Expr& e);
+  // An object constructor's key as text, or an unknown value.
+  Value objectKey(const Expr& key);
+  Value forExpr(const Expr& e);
+  Value splat(const Expr& e);
+
+  // Templates.
+  Value templ(const Expr& e);
+  Value templateIf(const Expr& e);
+  Value templateFor(const Expr& e);
+
+  // Operators.
+  Value binary(const Expr& e, const Value& lhs, const Value& rhs);
+
+  // Attribute access and indexing; `at` is the step's span for diagnostics.
+  Value traverse(Value v, const std::vector<syntax::Traverser>& steps, size_t from);
+  Value getAttr(const Value& v, const std::string& name, Span at);
+  Value index(const Value& collection, const Value& key, Span at);
+
+  // The (key, value) pairs a 'for' visits, or false after a diagnostic; an
+  // unknown collection gives true with `known` false.
+  bool iterate(const Value& collection, const Expr& collectionExpr, std::vector<std::pair<Value, Value>>& items,
+               bool& known);
+  // Evaluates `e` with diagnostics kept aside in `out`.
+  Value evalAside(const Expr& e, Diagnostics& out);
+
+  void error(Span at, std::string summary, std::string detail);
+  size_t errorCount() const { return diags_->size(); }
+  // Stops the evaluation with one diagnostic when a limit is reached.
+  void exhausted(Span at, const char* detail);
+  bool chargeTemplateBytes(size_t n, Span at);
+
+  // Variables: the 'for' iteration names (innermost last), then the context.
+  bool lookup(const std::string& name, Value& out) const;
+  std::vector<std::string> visibleNames() const;
+  struct Local {
+    std::string name;
+    Value value;
+  };
+
+  const Source& src_;
+  const EvalContext* ctx_;
+  Diagnostics* diags_;
+  std::vector<Local> locals_;
+  std::vector<Value> splatItems_;  // the current item of each enclosing splat
+  int depth_ = 0;
+  size_t steps_ = 0;
+  size_t templateBytes_ = 0;
+  bool stopped_ = false;
+  std::optional<Diagnostic> stopNote_;  // why the evaluation stopped
+};
+
+// Spans of the parts of an expression that diagnostics point at.
+Span bracketSpan(const syntax::Expr& index);  // "[key]" of an index expression
+Span betweenSpan(Span a, Span b);
+
+}  // namespace hcl

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+
+namespace hcl {
+
+// An exact decimal number: a sign, up to kMaxDigits significant digits and a
+// power of ten. Literals keep their exact value; sums, differences and
+// products are exact until they need more digits, then round half to even;
+// quotients are rounded to kMaxDigits digits. Zero keeps its sign ("-0").
+class Number {
+ public:
+  static constexpr int kMaxDigits = 100;
+  // Magnitudes from 10^-kMaxExponent to 10^kMaxExponent; smaller ones become
+  // zero, larger ones are an error, so a number's text stays bounded.
+  static constexpr int kMaxExponent = 10000;
+
+  Number() = default;  // zero
+
+  // Decimal digits with an optional sign, fraction and exponent ("-12.5e3",
+  // ".5"). Nullopt when malformed, out of range, or an integer with more
+  // significant digits than can be kept exactly.
+  static std::optional<Number> parse(std::string_view s);
+  static Number fromInt(int64_t v);
+
+  bool isZero() const { return digits_.empty(); }
+  bool negative() const { return neg_; }
+  bool isInteger() const { return digits_.empty() || exp_ >= 0; }
+  // The value when it is an integer within int64's range.
+  std::optional<int64_t> toInt64() const;
+
+  // Plain decimal form: no exponent, no trailing zeros ("1.5", "-0").
+  std::string text() const;
+
+  Number negated() const;
+  // Numeric order; -0 equals 0.
+  static int compare(const Number& a, const Number& b);
+  friend bool operator==(const Number& a, const Number& b) { return compare(a, b) == 0; }
+
+  static base::Result<Number> add(const Number& a, const Number& b);
+  static base::Result<Number> subtract(const Number& a, const Number& b);
+  static base::Result<Number> multiply(const Number& a, const Number& b);
+  static base::Result<Number> divide(const Number& a, const Number& b);
+  // The remainder of truncating division: its sign follows `a`.
+  static base::Result<Number> modulo(const Number& a, const Number& b);
+
+ private:
+  // Rounds and range-checks a raw sign, digit string and exponent.
+  static base::Result<Number> make(bool neg, std::string digits, int64_t exp);
+
+  bool neg_ = false;
+  std::string digits_;  // '0'..'9', no leading or trailing zeros; empty for zero
+  int32_t exp_ = 0;     // value = digits_ * 10^exp_
+};
+
+}  // namespace hcl

@@ -44,8 +44,15 @@ class Reader {
   std::optional<ReadRecord> next();
 
  private:
-  // The next physical line with a final CRLF read as LF; empty at the end.
-  std::string_view readLine();
+  // One physical line: its text without the line break, and whether a
+  // line break (LF or CRLF) ended it.
+  struct Line {
+    std::string_view body;
+    bool newline = false;
+  };
+  // The next line; empty at the end of the input. A carriage return that
+  // ends the input is dropped.
+  Line readLine();
 
   std::string_view in_;
   size_t pos_ = 0;

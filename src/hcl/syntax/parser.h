@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "hcl/diagnostic.h"
+#include "hcl/syntax/ast.h"
+
+namespace hcl::syntax {
+
+// A parse result: the tree is always there (partial when the input has
+// mistakes); the diagnostics say what was wrong.
+struct Parsed {
+  std::unique_ptr<File> file;
+  Diagnostics diags;
+};
+
+// A whole configuration file: a body of attributes and blocks.
+Parsed parseConfig(std::string bytes, std::string filename);
+
+// One expression filling the whole input (sets file->expr).
+Parsed parseExpression(std::string bytes, std::string filename);
+
+// The "start range" of an expression, the part a value diagnostic points at:
+// a quoted string's text, a call's name through "(", a collection's opening
+// bracket, an operation's left operand, and so on.
+Span startSpan(const Expr& e);
+
+// Nesting deeper than this (blocks, brackets, parentheses, templates, unary
+// operators) is refused with a diagnostic, so that hostile input cannot
+// exhaust the stack.
+inline constexpr int kMaxNesting = 1000;
+
+// At most this many diagnostics are kept from one parse (scanner and parser
+// each); the rest only cost time to build and memory to hold.
+inline constexpr size_t kMaxDiagnostics = 1000;
+
+}  // namespace hcl::syntax

@@ -1,0 +1,119 @@
+#pragma once
+
+// The parser's internals, shared by the files that implement it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hcl/diagnostic.h"
+#include "hcl/syntax/ast.h"
+#include "hcl/syntax/locator.h"
+#include "hcl/syntax/scanner.h"
+
+namespace hcl::syntax {
+
+class Parser {
+ public:
+  explicit Parser(File& file);
+
+  void parseFileBody();
+  Expr* parseLoneExpression();
+  // The scanner's findings first, then the parser's.
+  Diagnostics takeDiagnostics();
+
+ private:
+  // One piece of a template before its directives are matched up.
+  struct TPart {
+    enum Kind : uint8_t { Literal, Interp, If, Else, EndIf, For, EndFor } kind;
+    Span span;
+    Expr* expr = nullptr;  // Interp: the expression; If: condition; For: collection
+    uint32_t textStart = 0, textLen = 0;  // Literal: its value in litBuf_
+    Span keyVar, valVar;                  // For: the names (keyVar empty when absent)
+    bool hasKey = false;
+  };
+  // Counts one level of nesting while it lives.
+  class DepthGuard {
+   public:
+    explicit DepthGuard(Parser& p) : p_(p) { ++p_.depth_; }
+    ~DepthGuard() { --p_.depth_; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+   private:
+    Parser& p_;
+  };
+
+  // Tokens.
+  const Token& peek();
+  Token read();
+  void pushNewlines(bool include) { newlines_.push_back(include); }
+  void popNewlines() { newlines_.pop_back(); }
+  std::string_view text(Span s) const { return src_.substr(s.start, s.end - s.start); }
+  std::string_view text(const Token& t) const { return text(t.span()); }
+  bool isKeyword(const Token& t, std::string_view word) const { return t.type == Tok::Ident && text(t) == word; }
+  Token recover(Tok end);
+  void recoverAfterBodyItem();
+  void skipToEnd();
+  void checkToken(const Token& t);
+
+  // Diagnostics.
+  void error(Span subject, std::string summary, std::string detail);
+  std::string rangeText(Span s) const { return file_.source->range(s).text(); }
+  bool tooDeep();
+
+  // Structure.
+  void parseBody(Body& body, Tok end);
+  void addItem(Body& body, Attribute* attr, Block* block);
+  void parseBodyItem(Body& body);
+  Attribute* finishAttribute(Token ident, bool singleLine);
+  Block* finishBlock(Token ident);
+  void parseSingleAttrBody(Body& body);
+  bool parseQuotedLabel(std::string& value, Span& span);
+
+  // Expressions.
+  Expr* make(ExprKind kind, Span span);
+  Expr* placeholder(Span span);
+  Expr* parseExpression();
+  Expr* parseTernary();
+  Expr* parseBinary(int minLevel);
+  Expr* parseOperand();
+  Expr* parseTraversals(Expr* from);
+  Expr* parseTerm();
+  Expr* finishCall(Token name);
+  Expr* parseTuple();
+  Expr* parseObject();
+  Expr* finishFor(Token open);
+  Expr* numberLiteral(const Token& t);
+  void appendStep(Expr*& ret, Traverser step);
+
+  // Templates.
+  Expr* parseTemplate(Token open);
+  Span parseTemplateParts(Tok end);
+  void flushHeredoc(size_t base);
+  void trimLeft(TPart& p);
+  void trimRight(TPart& p);
+  Expr* buildPart(size_t& i, size_t end, Span endSpan);
+  Expr* buildIf(size_t& i, size_t end, Span endSpan);
+  Expr* buildFor(size_t& i, size_t end, Span endSpan);
+  Expr* templateOf(std::vector<Expr*> parts, Span emptyAt);
+
+  File& file_;
+  std::string_view src_;
+  Scanner scanner_;
+  Token cur_;
+  bool haveCur_ = false;
+  Span prev_;
+  std::vector<bool> newlines_;
+  bool recovery_ = false;
+  size_t errors_ = 0;  // every error found, kept or not
+  int depth_ = 0;
+  bool tooDeepReported_ = false;
+  Diagnostics scanDiags_, diags_;
+  Locator scanLoc_, loc_;
+  // Scratch space of templates being read; nested templates stack on top.
+  std::vector<TPart> tparts_;
+  std::string litBuf_;
+};
+
+}  // namespace hcl::syntax

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "hcl/syntax/token.h"
+
+namespace hcl::syntax {
+
+// Turns native-syntax source into tokens, one at a time, on demand. The
+// scanner never fails: whatever it cannot use becomes a token of one of the
+// mistake kinds, and the end of input is an Eof token, returned again on
+// every later call. Memory stays bounded by the nesting of open templates.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view src);
+
+  Token next();
+
+ private:
+  enum class Mode : uint8_t { Normal, Quoted, Heredoc, Sequence };
+  struct Frame {
+    explicit Frame(Mode m) : mode(m) {}
+    Mode mode;
+    bool flush = false;        // heredoc opened with "<<-"
+    bool lineStart = false;    // heredoc: at the start of a content line
+    uint32_t braces = 0;       // sequence: open "{" inside it
+    std::string_view marker;   // heredoc: the closing identifier
+  };
+
+  Token normal(Frame& f);
+  Token quoted();
+  Token heredoc(Frame& f);
+  Token make(Tok type, size_t start) const;
+  bool heredocOpener(size_t* end, std::string_view* marker, bool* flush) const;
+  bool closingMarker(const Frame& f, size_t* end) const;
+  size_t identEnd(size_t i) const;
+  size_t numberEnd(size_t i) const;
+  bool skipBlockComment();
+
+  std::string_view src_;
+  size_t pos_ = 0;
+  std::vector<Frame> stack_;
+  // Once a search for "*/" failed from some point, none after it can succeed.
+  size_t noCommentEndFrom_;
+};
+
+// Whether `cp` may start or continue an identifier.
+bool isIdentStart(int32_t cp);
+bool isIdentContinue(int32_t cp);
+
+}  // namespace hcl::syntax

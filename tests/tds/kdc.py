@@ -5,13 +5,21 @@ the database, a user with a credentials cache, and a service key for the
 test server. Only the environment handed to child processes points at it.
 """
 
+import ctypes
 import os
+import signal
 import socket
 import subprocess
 import time
 
 REALM = "TARNWICK.TEST"
 USER = "prober"
+
+
+def die_with_parent():
+    """For preexec_fn: the child gets SIGTERM when the test process dies, so a
+    killed test leaves no server behind (Linux)."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
 def free_port():
@@ -95,7 +103,7 @@ class Realm:
         self.run("kadmin.local", "-r", REALM, "-q",
                  "ktadd -k %s %s" % (self.path("service.keytab"), self.service))
         self.kdc = subprocess.Popen(["krb5kdc", "-n", "-r", REALM, "-P", self.path("kdc.pid")],
-                                    env=self.env, stdin=subprocess.DEVNULL,
+                                    env=self.env, stdin=subprocess.DEVNULL, preexec_fn=die_with_parent,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for_port(port, self.kdc):
             raise RuntimeError("the KDC did not start; see " + self.path("kdc.log"))

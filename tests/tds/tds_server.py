@@ -283,7 +283,7 @@ class Session:
                       token_done(0x0002))
             return
         if which in self.opts.query_error:
-            self.send(token_error(208, "Invalid object name 'sys.dm_exec_sessions'.", 1, 16) +
+            self.send(token_error(50000, "The %s query fails on this test server." % which, 1, 16) +
                       token_done(0x0002))
             return
         reply = colmetadata(columns)

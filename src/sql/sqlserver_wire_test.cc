@@ -1,0 +1,118 @@
+// The SQL Server client over a real TDS connection to the test server in
+// tests/tds (SQL logins; the integrated login is covered by the dbprobe
+// end-to-end test, which needs a Kerberos realm).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+#include "sql/db.h"
+#include "testsupport/testsupport.h"
+
+namespace sql {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TestServer {
+ public:
+  TestServer(const testsupport::TempDir& dir, std::vector<std::string> options) : log_(dir.path("server.log")) {
+    std::vector<std::string> args = {std::string(TW_SOURCE_DIR) + "/tests/tds/tds_server.py", "--port", "0",
+                                     "--lifetime", "60", "--log", log_};
+    args.insert(args.end(), options.begin(), options.end());
+    child_ = std::make_unique<testsupport::Child>("/usr/bin/python3", args, dir.path());
+    if (child_->waitForOutput("\n", 20s)) {
+      std::istringstream in(child_->out());
+      std::string word;
+      in >> word >> port_;
+    }
+  }
+  ~TestServer() {
+    child_->signal(SIGTERM);
+    (void)child_->wait(10s);
+  }
+  int port() const { return port_; }
+  // The server's log lines that start with `prefix`, joined.
+  std::string logLines(const std::string& prefix) const {
+    std::ifstream in(log_);
+    std::string line, out;
+    while (std::getline(in, line)) {
+      if (line.rfind(prefix, 0) == 0) out += line + "\n";
+    }
+    return out;
+  }
+
+ private:
+  std::string log_;
+  std::unique_ptr<testsupport::Child> child_;
+  int port_ = 0;
+};
+
+constexpr std::string_view kSession =
+    "\n\t\tSELECT\tc.auth_scheme, s.client_version, s.client_interface_name, c.encrypt_option"
+    "\n\t\tFROM\tsys.dm_exec_sessions s"
+    "\n\t\tJOIN\tsys.dm_exec_connections c ON c.session_id = s.session_id"
+    "\n\t\tWHERE \ts.session_id = @@SPID;\n\t";
+
+// Both queries through the interface, as one text.
+std::string probe(const std::string& url) {
+  auto db = Open("sqlserver", url);
+  if (!db.ok()) return "open: " + db.error().text();
+  std::string name;
+  if (auto st = (*db)->queryRow("SELECT @@SERVERNAME").scan({&name}); !st.ok()) return "first: " + st.error().text();
+  std::string auth, iface, enc;
+  int64_t version = 0;
+  if (auto st = (*db)->queryRow(kSession).scan({&auth, &version, &iface, &enc}); !st.ok()) {
+    return name + " second: " + st.error().text();
+  }
+  (*db)->close();
+  return name + " " + auth + "|" + std::to_string(version) + "|" + iface + "|" + enc;
+}
+
+TEST(SQLServerWire, SQLLogins) {
+  struct Case {
+    std::vector<std::string> serverOptions;
+    std::string urlTail;  // after "sqlserver://" up to the host
+    std::string query;    // after the port
+    std::string want;
+    std::string wantLog;  // the server's "login" and "prelogin" lines
+  } cases[] = {
+      {{"--password", "s;cr{t=1"}, "probe:s%3Bcr%7Bt%3D1@", "?app+name=wire+test&database=Sales+Data",
+       "TESTSRV\\SQL2022 SQL|7||FALSE",
+       "prelogin encryption=0\nlogin user='probe' app='wire test' library='' database='Sales Data' "
+       "server='127.0.0.1' integrated=False\n"},
+      // The password must not show in the error text.
+      {{"--password", "right"}, "probe:wrong-secret@", "",
+       "first: 42000: [FreeTDS][SQL Server]Login failed for user 'probe'. (18456); 08001: [FreeTDS][SQL "
+       "Server]Unable to connect to data source",
+       "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
+       "integrated=False\n"},
+      // The test server cannot encrypt, so a required encryption fails before the login.
+      {{}, "probe:@", "?encrypt=true",
+       "first: 08001: [FreeTDS][SQL Server]Unable to connect to data source; 01000: [FreeTDS][SQL "
+       "Server]Adaptive Server connection failed (20002)",
+       "prelogin encryption=1\n"},
+      {{}, "probe:@", "?encrypt=disable&connect+timeout=10", "TESTSRV\\SQL2022 SQL|7||FALSE",
+       "prelogin encryption=2\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
+       "integrated=False\n"},
+      {{"--servername", "ΣRV\\ünï"}, "probe:@", "?ENCRYPT=false", "ΣRV\\ünï SQL|7||FALSE",
+       "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
+       "integrated=False\n"},
+      {{"--null", "client_version"}, "probe:@", "",
+       "TESTSRV\\SQL2022 second: column 1 (\"client_version\") is NULL and cannot be read into a 64-bit integer",
+       "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
+       "integrated=False\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    TestServer server(dir, c.serverOptions);
+    ASSERT_NE(server.port(), 0) << "the test server did not start";
+    std::string url = "sqlserver://" + c.urlTail + "127.0.0.1:" + std::to_string(server.port()) + c.query;
+    EXPECT_EQ(probe(url), c.want) << url;
+    EXPECT_EQ(server.logLines("prelogin") + server.logLines("login"), c.wantLog) << url;
+  }
+}
+
+}  // namespace
+}  // namespace sql

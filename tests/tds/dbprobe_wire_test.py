@@ -1,0 +1,162 @@
+#!/usr/bin/python3
+"""End-to-end tests of dbprobe over a real TDS connection.
+
+Copies the dbprobe binary into a fresh folder, sets up a throw-away Kerberos
+realm on 127.0.0.1 (so that the integrated login works), and runs the
+binary against the TDS test server in every case of the table below. Prints
+one line per case and exits non-zero when any case fails.
+
+usage: dbprobe_wire_test.py path/to/dbprobe
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import kdc  # noqa: E402
+
+STAMP = re.compile(r"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ")
+RUN_LIMIT = 30
+UNREACHABLE = ("08S01: [FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or "
+               "does not exist (20009); 08001: [FreeTDS][SQL Server]Unable to connect to data source")
+
+
+def cases(port):
+    fqdn = "127.0.0.1,%d" % port
+    head = ["fqdn: %s\n" % fqdn,
+            "connection string: sqlserver://127.0.0.1:%d?app+name=dbprobe.exe\n" % port]
+    name = "@@SERVERNAME: TESTSRV\\SQL2022\n"
+    # (name, server options or None for no server, arguments, status, lines)
+    return [
+        ("normal run, extra argument ignored", [], [fqdn, "extra"], 0,
+         head + [name, "auth: 'KERBEROS';  encrypt: 'FALSE';  interface: '';  version: 7\n"]),
+        ("no argument", None, [], 0, ["usage: dbprobe.exe fqdn\n"]),
+        ("empty argument", None, ["", "db01"], 0, ["usage: dbprobe.exe fqdn\n"]),
+        ("open refuses a port out of range", None, ["127.0.0.1,99999"], 1,
+         ["fqdn: 127.0.0.1,99999\n",
+          "connection string: sqlserver://127.0.0.1:99999?app+name=dbprobe.exe\n",
+          "sql.open: invalid port \"99999\": want 1 to 65535\n"]),
+        ("open refuses a value the driver cannot take", None, ["127.0.0.1\\a}b"], 1,
+         ["fqdn: 127.0.0.1\\a}b\n",
+          "connection string: sqlserver://127.0.0.1/a%7Db?app+name=dbprobe.exe\n",
+          "sql.open: the instance holds \"}\", which the FreeTDS driver cannot take\n"]),
+        ("nothing listening", None, [fqdn], 1, head + [UNREACHABLE + "\n"]),
+        ("login refused", ["--refuse-login"], [fqdn], 1,
+         head + ["42000: [FreeTDS][SQL Server]Login failed for user 'prober@TARNWICK.TEST'. (18456); "
+                 "08001: [FreeTDS][SQL Server]Unable to connect to data source\n"]),
+        ("first query fails", ["--query-error", "first"], [fqdn], 1,
+         head + ["42000: [FreeTDS][SQL Server]The first query fails on this test server. (50000)\n"]),
+        ("first query finds no row", ["--no-row", "first"], [fqdn], 1,
+         head + ["the query returned no row\n"]),
+        ("server name is NULL", ["--null", "servername"], [fqdn], 1,
+         head + ["column 0 is NULL and cannot be read into text\n"]),
+        ("second query fails", ["--query-error", "second"], [fqdn], 1,
+         head + [name, "42000: [FreeTDS][SQL Server]The second query fails on this test server. (50000)\n"]),
+        ("second query finds no row", ["--no-row", "second"], [fqdn], 1,
+         head + [name, "the query returned no row\n"]),
+        ("auth_scheme is NULL", ["--null", "auth_scheme"], [fqdn], 1,
+         head + [name, "column 0 (\"auth_scheme\") is NULL and cannot be read into text\n"]),
+        ("client_version is NULL", ["--null", "client_version"], [fqdn], 1,
+         head + [name, "column 1 (\"client_version\") is NULL and cannot be read into a 64-bit integer\n"]),
+        ("client_interface_name is NULL", ["--null", "client_interface_name"], [fqdn], 1,
+         head + [name, "column 2 (\"client_interface_name\") is NULL and cannot be read into text\n"]),
+        ("encrypt_option is NULL", ["--null", "encrypt_option"], [fqdn], 1,
+         head + [name, "column 3 (\"encrypt_option\") is NULL and cannot be read into text\n"]),
+    ]
+
+
+class Server:
+    """The TDS test server on a fixed port, stopped on every way out."""
+
+    def __init__(self, port, options, env, log):
+        self.proc = subprocess.Popen(
+            [sys.executable, os.path.join(HERE, "tds_server.py"), "--port", str(port),
+             "--log", log, "--lifetime", "60"] + options,
+            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True,
+            preexec_fn=kdc.die_with_parent)
+        line = self.proc.stdout.readline()
+        if not line.startswith("listening "):
+            self.stop()
+            raise RuntimeError("the TDS test server did not start")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
+        self.proc.stdout.close()
+
+
+def split_lines(text):
+    """The lines of standard error, each checked for and stripped of its date and time."""
+    out = []
+    for line in text.splitlines(keepends=True):
+        if not STAMP.match(line):
+            out.append("<no date and time> " + line)
+        else:
+            out.append(STAMP.sub("", line, count=1))
+    return out
+
+
+def run_case(work, binary, port, env, case):
+    title, options, args, want_status, want_lines = case
+    server = Server(port, options, env, os.path.join(work, "server.log")) if options is not None else None
+    try:
+        proc = subprocess.run([binary] + args, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=RUN_LIMIT)
+    finally:
+        if server:
+            server.stop()
+    problems = []
+    if proc.returncode != want_status:
+        problems.append("exit status %d, want %d" % (proc.returncode, want_status))
+    if proc.stdout:
+        problems.append("standard output not empty: %r" % proc.stdout)
+    got = split_lines(proc.stderr)
+    if got != want_lines:
+        problems.append("standard error:\n  got  %r\n  want %r" % (got, want_lines))
+    return title, problems
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__.strip().splitlines()[-1])
+        return 2
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    failed = 0
+    with tempfile.TemporaryDirectory(prefix="dbprobe-wire-") as work:
+        binary = os.path.join(work, "dbprobe")
+        shutil.copy2(sys.argv[1], binary)
+        os.mkdir(os.path.join(work, "krb"))
+        port = kdc.free_port()
+        realm = kdc.Realm(os.path.join(work, "krb"), port)
+        env = dict(realm.env)
+        env.pop("KRB5_KDC_PROFILE")
+        started = time.monotonic()
+        try:
+            realm.start()
+            for case in cases(port):
+                title, problems = run_case(work, binary, port, env, case)
+                print("%s: %s" % ("ok  " if not problems else "FAIL", title))
+                for p in problems:
+                    print("      " + p)
+                failed += bool(problems)
+        finally:
+            realm.stop()
+        print("%s: %d case(s) failed, %.1f s" % ("FAIL" if failed else "PASS", failed,
+                                                 time.monotonic() - started))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -19,7 +19,7 @@ class Evaluator {
   // Limits: nesting depth (the call stack), evaluation steps and the bytes
   // of text that templates may build in all.
   static constexpr int kMaxDepth = 500;
-  static constexpr size_t kMaxSteps = 1'000'000;
+  static constexpr size_t kMaxSteps = 500'000;
   static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
 
   Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src), ctx_(ctx), diags_(&diags) {}

@@ -101,6 +101,9 @@ TEST(Decode, Rules) {
        "expected string literal"},
       {"the text at a fault is not shown", R"({"servers": {"s": {"password": "hunter2)", "",
        "parse error at line 1, column 40: syntax error while parsing value - invalid string: missing closing quote"},
+      {"nesting too deep", std::string(1001, '[') + std::string(1001, ']'), "",
+       "json: nesting deeper than 1000 levels"},
+      {"deep nesting in an unknown member", R"({"x": )" + std::string(999, '[') + std::string(999, ']') + "}", "", ""},
       {"empty input", "", "",
        "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
        "'{', or a literal"},

@@ -19,13 +19,20 @@ namespace {
 // levels, and the tree is freed recursively.
 constexpr size_t kMaxDepth = 1000;
 
+struct Member;
+
 struct Value {
   enum class Kind { Null, Bool, Number, String, Array, Object };
   Kind kind = Kind::Null;
   bool boolean = false;
   std::string text;
-  std::vector<std::pair<std::string, Value>> members;
+  std::vector<Member> members;  // in document order, duplicates kept
   std::vector<Value> items;
+};
+
+struct Member {
+  std::string name;
+  Value value;
 };
 
 const char* kindName(Value::Kind k) {
@@ -119,8 +126,8 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
     }
     Value& parent = *open_.back();
     if (parent.kind == Value::Kind::Object) {
-      parent.members.emplace_back(std::move(key_), std::move(v));
-      return &parent.members.back().second;
+      parent.members.push_back(Member{std::move(key_), std::move(v)});
+      return &parent.members.back().value;
     }
     parent.items.push_back(std::move(v));
     return &parent.items.back();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <sstream>
 
 #include "watch/fake_fs.h"
 
@@ -53,8 +54,8 @@ class Recorder final : public LoopLog {
     auto startup = [](const std::string& l) {
       return l.starts_with("DEBUG add watch path: ") || l.starts_with("TRACE watching: ");
     };
-    auto at = std::find_if_not(v.begin(), v.end(), startup);
-    v.insert(at, go.begin(), go.end());
+    auto last = std::find_if(v.rbegin(), v.rend(), startup);
+    v.insert(last.base(), go.begin(), go.end());
     std::string out;
     for (const auto& l : v) out += l + "\n";
     return out;
@@ -184,13 +185,20 @@ TEST(Loop, TickWithoutChangeGivesATraceLineAndATickedPass) {
   ASSERT_TRUE(run.log.waitFor("lint ticked"));
   run.signals.fire();
   EXPECT_EQ(run.finish(), 1);
-  std::string got = run.log.text();
-  ASSERT_TRUE(got.starts_with(kStartup)) << got;
-  // Every tick taken before the end logs its line and then runs its pass.
-  const std::string tick = "TRACE Tick at2024-05-01 14:03:07.25 +0100 CET m=+61.000000000\nlint ticked\n";
-  std::string rest = got.substr(kStartup.size());
-  ASSERT_FALSE(rest.empty());
-  for (size_t at = 0; at < rest.size(); at += tick.size()) EXPECT_EQ(rest.substr(at, tick.size()), tick);
+  // Ticks run from before the root is added, so their lines may come
+  // between the start-up lines; each tick logs the same line, then lints.
+  const std::string tick = "TRACE Tick at2024-05-01 14:03:07.25 +0100 CET m=+61.000000000";
+  std::string rest;
+  int ticks = 0, passes = 0;
+  std::istringstream lines(run.log.text());
+  for (std::string line; std::getline(lines, line);) {
+    if (line == tick) ++ticks;
+    else if (line == "lint ticked") ++passes;
+    else rest += line + "\n";
+  }
+  EXPECT_EQ(rest, kStartup);
+  EXPECT_GE(ticks, 1);
+  EXPECT_EQ(ticks, passes);
 }
 
 TEST(Loop, RootDeletedWhileWatchingIsFatal) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -118,26 +120,61 @@ struct Block {
   }
 };
 
-// Owns every node of one parsed file.
+// Owns every node of one parsed file. Nodes are built in place in chunks
+// that grow geometrically, so a file costs a few large allocations rather
+// than one per node, and a node never moves once made.
 class Arena {
  public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
   template <typename T>
   T* make() {
-    auto& store = storeOf<T>();
-    store.emplace_back();
-    return &store.back();
+    return storeOf<T>().make();
   }
 
  private:
   template <typename T>
-  std::deque<T>& storeOf() {
+  class Pool {
+   public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() {
+      for (size_t c = 0; c < chunks_.size(); ++c) {
+        size_t n = c + 1 == chunks_.size() ? used_ : sizes_[c];
+        for (size_t i = 0; i < n; ++i) std::launder(reinterpret_cast<T*>(&chunks_[c][i]))->~T();
+      }
+    }
+    T* make() {
+      if (chunks_.empty() || used_ == sizes_.back()) {
+        size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
+        chunks_.push_back(std::make_unique<Slot[]>(size));
+        sizes_.push_back(size);
+        used_ = 0;
+      }
+      return new (&chunks_.back()[used_++]) T();
+    }
+
+   private:
+    struct Slot {
+      alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<size_t> sizes_;
+    size_t used_ = 0;
+  };
+
+  template <typename T>
+  Pool<T>& storeOf() {
     if constexpr (std::is_same_v<T, Expr>) return exprs_;
     else if constexpr (std::is_same_v<T, Attribute>) return attrs_;
     else return blocks_;
   }
-  std::deque<Expr> exprs_;
-  std::deque<Attribute> attrs_;
-  std::deque<Block> blocks_;
+  Pool<Expr> exprs_;
+  Pool<Attribute> attrs_;
+  Pool<Block> blocks_;
 };
 
 // A parsed file. `bytes` is the parsed text; the tree points into the arena.

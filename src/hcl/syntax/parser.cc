@@ -126,8 +126,8 @@ void Parser::skipToEnd() {
 }
 
 void Parser::checkToken(const Token& t) {
-  std::string summary = "Invalid character";
-  std::string detail;
+  const char* summary = "Invalid character";
+  const char* detail = nullptr;
   switch (t.type) {
     case Tok::BitwiseAnd:
       summary = "Unsupported operator";
@@ -169,6 +169,7 @@ void Parser::checkToken(const Token& t) {
                "the \\n escape to represent a newline character or use the \"heredoc\" multi-line template syntax.";
       break;
     case Tok::Invalid: {
+      if (scanDiags_.size() >= kMaxDiagnostics) return;
       std::string_view ch = text(t);
       if (ch == "\u201C" || ch == "\u201D")
         detail = "\"Curly quotes\" are not valid here. These can sometimes be inadvertently introduced when "
@@ -182,26 +183,28 @@ void Parser::checkToken(const Token& t) {
       return;
   }
   if (scanDiags_.size() >= kMaxDiagnostics) return;
-  scanDiags_.error(scanLoc_.range(t.span()), std::move(summary), std::move(detail));
+  scanDiags_.error(scanLoc_.range(t.span()), summary, detail);
 }
 
 // ---- diagnostics ----------------------------------------------------------
 
 void Parser::error(Span subject, std::string summary, std::string detail) {
   ++errors_;
-  if (diags_.size() >= kMaxDiagnostics) return;
+  // After giving up on deep nesting, what follows is noise.
+  if (diags_.size() >= kMaxDiagnostics || tooDeepReported_) return;
   diags_.error(loc_.range(subject), std::move(summary), std::move(detail));
 }
 
 // Refuses nesting beyond kMaxNesting: reports once and gives up on the rest
 // of the input, which leaves every enclosing construct at the end of input.
-bool Parser::tooDeep() {
-  if (depth_ <= kMaxNesting) return false;
+bool Parser::tooDeep() { return depth_ > kMaxNesting && giveUpTooDeep(peek().span()); }
+
+bool Parser::giveUpTooDeep(Span at) {
   if (!tooDeepReported_) {
-    tooDeepReported_ = true;
-    error(peek().span(), "Nesting too deep",
+    error(at, "Nesting too deep",
           "Blocks, brackets, parentheses and templates may be nested at most " + std::to_string(kMaxNesting) +
               " levels deep.");
+    tooDeepReported_ = true;
   }
   skipToEnd();
   return true;

@@ -364,13 +364,14 @@ Expr* Parser::finishCall(Token name) {
   call->text = std::string(text(name));
   pushNewlines(false);
   Token close = open;
+  size_t base = items_.size();
   for (;;) {
     if (peek().type == Tok::CParen) {
       close = read();
       break;
     }
     size_t errorsBefore = errors_;
-    call->parts.push_back(parseExpression());
+    items_.push_back(parseExpression());
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CParen);
       break;
@@ -408,6 +409,7 @@ Expr* Parser::finishCall(Token name) {
     }
   }
   popNewlines();
+  takeItems(call->parts, base);
   call->span.end = close.end;
   return call;
 }
@@ -423,13 +425,14 @@ Expr* Parser::parseTuple() {
   Expr* tuple = make(ExprKind::Tuple, open.span());
   tuple->openSpan = open.span();
   Token close = open;
+  size_t base = items_.size();
   for (;;) {
     if (peek().type == Tok::CBrack) {
       close = read();
       break;
     }
     size_t errorsBefore = errors_;
-    tuple->parts.push_back(parseExpression());
+    items_.push_back(parseExpression());
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CBrack);
       break;
@@ -454,6 +457,7 @@ Expr* Parser::parseTuple() {
     read();
   }
   popNewlines();
+  takeItems(tuple->parts, base);
   tuple->span.end = close.end;
   return tuple;
 }

@@ -61,6 +61,7 @@ class Parser {
   void error(Span subject, std::string summary, std::string detail);
   std::string rangeText(Span s) const { return file_.source->range(s).text(); }
   bool tooDeep();
+  bool giveUpTooDeep(Span at);
 
   // Structure.
   void parseBody(Body& body, Tok end);
@@ -114,6 +115,13 @@ class Parser {
   // Scratch space of templates being read; nested templates stack on top.
   std::vector<TPart> tparts_;
   std::string litBuf_;
+  // Items of lists being read (tuple items, call arguments, template parts),
+  // stacked so that each list is allocated once at its final size.
+  std::vector<Expr*> items_;
+  void takeItems(std::vector<Expr*>& into, size_t base) {
+    into.assign(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
+    items_.resize(base);
+  }
 };
 
 }  // namespace hcl::syntax

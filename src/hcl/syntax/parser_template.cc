@@ -61,7 +61,9 @@ Expr* Parser::parseTemplate(Token open) {
     result = make(ExprKind::Template, whole);
     result->heredoc = heredoc;
     size_t i = base;
-    while (i < tparts_.size()) result->parts.push_back(buildPart(i, tparts_.size(), endSpan));
+    size_t itemBase = items_.size();
+    while (i < tparts_.size()) items_.push_back(buildPart(i, tparts_.size(), endSpan));
+    takeItems(result->parts, itemBase);
   }
   result->openSpan = open.span();
   tparts_.resize(base);
@@ -357,7 +359,7 @@ Expr* Parser::buildIf(size_t& i, size_t end, Span endSpan) {
   TPart open = tparts_[i++];
   DepthGuard guard(*this);
   if (depth_ > kMaxNesting) {
-    tooDeep();
+    giveUpTooDeep(open.span);
     i = end;
     return placeholder(open.span);
   }
@@ -402,7 +404,7 @@ Expr* Parser::buildFor(size_t& i, size_t end, Span endSpan) {
   TPart open = tparts_[i++];
   DepthGuard guard(*this);
   if (depth_ > kMaxNesting) {
-    tooDeep();
+    giveUpTooDeep(open.span);
     i = end;
     return placeholder(open.span);
   }

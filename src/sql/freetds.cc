@@ -44,7 +44,8 @@ base::Result<std::string> freeTDSConnectString(const ServerURL& u, std::string_v
   std::string s = "DRIVER=" + braced(driver) + ";";
   // The driver cannot take "host:port" as the server; with a port the port
   // wins over the instance, and only an instance without a port is looked
-  // up through the browser service (UDP 1434).
+  // up through the browser service (UDP 1434). That lookup waits about 16 s
+  // when nothing answers, whatever the time-outs say.
   if (u.port != 0) {
     s += "SERVER=" + braced(u.host) + ";PORT=" + std::to_string(u.port) + ";";
   } else if (!u.instance.empty()) {

@@ -59,7 +59,7 @@ TEST(Decode, ValuesAndConversions) {
        "ag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"AG One\"\n}\n",
        "defaults tags=[] credential=\"x2\" ignore_backups=false list=-\nag_name corp/ag1=AG One\n"},
       {"server \"b\" {\n  alias = \"${true}\"\n  display_name = \"${null}\"\n  server = <<EOT\nHOST\\INST\nEOT\n}\n",
-       "server \"b\" server=\"HOST\\\\INST\\n\" display=- tags=- key=- credential=- ignore_backups=- list=- alias=true\n"},
+       "server \"b\" server=\"HOST\\\\INST\n\" display=- tags=- key=- credential=- ignore_backups=- list=- alias=true\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeText(c.in), c.want) << c.in;
 }

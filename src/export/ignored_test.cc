@@ -19,7 +19,7 @@ TEST(Ignored2Map, PrintsSkippedRowsAndTheMap) {
        "map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"},
       {"single and doubled backslash name one server",
        {{"1", "host\\inst", "a"}, {"2", "host\\\\inst", "b"}, {"3", "host\\\\\\inst"}},
-       "map[host\\\\inst:[a b] host\\\\\\\\inst:[]]\n"},
+       "map[host\\\\\\\\inst:[] host\\\\inst:[a b]]\n"},  // "\\" sorts before "i"
       {"two-field and three-field rows for one server keep the list; duplicates stay",
        {{"1", "s", "x"}, {"2", "s"}, {"3", "s", "x"}, {"4", "S"}},
        "map[S:[] s:[x x]]\n"},

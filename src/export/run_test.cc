@@ -2,6 +2,7 @@
 // fresh folder beside a `config` fixture, run with a bounded wait, and its
 // standard error, exit status and files are compared whole.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,7 @@ namespace stdfs = std::filesystem;
 using testsupport::TempDir;
 
 const std::string kFixtures = std::string(TW_SOURCE_DIR) + "/src/export/testdata/";
-const std::string kProgram = std::string(TW_BINARY_DIR) + "/cmd/hclexport/hclexport";
+const std::string kProgram = HCLEXPORT_PATH;
 
 // Date and time of plain lines and of key=value lines, and the temporary
 // folder, replaced by fixed marks.
@@ -174,6 +175,44 @@ TEST(Program, Runs) {
     if (s.madeServers) {
       EXPECT_EQ(stdfs::status(t.path("servers")).permissions() & stdfs::perms::all, stdfs::perms::owner_all);
     }
+  }
+}
+
+// The linter line as the console log writes it: padded to 44 code points.
+std::string infoLine(const std::string& msg) {
+  std::string padded = msg;
+  if (padded.size() < 44) padded.append(44 - padded.size(), ' ');
+  return "\x1b[36mINFO\x1b[0m[TT:TT:TT] " + padded + " \n";
+}
+
+// What the export writes, the linter reads: no findings, every block counted.
+TEST(Program, LinterReadsTheResult) {
+  struct Case {
+    std::string config;  // a folder holding the legacy files
+    std::string counts;
+  };
+  const Case cases[] = {
+      {kFixtures + "worked/config", "instances: 3  ag: 2  (files: 2)"},
+      {std::string(TW_SOURCE_DIR) + "/examples/config", "instances: 4  ag: 2  (files: 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    TempDir t;
+    t.copyFile(kProgram, "hclexport");
+    t.copyFile(LINTER_PATH, "linter");
+    for (const auto& e : stdfs::directory_iterator(c.config))
+      t.copyFile(e.path().string(), "config/" + e.path().filename().string());
+    const auto exported = testsupport::runProgram(t.path("hclexport"), {}, t.path());
+    ASSERT_TRUE(exported.exited);
+    ASSERT_EQ(exported.status, 0) << exported.err;
+
+    testsupport::Child linter(t.path("linter"), {}, t.path());
+    linter.waitForOutput("(files: ", std::chrono::seconds(30));
+    linter.waitForOutput(")" + std::string(13, ' ') + " \n", std::chrono::seconds(1));
+    linter.signal(SIGTERM);
+    const auto linted = linter.wait(std::chrono::seconds(30));
+    EXPECT_EQ(testsupport::maskClock(linted.out),
+              infoLine("linter: path: 'servers', poll: 1s  tick: 1m0s") + infoLine(c.counts));
   }
 }
 

@@ -19,7 +19,7 @@ enum class ExprKind {
   TemplateWrap,       // a template that is exactly one interpolation, "${x}": `a` is x
   TemplateLiteral,    // a literal run of a template: `text` holds the unescaped bytes
   TemplateIf,         // %{if a}parts%{else}elseParts%{endif}: `a` cond, `b` true template, `c` false template (may be null)
-  TemplateFor,        // %{for keyVar, valueVar in a}b%{endfor}
+  TemplateFor,        // %{for keyVar, valueVar in a}b%{endfor}: `b` the body template
   ScopeTraversal,     // a name and its traversal steps: `text` root name, `traversal`
   RelativeTraversal,  // `a` followed by `traversal` (attribute access and literal index)
   Index,              // a[b] with a non-literal key: `a` collection, `b` key
@@ -30,8 +30,8 @@ enum class ExprKind {
   Tuple,              // [parts...]
   Object,             // {items...}
   ObjectKey,          // an object key: `a` the key expression; `forceNonLiteral` for (key)
-  For,                // for expression, see ForExpr fields
-  Splat,              // a.* / a[*]: `a` source, `b` each (expression over AnonSymbol)
+  For,                // for expression: `a` the collection, then forKey/forValue/forCond (b unused)
+  Splat,              // a.* / a[*]: `a` source, `b` each (expression over AnonSymbol), `c` that AnonSymbol
   AnonSymbol,         // the item placeholder of a splat
   Parens,             // (a): kept so ranges and key rules follow the source
 };

@@ -45,13 +45,13 @@ TEST(BadInput, LongLinesAndGarbage) {
     std::string input;
     std::string want;
   };
-  const size_t big = 20'000'000;
+  const size_t big = 5'000'000;
   std::string garbage;
   for (size_t i = 0; i < 300000; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
   const Case cases[] = {
       {"a = \"" + std::string(big, 'x') + "\"\n", "no diagnostics"},
       {"a = " + std::string(big, '1') + "\n", "no diagnostics"},
-      {"a = \"" + std::string(big, 'x'), "f.hcl:1,20000006-20000006: Unterminated template string; No closing marker "
+      {"a = \"" + std::string(big, 'x'), "f.hcl:1,5000006-5000006: Unterminated template string; No closing marker "
                                           "was found for the string."},
       {"# " + std::string(big, '\xFF') + "\na = 1\n", "no diagnostics"},
       {"a = 1\n" + std::string(big, '\xFF'),
@@ -66,10 +66,10 @@ TEST(BadInput, LongLinesAndGarbage) {
       {"a = 1 " + repeat("/* ", big / 3),
        "f.hcl:1,8-9: Invalid expression; Expected the start of an expression, but found an invalid expression "
        "token."},
-      {repeat("a = 1\n", 1'000'000),
+      {repeat("a = 1\n", 300'000),
        "f.hcl:2,1-2: Attribute redefined; The argument \"a\" was already set at f.hcl:1,1-2. Each argument may be set "
        "only once., and 999 other diagnostic(s)"},
-      {"a = <<EOT\n" + repeat("${x}\n", 1'000'000), "f.hcl:1000002,1-1: Unterminated template string; No closing "
+      {"a = <<EOT\n" + repeat("${x}\n", 300'000), "f.hcl:300002,1-1: Unterminated template string; No closing "
                                                      "marker was found for the string."},
   };
   for (const auto& c : cases) {

@@ -167,6 +167,8 @@ TEST(EvaluateTest, IndexAttributesAndSplats) {
       {"[{a = 1}, {a = 2}].*.a", "[1, 2]"},
       {"{a = 1}[*].a", "[1]"},
       {"null[*]", "[]"},
+      {"[{b = [{c = 1}, {c = 2}]}, {b = [{c = 3}]}][*].b[*].c", "[[1, 2], [3]]"},
+      {"[{a = [5, 6]}, {a = [7]}].*.a[0]", "[5, 6]"},
       {"[1][2]", "(unknown) | t.hcl:1,4-7: " + noElement +
                      ": the given index is greater than or equal to the length of the collection."},
       {"[1][-1]", "(unknown) | t.hcl:1,4-8: " + noElement + ": a negative number is not a valid index for a sequence."},

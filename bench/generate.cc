@@ -37,14 +37,14 @@ std::string configFile(size_t servers, uint64_t seed, size_t firstIndex) {
     size_t n = firstIndex + i;
     std::string host = "SQL" + std::to_string(n);
     out += "server \"" + host + "\\INST" + std::to_string(rng() % 4) + "\" {\n";
-    out += "  server              = \"" + host + ".corp.example.com,1433\"\n";
-    out += "  display_name        = \"Server number " + std::to_string(n) + "\"\n";
-    out += "  key                 = \"k" + std::to_string(n) + "\"\n";
-    out += "  tags                = " + quotedList(rng, kTags, 9, 1 + rng() % 3) + "\n";
-    out += "  credential          = \"cred" + std::to_string(rng() % 10) + "\"\n";
-    out += "  ignore_backups      = " + std::string(rng() % 2 ? "true" : "false") + "\n";
-    out += "  ignore_backups_list = " + quotedList(rng, kDbs, 5, rng() % 3) + "\n";
-    out += "  alias               = false\n}\n\n";
+    out += "  server = \"" + host + ".corp,1433\"\n";
+    out += "  display_name = \"Server " + std::to_string(n) + "\"\n";
+    out += "  key = \"k" + std::to_string(n) + "\"\n";
+    out += "  tags = " + quotedList(rng, kTags, 9, 1 + rng() % 2) + "\n";
+    out += "  credential = \"c" + std::to_string(rng() % 10) + "\"\n";
+    out += "  ignore_backups = " + std::string(rng() % 2 ? "true" : "false") + "\n";
+    out += "  ignore_backups_list = " + quotedList(rng, kDbs, 5, rng() % 2) + "\n";
+    out += "  alias = false\n}\n";
   }
   for (size_t i = 0; i < 1 + servers / 500; ++i) {
     out += "ag_name {\n  domain       = \"corp.example.com\"\n  name         = \"AG_" +

@@ -35,6 +35,10 @@ void* operator new(size_t n) {
   noteAlloc(p);
   return p;
 }
+// The replaced operator new takes its memory from malloc, so free is right.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void operator delete(void* p) noexcept {
   if (p) gLive -= malloc_usable_size(p);
   std::free(p);

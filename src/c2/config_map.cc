@@ -98,7 +98,7 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const R
     if (onRead) onRead(name);
     auto bytes = ReadFile(fs, name);
     if (!bytes) return failed(std::move(bytes).error().wrap("readfile"));
-    auto file = decodeFile(name, *bytes);
+    auto file = decodeFile(name, std::move(*bytes));
     if (!file) return failed(std::move(file).error());
     decoded.push_back(std::move(*file));
   }

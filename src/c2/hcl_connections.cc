@@ -127,11 +127,65 @@ const hcl::BodySchema& agNameSchema() {
   return s;
 }
 
+// About how many server blocks a file holds: lines that begin with
+// "server". Reserving that many entries up front spares a large file the
+// repeated growth of its list; the cap keeps hostile text from reserving
+// much more memory than the file's own size.
+size_t expectedServers(std::string_view bytes) {
+  size_t count = 0;
+  for (size_t at = bytes.find("server"); at != std::string_view::npos; at = bytes.find("server", at + 6))
+    if (at == 0 || bytes[at - 1] == '\n') ++count;
+  return std::min(count, bytes.size() / 64);
+}
+
 }  // namespace
 
-Decoded decode(std::string_view filename, std::string_view bytes) {
+Decoded decode(std::string_view filename, std::string bytes) {
   Decoded out;
-  auto parsed = hcl::syntax::parseConfig(std::string(bytes), std::string(filename));
+  ConnectionFile result;
+  // Each top-level block is decoded as soon as it is parsed, so a large file
+  // never holds more than one block's tree. Only blocks the file schema
+  // accepts (known type, right number of labels) are decoded; the schema
+  // check of the file body itself runs once the whole file is parsed.
+  hcl::Diagnostics defaultsDiags, blockDiags;
+  size_t defaultsSeen = 0;
+  auto sink = [&](const Block& b, const hcl::Source& src) {
+    if (b.type == "defaults" && b.labels.empty()) {
+      if (++defaultsSeen > 1) return;
+      BodyDecoder dec(src, defaultsDiags);
+      auto c = hcl::content(b.body, defaultsSchema(), src, defaultsDiags);
+      c2::Defaults d;
+      d.Tags = dec.list(c, "tags");
+      d.Credential = dec.text(c, "credential");
+      d.IgnoreBackups = dec.boolean(c, "ignore_backups");
+      d.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
+      result.Defaults = std::move(d);
+    } else if (b.type == "server" && b.labels.size() == 1) {
+      BodyDecoder dec(src, blockDiags);
+      auto c = hcl::content(b.body, serverSchema(), src, blockDiags);
+      Instance in;
+      in.ID = b.labels[0];
+      in.Server = dec.text(c, "server");
+      in.DisplayName = dec.text(c, "display_name");
+      in.Tags = dec.list(c, "tags");
+      in.Key = dec.text(c, "key");
+      in.Credential = dec.text(c, "credential");
+      in.IgnoreBackups = dec.boolean(c, "ignore_backups");
+      in.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
+      in.Alias = dec.boolean(c, "alias");
+      result.Instances.push_back(std::move(in));
+    } else if (b.type == "ag_name" && b.labels.empty()) {
+      BodyDecoder dec(src, blockDiags);
+      auto c = hcl::content(b.body, agNameSchema(), src, blockDiags);
+      AGName ag;
+      ag.Domain = dec.text(c, "domain", true).value_or("");
+      ag.Name = dec.text(c, "name", true).value_or("");
+      ag.DisplayName = dec.text(c, "display_name", true).value_or("");
+      result.AGNames.push_back(std::move(ag));
+    }
+  };
+  result.Instances.reserve(expectedServers(bytes));
+  auto parsed = hcl::syntax::parseConfig(std::move(bytes), std::string(filename), sink);
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);
     return out;
@@ -141,58 +195,24 @@ Decoded decode(std::string_view filename, std::string_view bytes) {
   hcl::Diagnostics& diags = out.diags;
 
   hcl::BodyContent top = hcl::content(file.body, fileSchema(), src, diags);
-  std::vector<const Block*> defaults, servers, agNames;
-  for (const Block* b : top.blocks) {
+  std::vector<const Block*> defaults;
+  for (const Block* b : top.blocks)
     if (b->type == "defaults") defaults.push_back(b);
-    else if (b->type == "server") servers.push_back(b);
-    else if (b->type == "ag_name") agNames.push_back(b);
-  }
   if (defaults.size() > 1) {
     diags.error(src.range(defaults[1]->defSpan()), "Duplicate defaults block",
                 "Only one defaults block is allowed. Another was defined at " +
                     src.range(defaults[0]->defSpan()).text() + ".");
-    defaults.clear();
+    result.Defaults.reset();
+  } else {
+    diags.append(defaultsDiags);
   }
-
-  ConnectionFile result;
-  BodyDecoder dec(src, diags);
-  if (!defaults.empty()) {
-    auto c = hcl::content(defaults[0]->body, defaultsSchema(), src, diags);
-    c2::Defaults d;
-    d.Tags = dec.list(c, "tags");
-    d.Credential = dec.text(c, "credential");
-    d.IgnoreBackups = dec.boolean(c, "ignore_backups");
-    d.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
-    result.Defaults = std::move(d);
-  }
-  for (const Block* b : servers) {
-    auto c = hcl::content(b->body, serverSchema(), src, diags);
-    Instance in;
-    in.ID = b->labels.at(0);
-    in.Server = dec.text(c, "server");
-    in.DisplayName = dec.text(c, "display_name");
-    in.Tags = dec.list(c, "tags");
-    in.Key = dec.text(c, "key");
-    in.Credential = dec.text(c, "credential");
-    in.IgnoreBackups = dec.boolean(c, "ignore_backups");
-    in.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
-    in.Alias = dec.boolean(c, "alias");
-    result.Instances.push_back(std::move(in));
-  }
-  for (const Block* b : agNames) {
-    auto c = hcl::content(b->body, agNameSchema(), src, diags);
-    AGName ag;
-    ag.Domain = dec.text(c, "domain", true).value_or("");
-    ag.Name = dec.text(c, "name", true).value_or("");
-    ag.DisplayName = dec.text(c, "display_name", true).value_or("");
-    result.AGNames.push_back(std::move(ag));
-  }
+  diags.append(blockDiags);
   if (!diags.hasErrors()) out.file = std::move(result);
   return out;
 }
 
-base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string_view bytes) {
-  Decoded d = decode(filename, bytes);
+base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string bytes) {
+  Decoded d = decode(filename, std::move(bytes));
   if (!d.file) return base::Fail(base::Error(d.diags.text()));
   return std::move(*d.file);
 }

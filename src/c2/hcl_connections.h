@@ -56,9 +56,9 @@ struct Decoded {
   std::optional<ConnectionFile> file;
   hcl::Diagnostics diags;
 };
-Decoded decode(std::string_view filename, std::string_view bytes);
+Decoded decode(std::string_view filename, std::string bytes);
 
 // The same as an error value: the problem report's text is the error's text.
-base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string_view bytes);
+base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string bytes);
 
 }  // namespace c2

@@ -122,7 +122,9 @@ struct Block {
 
 // Owns every node of one parsed file. Nodes are built in place in chunks
 // that grow geometrically, so a file costs a few large allocations rather
-// than one per node, and a node never moves once made.
+// than one per node, and a node never moves once made. A mark taken before
+// building a part of the tree lets that part be dropped again (rewind), so a
+// reader that consumes top-level blocks one by one reuses the same memory.
 class Arena {
  public:
   Arena() = default;
@@ -134,6 +136,17 @@ class Arena {
     return storeOf<T>().make();
   }
 
+  struct Mark {
+    size_t exprs, attrs, blocks;
+  };
+  Mark mark() const { return Mark{exprs_.count(), attrs_.count(), blocks_.count()}; }
+  // Destroys every node made after `m`; their memory is used again.
+  void rewind(const Mark& m) {
+    exprs_.rewind(m.exprs);
+    attrs_.rewind(m.attrs);
+    blocks_.rewind(m.blocks);
+  }
+
  private:
   template <typename T>
   class Pool {
@@ -141,20 +154,36 @@ class Arena {
     Pool() = default;
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
-    ~Pool() {
-      for (size_t c = 0; c < chunks_.size(); ++c) {
-        size_t n = c + 1 == chunks_.size() ? used_ : sizes_[c];
-        for (size_t i = 0; i < n; ++i) std::launder(reinterpret_cast<T*>(&chunks_[c][i]))->~T();
-      }
-    }
+    ~Pool() { rewind(0); }
+
     T* make() {
-      if (chunks_.empty() || used_ == sizes_.back()) {
-        size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
-        chunks_.push_back(std::make_unique<Slot[]>(size));
-        sizes_.push_back(size);
+      if (chunks_.empty() || used_ == sizes_[cur_]) {
+        if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
+          ++cur_;  // a chunk kept from before a rewind
+        } else {
+          size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
+          chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
+          sizes_.push_back(size);
+          cur_ = chunks_.size() - 1;
+        }
         used_ = 0;
       }
-      return new (&chunks_.back()[used_++]) T();
+      ++count_;
+      return new (&chunks_[cur_][used_++]) T();
+    }
+
+    size_t count() const { return count_; }
+
+    // Destroys the nodes after the first `keep`, newest first.
+    void rewind(size_t keep) {
+      while (count_ > keep) {
+        if (used_ == 0) {
+          --cur_;
+          used_ = sizes_[cur_];
+        }
+        std::launder(reinterpret_cast<T*>(&chunks_[cur_][--used_]))->~T();
+        --count_;
+      }
     }
 
    private:
@@ -163,7 +192,9 @@ class Arena {
     };
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     std::vector<size_t> sizes_;
-    size_t used_ = 0;
+    size_t cur_ = 0;    // the chunk being filled
+    size_t used_ = 0;   // slots used in it
+    size_t count_ = 0;  // live nodes in all chunks
   };
 
   template <typename T>

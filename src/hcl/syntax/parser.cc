@@ -212,9 +212,11 @@ bool Parser::giveUpTooDeep(Span at) {
 
 // ---- structure ------------------------------------------------------------
 
-void Parser::parseFileBody() {
+void Parser::parseFileBody(const BlockSink* sink) {
   file_.body.span = Span{0, static_cast<uint32_t>(src_.size())};
+  sink_ = sink;
   parseBody(file_.body, Tok::Eof);
+  sink_ = nullptr;
   file_.body.endSpan = Span{static_cast<uint32_t>(src_.size()), static_cast<uint32_t>(src_.size())};
 }
 
@@ -237,7 +239,11 @@ void Parser::parseBody(Body& body, Tok end) {
     }
     if (next.type == Tok::Ident) {
       size_t before = body.attributes.size();
-      parseBodyItem(body);
+      if (sink_ != nullptr && &body == &file_.body) {
+        parseStreamedItem(body);
+      } else {
+        parseBodyItem(body);
+      }
       if (body.attributes.size() == before) continue;
       // A second definition of a name is reported and left out of the body.
       Attribute* attr = body.attributes.back();
@@ -279,6 +285,31 @@ void Parser::parseBody(Body& body, Tok end) {
     if (bad.type != Tok::Eof) recover(end);
     return;
   }
+}
+
+// A top-level item for a sink: a block is handed over, then its tree is
+// dropped and only a copy of its header stays in the body.
+void Parser::parseStreamedItem(Body& body) {
+  Arena& arena = *file_.arena;
+  Arena::Mark mark = arena.mark();
+  size_t blocks = body.blocks.size();
+  parseBodyItem(body);
+  if (body.blocks.size() == blocks) return;
+  const Block* full = body.blocks.back();
+  (*sink_)(*full, *file_.source);
+  Block header;
+  header.type = full->type;
+  header.labels = full->labels;
+  header.typeSpan = full->typeSpan;
+  header.labelSpans = full->labelSpans;
+  header.openBraceSpan = full->openBraceSpan;
+  header.closeBraceSpan = full->closeBraceSpan;
+  header.body.span = full->body.span;
+  header.body.endSpan = full->body.endSpan;
+  arena.rewind(mark);
+  Block* shell = arena.make<Block>();
+  *shell = std::move(header);
+  body.blocks.back() = shell;
 }
 
 void Parser::addItem(Body& body, Attribute* attr, Block* block) {
@@ -525,6 +556,15 @@ Parsed parseConfig(std::string bytes, std::string filename) {
   if (tooLarge(out)) return out;
   Parser p(*out.file);
   p.parseFileBody();
+  out.diags = p.takeDiagnostics();
+  return out;
+}
+
+Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sink) {
+  Parsed out{newFile(std::move(bytes), std::move(filename)), {}};
+  if (tooLarge(out)) return out;
+  Parser p(*out.file);
+  p.parseFileBody(&sink);
   out.diags = p.takeDiagnostics();
   return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,14 @@ struct Parsed {
 
 // A whole configuration file: a body of attributes and blocks.
 Parsed parseConfig(std::string bytes, std::string filename);
+
+// Called with each top-level block as soon as it is parsed. After the call
+// the block's body is dropped (the block keeps its type, labels and spans),
+// so a large file never holds more than one block's tree at a time.
+using BlockSink = std::function<void(const Block& block, const Source& src)>;
+
+// A whole configuration file, handing each top-level block to `sink`.
+Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sink);
 
 // One expression filling the whole input (sets file->expr).
 Parsed parseExpression(std::string bytes, std::string filename);

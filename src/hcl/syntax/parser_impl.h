@@ -9,6 +9,7 @@
 #include "hcl/diagnostic.h"
 #include "hcl/syntax/ast.h"
 #include "hcl/syntax/locator.h"
+#include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
 
 namespace hcl::syntax {
@@ -17,7 +18,7 @@ class Parser {
  public:
   explicit Parser(File& file);
 
-  void parseFileBody();
+  void parseFileBody(const BlockSink* sink = nullptr);
   Expr* parseLoneExpression();
   // The scanner's findings first, then the parser's.
   Diagnostics takeDiagnostics();
@@ -67,6 +68,7 @@ class Parser {
   void parseBody(Body& body, Tok end);
   void addItem(Body& body, Attribute* attr, Block* block);
   void parseBodyItem(Body& body);
+  void parseStreamedItem(Body& body);
   Attribute* finishAttribute(Token ident, bool singleLine);
   Block* finishBlock(Token ident);
   void parseSingleAttrBody(Body& body);
@@ -100,6 +102,7 @@ class Parser {
   Expr* templateOf(std::vector<Expr*> parts, Span emptyAt);
 
   File& file_;
+  const BlockSink* sink_ = nullptr;  // takes top-level blocks while set
   std::string_view src_;
   Scanner scanner_;
   Token cur_;

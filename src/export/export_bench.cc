@@ -8,6 +8,7 @@
 #include <random>
 
 #include "export/ignored.h"
+#include "export/readback.h"
 #include "export/servers.h"
 #include "fileio/reader.h"
 
@@ -64,30 +65,75 @@ Input generate() {
   return in;
 }
 
-void BM_ExportServers(benchmark::State& state) {
+struct Decoded {
+  settings::Connections store = settings::newConnections();
+  hclexport::BackupMap bumap;
+};
+
+// The steps before the writing: the store, the rows and the map.
+bool decodeInput(const Input& in, Decoded& out, benchmark::State& state) {
+  if (auto st = settings::decode(in.json, out.store); !st) {
+    state.SkipWithError(st.error().text().c_str());
+    return false;
+  }
+  std::vector<fileio::Record> rows;
+  fileio::Reader reader(in.ignoredCsv, false);
+  while (auto rec = reader.next()) rows.push_back(std::move(rec->record));
+  out.bumap = hclexport::ignored2Map(rows, [](std::string_view) {});
+  benchmark::DoNotOptimize(hclexport::formatMap(out.bumap));
+  return true;
+}
+
+const hclexport::Print kQuiet = [](std::string_view) {};
+
+// The whole export in memory: decoding, rendering and the read-back check.
+void BM_Export(benchmark::State& state) {
   const Input in = generate();
   for (auto _ : state) {
-    settings::Connections store = settings::newConnections();
-    if (auto st = settings::decode(in.json, store); !st) {
-      state.SkipWithError(st.error().text().c_str());
-      return;
-    }
-    std::vector<fileio::Record> rows;
-    fileio::Reader reader(in.ignoredCsv, false);
-    while (auto rec = reader.next()) rows.push_back(std::move(rec->record));
-    const auto bumap = hclexport::ignored2Map(rows, [](std::string_view) {});
-    benchmark::DoNotOptimize(hclexport::formatMap(bumap));
-    size_t lines = 0;
-    auto text = hclexport::exportServers("servers.tarnwick.hcl", store, bumap, [&](std::string_view) { ++lines; });
+    Decoded d;
+    if (!decodeInput(in, d, state)) return;
+    auto text = hclexport::exportServers("servers.tarnwick.hcl", d.store, d.bumap, kQuiet);
     if (!text) {
       state.SkipWithError(text.error().text().c_str());
       return;
     }
     benchmark::DoNotOptimize(text->size());
-    state.counters["bytes"] = static_cast<double>(text->size());
   }
 }
-BENCHMARK(BM_ExportServers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Export)->Unit(benchmark::kMillisecond);
+
+// The parts, for finding where the time goes.
+void BM_DecodeInput(benchmark::State& state) {
+  const Input in = generate();
+  for (auto _ : state) {
+    Decoded d;
+    if (!decodeInput(in, d, state)) return;
+    benchmark::DoNotOptimize(d.store.SQLServers.size());
+  }
+}
+BENCHMARK(BM_DecodeInput)->Unit(benchmark::kMillisecond);
+
+void BM_RenderServers(benchmark::State& state) {
+  Decoded d;
+  if (!decodeInput(generate(), d, state)) return;
+  for (auto _ : state) {
+    auto r = hclexport::renderServers(d.store, d.bumap, kQuiet);
+    benchmark::DoNotOptimize(r->text.size());
+  }
+}
+BENCHMARK(BM_RenderServers)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBackCheck(benchmark::State& state) {
+  Decoded d;
+  if (!decodeInput(generate(), d, state)) return;
+  auto r = hclexport::renderServers(d.store, d.bumap, kQuiet);
+  for (auto _ : state) {
+    auto st = hclexport::checkServers("servers.tarnwick.hcl", r->text, r->want);
+    if (!st) state.SkipWithError(st.error().text().c_str());
+  }
+  state.counters["bytes"] = static_cast<double>(r->text.size());
+}
+BENCHMARK(BM_ReadBackCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

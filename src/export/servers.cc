@@ -24,8 +24,8 @@ std::vector<std::string> normalList(const std::vector<std::string>& list) {
 
 }  // namespace
 
-base::Result<std::string> exportServers(const std::string& path, const settings::Connections& store,
-                                        const BackupMap& bumap, const Print& print) {
+base::Result<RenderedServers> renderServers(const settings::Connections& store, const BackupMap& bumap,
+                                            const Print& print) {
   std::vector<const settings::SQLServer*> sorted;
   sorted.reserve(store.SQLServers.size());
   for (const auto& [key, server] : store.SQLServers) sorted.push_back(&server);
@@ -82,9 +82,16 @@ base::Result<std::string> exportServers(const std::string& path, const settings:
     want.push_back(std::move(meant));
   }
 
-  std::string text = doc.render();
-  if (auto st = checkServers(path, text, want); !st) return base::Fail(std::move(st).error().wrap("readback"));
-  return text;
+  return RenderedServers{doc.render(), std::move(want)};
+}
+
+base::Result<std::string> exportServers(const std::string& path, const settings::Connections& store,
+                                        const BackupMap& bumap, const Print& print) {
+  auto rendered = renderServers(store, bumap, print);
+  if (!rendered) return base::Fail(std::move(rendered).error());
+  if (auto st = checkServers(path, rendered->text, rendered->want); !st)
+    return base::Fail(std::move(st).error().wrap("readback"));
+  return std::move(rendered->text);
 }
 
 base::Status doConnections(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs) {

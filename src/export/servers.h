@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "c2/hcl_connections.h"
 #include "export/ignored.h"
 #include "export/logs.h"
 #include "platform/fs.h"
@@ -10,11 +11,22 @@
 
 namespace hclexport {
 
+// The text of servers.tarnwick.hcl and, for the read-back check, every
+// server block as the linter should decode it.
+struct RenderedServers {
+  std::string text;
+  std::vector<c2::Instance> want;
+};
+
 // The text of servers.tarnwick.hcl: an empty `defaults` block, then one
 // `server` block per stored server in ascending byte order of FQDN, each
 // followed by a blank line. Prints one "fqdn: " line per server; fails on an
-// empty FQDN or server key, or when the linter would not read a label or
-// value back unchanged (`path` names the file in that message).
+// empty FQDN or server key.
+base::Result<RenderedServers> renderServers(const settings::Connections& store, const BackupMap& bumap,
+                                            const Print& print);
+
+// renderServers, then the check that the linter reads every label and value
+// back unchanged (`path` names the file in that message).
 base::Result<std::string> exportServers(const std::string& path, const settings::Connections& store,
                                         const BackupMap& bumap, const Print& print);
 

@@ -11,6 +11,14 @@ namespace {
 
 constexpr size_t kIndent = 2;
 
+// Attribute names are identifiers, nearly always ASCII: one column a byte.
+size_t width(std::string_view name) {
+  for (char c : name) {
+    if (static_cast<unsigned char>(c) >= 0x80) return base::graphemeCount(name);
+  }
+  return name.size();
+}
+
 void appendValue(std::string& out, const Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     appendQuoted(out, *text);
@@ -69,12 +77,12 @@ void Body::render(std::string& out, int depth) const {
         for (size_t j = i; j < items_.size(); ++j) {
           const auto* next = std::get_if<Attribute>(&items_[j]);
           if (next == nullptr) break;
-          runWidth = std::max(runWidth, indent + base::graphemeCount(next->name));
+          runWidth = std::max(runWidth, indent + width(next->name));
         }
       }
       out.append(indent, ' ');
       out += attr->name;
-      out.append(runWidth - indent - base::graphemeCount(attr->name) + 1, ' ');
+      out.append(runWidth - indent - width(attr->name) + 1, ' ');
       out += "= ";
       appendValue(out, attr->value);
       out.push_back('\n');

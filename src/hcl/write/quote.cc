@@ -14,7 +14,7 @@ constexpr int32_t kReplacement = 0xFFFD;
 // Every other character (controls, other spaces, separators, format,
 // private-use, surrogates, unassigned) is written as an escape.
 bool printable(int32_t cp) {
-  if (cp == 0x20) return true;
+  if (cp < 0x80) return cp >= 0x20 && cp < 0x7F;
   auto cat = utf8proc_category(cp);
   return cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_SO;
 }
@@ -24,17 +24,22 @@ void appendHex(std::string& out, uint32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.push_back(kDigits[(v >> shift) & 0xF]);
 }
 
+// Printable ASCII that is copied as it stands.
+bool plainAscii(char c) {
+  return c >= 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '$' && c != '%';
+}
+
+bool isAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string normalText(std::string_view s) {
-  bool ascii = true;
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(s);  // ASCII is valid and already in NFC
+  if (isAscii(s)) return std::string(s);  // ASCII is valid and already in NFC
   std::string valid;
   valid.reserve(s.size());
   size_t i = 0;
@@ -52,10 +57,21 @@ std::string normalText(std::string_view s) {
 }
 
 void appendQuoted(std::string& out, std::string_view s) {
-  const std::string text = normalText(s);
+  std::string normal;
+  std::string_view text = s;
+  if (!isAscii(s)) {
+    normal = normalText(s);
+    text = normal;
+  }
   out.push_back('"');
   size_t i = 0;
   while (i < text.size()) {
+    // Copy the longest run of characters that need no attention at once.
+    size_t j = i;
+    while (j < text.size() && plainAscii(text[j])) ++j;
+    out.append(text.substr(i, j - i));
+    i = j;
+    if (i == text.size()) break;
     const char c = text[i];
     const bool beforeBrace = i + 1 < text.size() && text[i + 1] == '{';
     switch (c) {
@@ -77,12 +93,12 @@ void appendQuoted(std::string& out, std::string_view s) {
     }
     size_t n = 1;
     int32_t cp = static_cast<unsigned char>(c) < 0x80 ? static_cast<unsigned char>(c)
-                                                      : base::decodeRune(std::string_view(text).substr(i), &n);
+                                                      : base::decodeRune(text.substr(i), &n);
     if (cp < 0) {
       // Unreachable after normalText; kept so a fault there cannot leak bytes.
       base::appendRune(out, kReplacement);
     } else if (printable(cp)) {
-      out.append(text, i, n);
+      out.append(text.substr(i, n));
     } else if (cp <= 0xFFFF) {
       out += "\\u";
       appendHex(out, static_cast<uint32_t>(cp), 4);

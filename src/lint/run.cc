@@ -4,8 +4,32 @@
 #include "flags/linter_options.h"
 #include "lint/lint_files.h"
 #include "log/console.h"
+#include "watch/loop.h"
 
 namespace lint {
+
+namespace {
+
+// The watch loop's lines go to the console log.
+class LoopLog final : public watch::LoopLog {
+ public:
+  explicit LoopLog(logging::Logger& log) : log_(log) {}
+  bool enabled(watch::Level level) const override { return log_.enabled(map(level)); }
+  void write(watch::Level level, std::string_view message) override { log_.log(map(level), message); }
+
+ private:
+  static logging::Level map(watch::Level level) {
+    switch (level) {
+      case watch::Level::Fatal: return logging::Level::Fatal;
+      case watch::Level::Debug: return logging::Level::Debug;
+      case watch::Level::Trace: return logging::Level::Trace;
+    }
+    return logging::Level::Fatal;
+  }
+  logging::Logger& log_;
+};
+
+}  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   flags::Parsed parsed = flags::parseLinterOptions(args, err);
@@ -27,7 +51,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
   platform::FileSystem& fs = platform::osFileSystem();
   lintFiles(log, fs, false);
-  return 0;
+
+  LoopLog loopLog(log);
+  return watch::runLoop({opts.path, opts.watch, opts.tick},
+                        watch::osDeps(loopLog, [&](bool ticked) { lintFiles(log, fs, ticked); }));
 }
 
 }  // namespace lint

@@ -20,6 +20,8 @@ struct FileFacts {
   int64_t mtimeNs = 0;   // compared exactly, at the file system's resolution
   uint32_t mode = 0;     // entry type and permission bits
   bool isDir = false;
+
+  bool operator==(const FileFacts&) const = default;
 };
 
 FileFacts factsOf(const platform::FileInfo& info);

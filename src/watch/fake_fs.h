@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -45,16 +46,9 @@ class FakeFs final : public platform::FileSystem {
   }
 
   base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
-    std::lock_guard lk(mu);
-    if (failListing.contains(path))
-      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
-    auto it = entries.find(path);
-    if (it == entries.end() || vanishOnList.contains(path))
-      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::no_such_file_or_directory)));
-    std::vector<platform::FileInfo> out;
-    const std::string prefix = path == "/" ? "/" : path + "/";
-    for (auto e = entries.upper_bound(prefix); e != entries.end() && e->first.starts_with(prefix); ++e)
-      if (e->first.find('/', prefix.size()) == std::string::npos) out.push_back(e->second);
+    runOnce(beforeListing, path);
+    auto out = list(path);
+    runOnce(afterListing, path);
     return out;
   }
 
@@ -68,11 +62,41 @@ class FakeFs final : public platform::FileSystem {
     return base::Fail(base::systemError("mkdir", path, std::make_error_code(std::errc::operation_not_supported)));
   }
 
+  // Changes made the first time a folder is listed, just before or just
+  // after its listing is taken: a scan that races with a change.
+  std::map<std::string, std::function<void()>> beforeListing, afterListing;
+
   // Changes from another thread go through put, dir and remove.
   std::mutex mu;
   std::map<std::string, platform::FileInfo> entries;
   std::set<std::string> vanishOnList;  // folders that are gone by the time they are listed
   std::set<std::string> failListing;   // folders that cannot be read
+ private:
+  void runOnce(std::map<std::string, std::function<void()>>& hooks, const std::string& path) {
+    std::function<void()> hook;
+    {
+      std::lock_guard lk(mu);
+      auto it = hooks.find(path);
+      if (it == hooks.end()) return;
+      hook = std::move(it->second);
+      hooks.erase(it);
+    }
+    hook();
+  }
+
+  base::Result<std::vector<platform::FileInfo>> list(const std::string& path) {
+    std::lock_guard lk(mu);
+    if (failListing.contains(path))
+      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
+    auto it = entries.find(path);
+    if (it == entries.end() || vanishOnList.contains(path))
+      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::no_such_file_or_directory)));
+    std::vector<platform::FileInfo> out;
+    const std::string prefix = path == "/" ? "/" : path + "/";
+    for (auto e = entries.upper_bound(prefix); e != entries.end() && e->first.starts_with(prefix); ++e)
+      if (e->first.find('/', prefix.size()) == std::string::npos) out.push_back(e->second);
+    return out;
+  }
 };
 
 }  // namespace watch::testing

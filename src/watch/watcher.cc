@@ -133,26 +133,44 @@ base::Status Watcher::start(std::chrono::nanoseconds period) {
   }
 }
 
+std::vector<base::Error> Watcher::scanAll(Snapshot& out) {
+  std::vector<base::Error> failures;
+  out.reserve(snapshot_.size());
+  for (auto it = roots_.begin(); it != roots_.end();) {
+    auto st = scanRoot(*it, out);
+    if (!st && st.error().notFound()) {  // below the root, vanished entries are skipped
+      failures.emplace_back(kRootDeleted);
+      // The error reports the loss of the whole root, so its entries are
+      // forgotten rather than reported one by one as removed later.
+      const std::string below = platform::join(it->path, "");
+      std::erase_if(snapshot_, [&](const auto& kv) { return kv.first == it->path || kv.first.starts_with(below); });
+      it = roots_.erase(it);
+      continue;
+    }
+    if (!st) failures.push_back(std::move(st).error());
+    ++it;
+  }
+  return failures;
+}
+
 bool Watcher::cycle() {
+  // A scan that runs while a file is renamed can list neither the old nor
+  // the new name, and would report a removal now and a creation next
+  // cycle. So a scan that differs from the snapshot is repeated until two
+  // scans agree (a few times at most) before it is compared.
+  constexpr int kSettleScans = 3;
   std::vector<base::Error> failures;
   std::vector<Event> found;
   {
     std::lock_guard lk(mu_);
     Snapshot next;
-    next.reserve(snapshot_.size());
-    for (auto it = roots_.begin(); it != roots_.end();) {
-      auto st = scanRoot(*it, next);
-      if (!st && st.error().notFound()) {  // below the root, vanished entries are skipped
-        failures.emplace_back(kRootDeleted);
-        // The error reports the loss of the whole root, so its entries are
-        // forgotten rather than reported one by one as removed later.
-        const std::string below = platform::join(it->path, "");
-        std::erase_if(snapshot_, [&](const auto& kv) { return kv.first == it->path || kv.first.starts_with(below); });
-        it = roots_.erase(it);
-        continue;
-      }
-      if (!st) failures.push_back(std::move(st).error());
-      ++it;
+    failures = scanAll(next);
+    for (int i = 0; i < kSettleScans && failures.empty() && next != snapshot_; ++i) {
+      Snapshot again;
+      failures = scanAll(again);
+      const bool settled = again == next;
+      next = std::move(again);
+      if (settled) break;
     }
     // A failed scan is incomplete: comparing it would report everything it
     // missed as removed, so the snapshot stays as it was.

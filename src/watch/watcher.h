@@ -68,6 +68,8 @@ class Watcher {
 
   base::Status addRoot(const std::string& path, bool recursive);
   bool admits(const std::string& path, const FileFacts& facts) const;
+  // Scans every root into `out`; a root found deleted is dropped.
+  std::vector<base::Error> scanAll(Snapshot& out);
   // Adds the admitted entries of `root` to `out`.
   base::Status scanRoot(const Root& root, Snapshot& out) const;
 

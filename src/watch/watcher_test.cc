@@ -183,6 +183,39 @@ TEST(Watcher, ManyChangesInOneCycleGiveOneEventAndAreThenForgotten) {
   EXPECT_EQ(rig.cycle(), "");
 }
 
+// A scan that races with a rename sees neither name; the cycle scans again
+// until two scans agree, so the rename is still reported as one.
+TEST(Watcher, ScanTornByARenameIsRepeated) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeFs&)> race;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"renamed while listed",
+       [](FakeFs& fs) {
+         fs.beforeListing["/w/r"] = [&fs] { fs.remove("/w/r/a.hcl"); };
+         fs.afterListing["/w/r"] = [&fs] { fs.put("/w/r/z.hcl", 10, 100); };
+       },
+       "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
+      {"moved up between two listings",
+       [](FakeFs& fs) {
+         fs.afterListing["/w/r"] = [&fs] {
+           fs.remove("/w/r/sub/c.hcl");
+           fs.put("/w/r/c.hcl", 30, 300);
+         };
+       },
+       "FILE \"c.hcl\" MOVE [/w/r/c.hcl] from /w/r/sub/c.hcl\n"},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    ASSERT_TRUE(rig.w.addRecursive("r").ok());
+    c.race(rig.fs);
+    EXPECT_EQ(rig.cycle(), c.want) << c.name;
+    EXPECT_EQ(rig.cycle(), "") << c.name;
+  }
+}
+
 TEST(Watcher, DeletedRootIsReportedOnceAndDropped) {
   Rig rig;
   ASSERT_TRUE(rig.w.addRecursive("r").ok());

@@ -4,6 +4,7 @@
 
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluate.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/eval/schema.h"
 #include "hcl/syntax/parser.h"
 
@@ -14,8 +15,55 @@ namespace {
 using hcl::syntax::Attribute;
 using hcl::syntax::Block;
 using hcl::syntax::Body;
+using hcl::syntax::Expr;
+using hcl::syntax::ExprKind;
 
-enum class Kind { Text, Bool, TextList };
+// The attributes of a body that its schema accepts, looked up by name.
+// Nearly every body holds only attributes its schema names, no blocks, and
+// every required one: the schema check would then report nothing and accept
+// them all, so they are looked up in the body itself. Any other body takes
+// the full check with its diagnostics.
+class Fields {
+ public:
+  Fields(const Body& body, const hcl::BodySchema& schema, const hcl::Source& src, hcl::Diagnostics& diags) {
+    if (clean(body, schema)) {
+      body_ = &body;
+    } else {
+      content_ = hcl::content(body, schema, src, diags);
+    }
+  }
+
+  const Attribute* find(std::string_view name) const {
+    if (body_ != nullptr) {
+      for (const Attribute* a : body_->attributes)
+        if (a->name == name) return a;
+      return nullptr;
+    }
+    auto it = content_.attributes.find(std::string(name));
+    return it == content_.attributes.end() ? nullptr : it->second;
+  }
+
+ private:
+  static bool clean(const Body& body, const hcl::BodySchema& schema) {
+    if (!body.blocks.empty()) return false;
+    auto defined = [&](const std::string& name) {
+      return std::any_of(body.attributes.begin(), body.attributes.end(),
+                         [&](const Attribute* a) { return a->name == name; });
+    };
+    for (const auto& s : schema.attributes)
+      if (s.required && !defined(s.name)) return false;
+    for (const Attribute* a : body.attributes) {
+      bool known = std::any_of(schema.attributes.begin(), schema.attributes.end(),
+                               [&](const hcl::AttributeSchema& s) { return s.name == a->name; });
+      if (!known) return false;
+    }
+    return true;
+  }
+
+  const Body* body_ = nullptr;
+  hcl::BodyContent content_;
+};
+
 
 // Decodes the attributes of one body. Each attribute is evaluated with no
 // variables and no functions, then converted to the type its field wants.
@@ -24,9 +72,11 @@ class BodyDecoder {
   BodyDecoder(const hcl::Source& src, hcl::Diagnostics& diags) : src_(src), diags_(diags) {}
 
   // Value of an attribute; nullopt when absent or when it failed (reported).
-  std::optional<std::string> text(const hcl::BodyContent& c, const char* name, bool required = false) {
+  std::optional<std::string> text(const Fields& c, const char* name, bool required = false) {
     const Attribute* a = find(c, name);
     if (a == nullptr) return std::nullopt;
+    size_t budget = hcl::Evaluator::kMaxTemplateBytes;
+    if (auto plain = plainText(a->expr, budget)) return std::move(*plain);
     hcl::Value v = evaluate(*a);
     if (v.isNull()) {
       if (required) unsuitable(*a, "null value is not allowed");
@@ -39,9 +89,11 @@ class BodyDecoder {
     return out;
   }
 
-  std::optional<bool> boolean(const hcl::BodyContent& c, const char* name) {
+  std::optional<bool> boolean(const Fields& c, const char* name) {
     const Attribute* a = find(c, name);
     if (a == nullptr) return std::nullopt;
+    const Expr& e = *a->expr;
+    if (e.kind == ExprKind::Literal && e.literal == hcl::syntax::LiteralKind::Bool) return e.boolValue;
     hcl::Value v = evaluate(*a);
     if (v.isNull()) return std::nullopt;
     if (!v.isKnown()) return unknown<bool>(*a);
@@ -52,9 +104,10 @@ class BodyDecoder {
   }
 
   // A null list counts as given and empty.
-  std::optional<std::vector<std::string>> list(const hcl::BodyContent& c, const char* name) {
+  std::optional<std::vector<std::string>> list(const Fields& c, const char* name) {
     const Attribute* a = find(c, name);
     if (a == nullptr) return std::nullopt;
+    if (auto plain = plainList(*a->expr)) return plain;
     hcl::Value v = evaluate(*a);
     if (v.isNull()) return std::vector<std::string>{};
     if (!v.isKnown()) return unknown<std::vector<std::string>>(*a);
@@ -67,10 +120,38 @@ class BodyDecoder {
   bool failed() const { return failed_; }
 
  private:
-  static const Attribute* find(const hcl::BodyContent& c, const char* name) {
-    auto it = c.attributes.find(name);
-    return it == c.attributes.end() ? nullptr : it->second;
+  // Most values are written out as plain quoted text, true or false, or a
+  // list of plain texts. Those are read straight from the tree: evaluating
+  // them gives the same value and never a diagnostic, only at the cost of
+  // building values. Anything else (or text beyond the evaluator's template
+  // budget, which it would refuse) goes through the evaluator.
+  static std::optional<std::string> plainText(const Expr* e, size_t& budget) {
+    if (e == nullptr || e->kind != ExprKind::Template) return std::nullopt;
+    for (const Expr* part : e->parts) {
+      if (part == nullptr || part->kind != ExprKind::TemplateLiteral || part->text.size() > budget)
+        return std::nullopt;
+      budget -= part->text.size();
+    }
+    if (e->parts.size() == 1) return e->parts[0]->text;
+    std::string out;
+    for (const Expr* part : e->parts) out += part->text;
+    return out;
   }
+
+  static std::optional<std::vector<std::string>> plainList(const Expr& e) {
+    if (e.kind != ExprKind::Tuple || e.parts.size() >= hcl::Evaluator::kMaxSteps) return std::nullopt;
+    size_t budget = hcl::Evaluator::kMaxTemplateBytes;
+    std::vector<std::string> out;
+    out.reserve(e.parts.size());
+    for (const Expr* part : e.parts) {
+      auto text = plainText(part, budget);
+      if (!text) return std::nullopt;
+      out.push_back(std::move(*text));
+    }
+    return out;
+  }
+
+  static const Attribute* find(const Fields& c, const char* name) { return c.find(name); }
 
   hcl::Value evaluate(const Attribute& a) {
     size_t before = diags_.size();
@@ -153,7 +234,7 @@ Decoded decode(std::string_view filename, std::string bytes) {
     if (b.type == "defaults" && b.labels.empty()) {
       if (++defaultsSeen > 1) return;
       BodyDecoder dec(src, defaultsDiags);
-      auto c = hcl::content(b.body, defaultsSchema(), src, defaultsDiags);
+      Fields c(b.body, defaultsSchema(), src, defaultsDiags);
       c2::Defaults d;
       d.Tags = dec.list(c, "tags");
       d.Credential = dec.text(c, "credential");
@@ -162,7 +243,7 @@ Decoded decode(std::string_view filename, std::string bytes) {
       result.Defaults = std::move(d);
     } else if (b.type == "server" && b.labels.size() == 1) {
       BodyDecoder dec(src, blockDiags);
-      auto c = hcl::content(b.body, serverSchema(), src, blockDiags);
+      Fields c(b.body, serverSchema(), src, blockDiags);
       Instance in;
       in.ID = b.labels[0];
       in.Server = dec.text(c, "server");
@@ -176,7 +257,7 @@ Decoded decode(std::string_view filename, std::string bytes) {
       result.Instances.push_back(std::move(in));
     } else if (b.type == "ag_name" && b.labels.empty()) {
       BodyDecoder dec(src, blockDiags);
-      auto c = hcl::content(b.body, agNameSchema(), src, blockDiags);
+      Fields c(b.body, agNameSchema(), src, blockDiags);
       AGName ag;
       ag.Domain = dec.text(c, "domain", true).value_or("");
       ag.Name = dec.text(c, "name", true).value_or("");

@@ -132,7 +132,7 @@ class BodyDecoder {
         return std::nullopt;
       budget -= part->text.size();
     }
-    if (e->parts.size() == 1) return e->parts[0]->text;
+    if (e->parts.size() == 1) return std::string(e->parts[0]->text);
     std::string out;
     for (const Expr* part : e->parts) out += part->text;
     return out;

@@ -10,7 +10,7 @@ Value Evaluator::traverse(Value v, const std::vector<Traverser>& steps, size_t f
   for (size_t i = from; i < steps.size(); ++i) {
     const Traverser& step = steps[i];
     switch (step.kind) {
-      case Traverser::Kind::Attr: v = getAttr(v, step.name, step.span); break;
+      case Traverser::Kind::Attr: v = getAttr(v, std::string(step.name), step.span); break;
       case Traverser::Kind::Index: v = index(v, eval(step.key), step.span); break;
       case Traverser::Kind::Splat: {
         // The rest of the traversal applies to each item.

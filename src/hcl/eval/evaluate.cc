@@ -85,7 +85,7 @@ Value Evaluator::dispatch(const Expr& e) {
     case ExprKind::Literal: return literal(e);
     case ExprKind::Template: return templ(e);
     case ExprKind::TemplateWrap: return eval(e.a);
-    case ExprKind::TemplateLiteral: return Value::string(e.text);
+    case ExprKind::TemplateLiteral: return Value::string(std::string(e.text));
     case ExprKind::TemplateIf: return templateIf(e);
     case ExprKind::TemplateFor: return templateFor(e);
     case ExprKind::ScopeTraversal: return scopeTraversal(e);
@@ -122,7 +122,7 @@ Value Evaluator::literal(const Expr& e) {
   return Value::unknown();
 }
 
-bool Evaluator::lookup(const std::string& name, Value& out) const {
+bool Evaluator::lookup(std::string_view name, Value& out) const {
   for (auto it = locals_.rbegin(); it != locals_.rend(); ++it) {
     if (it->name == name) {
       out = it->value;
@@ -130,7 +130,7 @@ bool Evaluator::lookup(const std::string& name, Value& out) const {
     }
   }
   if (!ctx_) return false;
-  auto it = ctx_->variables.find(name);
+  auto it = ctx_->variables.find(std::string(name));
   if (it == ctx_->variables.end()) return false;
   out = it->second;
   return true;
@@ -164,7 +164,7 @@ Value Evaluator::call(const Expr& e) {
     error(e.span, "Function calls not allowed", "Functions may not be called here.");
     return Value::unknown();
   }
-  auto found = ctx_->functions.find(e.text);
+  auto found = ctx_->functions.find(std::string(e.text));
   if (found == ctx_->functions.end()) {
     std::vector<std::string> names;
     for (const auto& [name, f] : ctx_->functions) names.push_back(name);
@@ -309,7 +309,7 @@ Value Evaluator::objectKey(const Expr& key) {
   if (!forced) {
     // A bare name, or a keyword, is the key's literal text.
     if (inner->kind == ExprKind::ScopeTraversal) {
-      if (inner->traversal.empty()) return Value::string(inner->text);
+      if (inner->traversal.empty()) return Value::string(std::string(inner->text));
       error(inner->span, "Ambiguous attribute key",
             "If this expression is intended to be a reference, wrap it in parentheses. If it's instead intended "
             "as a literal name containing periods, wrap it in quotes to create a string literal.");
@@ -365,8 +365,8 @@ Value Evaluator::forExpr(const Expr& e) {
   bool known = true;
   if (!iterate(eval(*e.a), *e.a, items, known) || !known) return Value::unknown();
   // With one name it is the value's; with two the first names the key.
-  const std::string& valueName = e.valueVar.empty() ? e.keyVar : e.valueVar;
-  const std::string& keyName = e.valueVar.empty() ? e.valueVar : e.keyVar;
+  std::string valueName(e.valueVar.empty() ? e.keyVar : e.valueVar);
+  std::string keyName(e.valueVar.empty() ? e.valueVar : e.keyVar);
   auto spanOf = [&](const Expr* x) { return x ? x->span : e.span; };
 
   std::vector<Value> elements;

@@ -75,7 +75,7 @@ class Evaluator {
   bool chargeTemplateBytes(size_t n, Span at);
 
   // Variables: the 'for' iteration names (innermost last), then the context.
-  bool lookup(const std::string& name, Value& out) const;
+  bool lookup(std::string_view name, Value& out) const;
   std::vector<std::string> visibleNames() const;
   struct Local {
     std::string name;

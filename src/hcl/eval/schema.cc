@@ -52,7 +52,7 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
   std::sort(blockTypes.begin(), blockTypes.end());
 
   std::set<std::string> defined;
-  for (const auto* a : body.attributes) defined.insert(a->name);
+  for (const auto* a : body.attributes) defined.emplace(a->name);
 
   // 1. Missing required attributes, reported at the body's opening brace.
   for (const auto* a : attrSchemas) {

@@ -76,8 +76,8 @@ Value Evaluator::templateFor(const Expr& e) {
   std::vector<std::pair<Value, Value>> items;
   bool known = true;
   if (!iterate(eval(*e.a), *e.a, items, known) || !known) return Value::unknown(Type::string());
-  const std::string& valueName = e.valueVar.empty() ? e.keyVar : e.valueVar;
-  const std::string& keyName = e.valueVar.empty() ? e.valueVar : e.keyVar;
+  std::string valueName(e.valueVar.empty() ? e.keyVar : e.valueVar);
+  std::string keyName(e.valueVar.empty() ? e.valueVar : e.keyVar);
   std::string out;
   size_t before = errorCount();
   for (const auto& [key, value] : items) {

@@ -3,15 +3,39 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "hcl/pos.h"
 
 // The syntax tree of HCL native syntax. Nodes live in the File's arena and
 // point at each other with plain pointers; every node knows its byte span.
+// Names and texts are views into the file's bytes, or into the arena when
+// their value differs from what is written (escapes).
 namespace hcl::syntax {
+
+// A fixed list of items stored in the arena.
+template <typename T>
+class List {
+ public:
+  List() = default;
+  List(const T* data, size_t size) : data_(data), size_(size) {}
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  const T& front() const { return data_[0]; }
+  const T& back() const { return data_[size_ - 1]; }
+
+ private:
+  const T* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 enum class ExprKind {
   Literal,            // number, bool or null: `literal`, `text` holds a number's source digits
@@ -50,7 +74,7 @@ enum class LiteralKind { Null, Bool, Number };
 // One step of a traversal.
 struct Traverser {
   enum class Kind { Attr, Index, Splat } kind = Kind::Attr;
-  std::string name;      // Attr: the attribute name
+  std::string_view name;  // Attr: the attribute name
   struct Expr* key = nullptr;  // Index: the literal key expression (number or string literal)
   Span span;
 };
@@ -64,12 +88,12 @@ struct Expr {
   bool boolValue = false;
   // Literal numbers (source digits), TemplateLiteral (unescaped text),
   // ScopeTraversal (root name), FunctionCall (name).
-  std::string text;
+  std::string_view text;
   Op op = Op::None;
   Expr* a = nullptr;
   Expr* b = nullptr;
   Expr* c = nullptr;
-  std::vector<Expr*> parts;  // template parts, tuple items, call arguments
+  List<Expr*> parts;  // template parts, tuple items, call arguments
   std::vector<Traverser> traversal;
   bool expandFinal = false;  // FunctionCall
   bool heredoc = false;      // Template
@@ -81,7 +105,7 @@ struct Expr {
   };
   std::vector<Item> items;
   // For: [for keyVar, valueVar in a : b] or {for ... : key => value ...}
-  std::string keyVar, valueVar;
+  std::string_view keyVar, valueVar;
   Expr* forKey = nullptr;    // object for: the key expression
   Expr* forValue = nullptr;  // the value expression
   Expr* forCond = nullptr;   // the optional if
@@ -90,7 +114,7 @@ struct Expr {
 };
 
 struct Attribute {
-  std::string name;
+  std::string_view name;
   Expr* expr = nullptr;
   Span nameSpan;
   Span equalsSpan;
@@ -136,15 +160,37 @@ class Arena {
     return storeOf<T>().make();
   }
 
+  // A copy of `s` that lives as long as the arena.
+  std::string_view keep(std::string_view s) {
+    if (s.empty()) return {};
+    char* p = bytes_.take(s.size(), 1);
+    std::memcpy(p, s.data(), s.size());
+    return std::string_view(p, s.size());
+  }
+  // A list holding a copy of `n` items from `first`.
+  template <typename T>
+  List<T> list(const T* first, size_t n) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (n == 0) return {};
+    T* p = reinterpret_cast<T*>(bytes_.take(n * sizeof(T), alignof(T)));
+    std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
+    return List<T>(p, n);
+  }
+
   struct Mark {
     size_t exprs, attrs, blocks;
+    size_t byteChunk, byteUsed;
   };
-  Mark mark() const { return Mark{exprs_.count(), attrs_.count(), blocks_.count()}; }
+  Mark mark() const {
+    return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used};
+  }
   // Destroys every node made after `m`; their memory is used again.
   void rewind(const Mark& m) {
     exprs_.rewind(m.exprs);
     attrs_.rewind(m.attrs);
     blocks_.rewind(m.blocks);
+    bytes_.cur = m.byteChunk;
+    bytes_.used = m.byteUsed;
   }
 
  private:
@@ -203,9 +249,38 @@ class Arena {
     else if constexpr (std::is_same_v<T, Attribute>) return attrs_;
     else return blocks_;
   }
+  // Plain bytes (texts and lists) in chunks; a chunk is filled in order and
+  // kept after a rewind for reuse.
+  struct Bytes {
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<size_t> sizes;
+    size_t cur = 0;   // the chunk being filled
+    size_t used = 0;  // bytes used in it
+
+    char* take(size_t n, size_t align) {
+      if (!chunks.empty()) {
+        size_t at = (used + align - 1) & ~(align - 1);
+        if (at + n <= sizes[cur]) {
+          used = at + n;
+          return chunks[cur].get() + at;
+        }
+      }
+      // The next chunk, kept from before a rewind, or a new one put there.
+      size_t next = chunks.empty() ? 0 : cur + 1;
+      if (next >= chunks.size() || sizes[next] < n) {
+        size_t size = std::max<size_t>(n, sizes.empty() ? 4096 : std::min<size_t>(sizes.back() * 2, 1 << 20));
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(next), std::make_unique_for_overwrite<char[]>(size));
+        sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(next), size);
+      }
+      cur = next;
+      used = n;
+      return chunks[cur].get();
+    }
+  };
   Pool<Expr> exprs_;
   Pool<Attribute> attrs_;
   Pool<Block> blocks_;
+  Bytes bytes_;
 };
 
 // A parsed file. `bytes` is the parsed text; the tree points into the arena.

@@ -29,7 +29,7 @@ const char* opText(Op op) {
 
 void put(std::string& out, const Expr* e);
 
-void putList(std::string& out, const std::vector<Expr*>& list) {
+void putList(std::string& out, const List<Expr*>& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (i) out += ", ";
     put(out, list[i]);
@@ -86,8 +86,12 @@ void put(std::string& out, const Expr* e) {
       return;
     case ExprKind::TemplateFor:
       out += "for(";
-      if (!e->keyVar.empty()) out += e->keyVar + ", ";
-      out += e->valueVar + " in ";
+      if (!e->keyVar.empty()) {
+        out += e->keyVar;
+        out += ", ";
+      }
+      out += e->valueVar;
+      out += " in ";
       put(out, e->a);
       out += "; ";
       put(out, e->b);
@@ -111,7 +115,8 @@ void put(std::string& out, const Expr* e) {
       out += ')';
       return;
     case ExprKind::FunctionCall:
-      out += e->text + "(";
+      out += e->text;
+      out += '(';
       putList(out, e->parts);
       if (e->expandFinal) out += "...";
       out += ')';
@@ -160,8 +165,12 @@ void put(std::string& out, const Expr* e) {
       return;
     case ExprKind::For:
       out += e->forObject ? "{for " : "[for ";
-      if (!e->keyVar.empty()) out += e->keyVar + ", ";
-      out += e->valueVar + " in ";
+      if (!e->keyVar.empty()) {
+        out += e->keyVar;
+        out += ", ";
+      }
+      out += e->valueVar;
+      out += " in ";
       put(out, e->a);
       out += ": ";
       if (e->forKey) {
@@ -197,7 +206,9 @@ void put(std::string& out, const Expr* e) {
 void putBody(std::string& out, const Body& body, int indent) {
   std::string pad(static_cast<size_t>(indent) * 2, ' ');
   for (const Attribute* a : body.attributes) {
-    out += pad + a->name + " = ";
+    out += pad;
+    out += a->name;
+    out += " = ";
     put(out, a->expr);
     out += '\n';
   }

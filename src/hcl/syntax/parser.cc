@@ -341,7 +341,7 @@ Attribute* Parser::finishAttribute(Token ident, bool singleLine) {
   size_t errorsBefore = errors_;
   Expr* expr = parseExpression();
   Attribute* attr = file_.arena->make<Attribute>();
-  attr->name = std::string(text(ident));
+  attr->name = text(ident);
   attr->expr = expr;
   attr->nameSpan = ident.span();
   attr->equalsSpan = eq.span();

@@ -120,7 +120,7 @@ Expr* Parser::parseOperand() {
 Expr* Parser::numberLiteral(const Token& t) {
   Expr* e = make(ExprKind::Literal, t.span());
   e->literal = LiteralKind::Number;
-  e->text = std::string(text(t));
+  e->text = text(t);
   if (!validNumber(e->text))
     error(t.span(), "Invalid number literal", "Failed to recognize the value of this number literal.");
   return e;
@@ -152,7 +152,7 @@ Expr* Parser::parseTraversals(Expr* from) {
         read();
         Traverser step;
         step.kind = Traverser::Kind::Attr;
-        step.name = std::string(text(attr));
+        step.name = text(attr);
         step.span = between(dot.span(), attr.span());
         appendStep(ret, std::move(step));
       } else if (attr.type == Tok::NumberLit) {
@@ -202,7 +202,7 @@ Expr* Parser::parseTraversals(Expr* from) {
           } else if (name.type == Tok::Ident) {
             read();
             step.kind = Traverser::Kind::Attr;
-            step.name = std::string(text(name));
+            step.name = text(name);
             step.span = between(d.span(), name.span());
           } else {
             if (!recovery_) {
@@ -333,7 +333,7 @@ Expr* Parser::parseTerm() {
         return e;
       }
       Expr* e = make(ExprKind::ScopeTraversal, start.span());
-      e->text = std::string(name);
+      e->text = name;
       return e;
     }
     case Tok::OQuote:
@@ -361,7 +361,7 @@ Expr* Parser::finishCall(Token name) {
   Token open = read();
   Expr* call = make(ExprKind::FunctionCall, between(name.span(), open.span()));
   call->openSpan = call->span;
-  call->text = std::string(text(name));
+  call->text = text(name);
   pushNewlines(false);
   Token close = open;
   size_t base = items_.size();
@@ -571,12 +571,13 @@ Expr* Parser::finishFor(Token open) {
   e->openSpan = open.span();
   e->forObject = makeObject;
   if (peek().type != Tok::Ident) return fail(!recovery_, "For expression requires variable name after 'for'.");
-  e->valueVar = std::string(text(read()));
+  e->valueVar = text(read());
   if (peek().type == Tok::Comma) {
-    e->keyVar = std::move(e->valueVar);
+    e->keyVar = e->valueVar;
+    e->valueVar = {};
     read();
     if (peek().type != Tok::Ident) return fail(true, "For expression requires value variable name after comma.");
-    e->valueVar = std::string(text(read()));
+    e->valueVar = text(read());
   }
   if (!isKeyword(peek(), "in")) return fail(true, "For expression requires the 'in' keyword after its name declarations.");
   read();

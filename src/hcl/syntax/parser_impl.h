@@ -99,7 +99,7 @@ class Parser {
   Expr* buildPart(size_t& i, size_t end, Span endSpan);
   Expr* buildIf(size_t& i, size_t end, Span endSpan);
   Expr* buildFor(size_t& i, size_t end, Span endSpan);
-  Expr* templateOf(std::vector<Expr*> parts, Span emptyAt);
+  Expr* templateOf(const std::vector<Expr*>& parts, Span emptyAt);
 
   File& file_;
   const BlockSink* sink_ = nullptr;  // takes top-level blocks while set
@@ -121,8 +121,8 @@ class Parser {
   // Items of lists being read (tuple items, call arguments, template parts),
   // stacked so that each list is allocated once at its final size.
   std::vector<Expr*> items_;
-  void takeItems(std::vector<Expr*>& into, size_t base) {
-    into.assign(items_.begin() + static_cast<std::ptrdiff_t>(base), items_.end());
+  void takeItems(List<Expr*>& into, size_t base) {
+    into = file_.arena->list(items_.data() + base, items_.size() - base);
     items_.resize(base);
   }
 };

@@ -317,11 +317,11 @@ void Parser::flushHeredoc(size_t base) {
   }
 }
 
-Expr* Parser::templateOf(std::vector<Expr*> parts, Span emptyAt) {
+Expr* Parser::templateOf(const std::vector<Expr*>& parts, Span emptyAt) {
   Span span = parts.empty() ? emptyAt : Span{parts.front()->span.start, parts.back()->span.end};
   Expr* e = make(ExprKind::Template, span);
   e->openSpan = Span{span.start, span.start};
-  e->parts = std::move(parts);
+  e->parts = file_.arena->list(parts.data(), parts.size());
   return e;
 }
 
@@ -333,11 +333,20 @@ Expr* Parser::buildPart(size_t& i, size_t end, Span endSpan) {
     case TPart::Literal: {
       // Runs of literal text next to each other become one literal.
       Expr* lit = make(ExprKind::TemplateLiteral, p.span);
-      lit->text.assign(litBuf_, p.textStart, p.textLen);
-      for (++i; i < end && tparts_[i].kind == TPart::Literal; ++i) {
-        lit->text.append(litBuf_, tparts_[i].textStart, tparts_[i].textLen);
-        lit->span.end = tparts_[i].span.end;
+      std::string_view value(litBuf_.data() + p.textStart, p.textLen);
+      if (i + 1 < end && tparts_[i + 1].kind == TPart::Literal) {
+        std::string joined(value);
+        for (++i; i < end && tparts_[i].kind == TPart::Literal; ++i) {
+          joined.append(litBuf_, tparts_[i].textStart, tparts_[i].textLen);
+          lit->span.end = tparts_[i].span.end;
+        }
+        lit->text = file_.arena->keep(joined);
+        return lit;
       }
+      ++i;
+      // Text without escapes is the same as its source: no copy needed.
+      std::string_view written = src_.substr(std::min<size_t>(p.span.start, src_.size()), value.size());
+      lit->text = written == value ? written : file_.arena->keep(value);
       return lit;
     }
     case TPart::Interp:
@@ -421,8 +430,8 @@ Expr* Parser::buildFor(size_t& i, size_t end, Span endSpan) {
       if (p.kind == TPart::EndFor) {
         Expr* e = make(ExprKind::TemplateFor, between(open.span, p.span));
         e->openSpan = open.span;
-        if (open.hasKey) e->keyVar = std::string(text(open.keyVar));
-        e->valueVar = std::string(text(open.valVar));
+        if (open.hasKey) e->keyVar = text(open.keyVar);
+        e->valueVar = text(open.valVar);
         e->a = open.expr;
         e->b = templateOf(std::move(body), Span{open.span.end, open.span.end});
         return e;

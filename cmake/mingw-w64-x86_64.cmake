@@ -32,9 +32,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Unicode entry points of the Windows API, and no min/max macros.
-set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE -DNOMINMAX")
-set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -DNOMINMAX")
+# No min/max macros from <windows.h>. UNICODE stays undefined: the code
+# names the UTF-16 ("W") entry points itself, and the ODBC client calls the
+# narrow ones on purpose.
+set(CMAKE_C_FLAGS_INIT "-DNOMINMAX")
+set(CMAKE_CXX_FLAGS_INIT "-DNOMINMAX")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -62,6 +62,11 @@ Cflags: -I\${includedir} -DUTF8PROC_STATIC
 EOF
 fi
 
+# The JSON library is headers only; the host's copy serves as it is.
+if [ ! -d "$PREFIX/include/nlohmann" ]; then
+  cp -R /usr/include/nlohmann "$PREFIX/include/"
+fi
+
 if [ ! -f "$PREFIX/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake -S /usr/src/googletest -B "$DEPS/googletest" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \

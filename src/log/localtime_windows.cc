@@ -30,9 +30,10 @@ LocalTime localTime(std::chrono::system_clock::time_point t) {
   // itself, is the zone's offset at that moment.
   struct tm copy = tm;
   out.offsetSeconds = static_cast<int>(_mkgmtime64(&copy) - tt);
-  char name[64] = {};
-  size_t size = 0;
-  if (_get_tzname(&size, name, sizeof name, tm.tm_isdst > 0 ? 1 : 0) == 0) out.zone = name;
+  // The system C library (msvcrt) keeps the zone names in _tzname, set by
+  // _tzset above; it has no _get_tzname.
+  const char* name = _tzname[tm.tm_isdst > 0 ? 1 : 0];
+  if (name != nullptr) out.zone = name;
   return out;
 }
 

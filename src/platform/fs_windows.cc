@@ -1,0 +1,245 @@
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/winapi.h"
+
+namespace platform {
+
+namespace {
+
+using win::Handle;
+using win::wide;
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The read-only attribute is the only permission a Windows file has; it
+// shows as the missing write bits.
+uint32_t modeOf(DWORD attributes) {
+  const bool dir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  uint32_t mode = dir ? 0777 : 0666;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) mode &= ~0222u;
+  return mode;
+}
+
+FileInfo infoOf(std::string name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
+                const FILETIME& written) {
+  FileInfo fi;
+  fi.name = std::move(name);
+  fi.isDir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  // Symbolic links and junctions alike are reparse points; none is followed.
+  fi.isSymlink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  fi.size = fi.isDir ? 0 : (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
+  fi.mtimeNs = win::unixNanos(written);
+  fi.mode = modeOf(attributes);
+  return fi;
+}
+
+// The folder part of `path`, "." when it has none.
+std::string folderOf(const std::string& path) {
+  auto pos = path.find_last_of("\\/");
+  if (pos == std::string::npos) return ".";
+  if (pos == 0 || (pos == 2 && path[1] == ':')) return path.substr(0, pos + 1);
+  return path.substr(0, pos);
+}
+
+// "C:", "C:\" and "\" name a drive or its root, which always exist.
+bool isRoot(const std::string& path) {
+  if (path.size() == 1 && isSeparator(path[0])) return true;
+  if (path.size() == 2 && path[1] == ':') return true;
+  return path.size() == 3 && path[1] == ':' && isSeparator(path[2]);
+}
+
+bool writeAll(HANDLE h, std::string_view data) {
+  while (!data.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(h, data.data(), chunk, &written, nullptr)) return false;
+    data.remove_prefix(written);
+  }
+  return true;
+}
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  base::Result<std::string> readFile(const std::string& path) override {
+    Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!f.valid()) {
+      auto code = win::lastError();
+      // A folder cannot be opened as a file; say so as other systems do.
+      const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return base::Fail(
+            base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+      return base::Fail(base::systemError("open", path, code));
+    }
+    std::string out;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0)
+      out.reserve(static_cast<size_t>(size.QuadPart));
+    char buf[1 << 16];
+    for (;;) {
+      DWORD n = 0;
+      if (!ReadFile(f.get(), buf, sizeof buf, &n, nullptr))
+        return base::Fail(base::systemError("read", path, win::lastError()));
+      if (n == 0) break;
+      out.append(buf, n);
+    }
+    return out;
+  }
+
+  base::Status writeFileAtomic(const std::string& path, std::string_view data,
+                               uint32_t perm) override {
+    const std::wstring target = wide(path);
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return base::Fail(
+          base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
+    const bool readOnly = existing != INVALID_FILE_ATTRIBUTES
+                              ? (existing & FILE_ATTRIBUTE_READONLY) != 0
+                              : (perm & 0200) == 0;
+
+    const std::string dir = folderOf(path);
+    static std::atomic<unsigned> counter{0};
+    std::wstring tmp;
+    Handle f;
+    for (int attempt = 0; attempt < 100 && !f.valid(); ++attempt) {
+      const std::string name = "." + std::string(baseName(path)) + ".tmp-" +
+                               std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(GetTickCount64()) + "-" +
+                               std::to_string(counter.fetch_add(1));
+      tmp = wide(join(dir, name));
+      f = Handle(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      if (!f.valid() && GetLastError() != ERROR_FILE_EXISTS)
+        return base::Fail(base::systemError("open", path, win::lastError()));
+    }
+    if (!f.valid()) return base::Fail(base::systemError("open", path, win::lastError()));
+
+    auto fail = [&](const char* op) {
+      auto code = win::lastError();
+      f.reset();
+      SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(tmp.c_str());
+      return base::Fail(base::systemError(op, path, code));
+    };
+    if (!writeAll(f.get(), data)) return fail("write");
+    if (!FlushFileBuffers(f.get())) return fail("sync");
+    if (!f.reset()) return fail("close");
+    if (readOnly && !SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_READONLY)) return fail("chmod");
+    // A read-only target refuses to be replaced; it gets its attribute back
+    // through the temporary file, which already carries it.
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0)
+      SetFileAttributesW(target.c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!MoveFileExW(tmp.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      auto code = win::lastError();
+      if (existing != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target.c_str(), existing);
+      SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(tmp.c_str());
+      return base::Fail(base::systemError("rename", path, code));
+    }
+    return base::Status::Ok();
+  }
+
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return base::Status::Ok();
+      return base::Fail(
+          base::systemError("mkdir", path, std::make_error_code(std::errc::not_a_directory)));
+    }
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && isSeparator(trimmed.back()) && !isRoot(trimmed))
+      trimmed.pop_back();
+    auto pos = trimmed.find_last_of("\\/");
+    if (pos != std::string::npos && pos > 0) {
+      const std::string parent = trimmed.substr(0, pos);
+      if (!isRoot(parent)) {
+        auto made = mkdirAll(parent, perm);
+        if (!made) return made;
+      }
+    }
+    if (!CreateDirectoryW(wide(trimmed).c_str(), nullptr)) {
+      auto code = win::lastError();
+      const DWORD now = GetFileAttributesW(wide(trimmed).c_str());
+      if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return base::Status::Ok();  // made by someone else meanwhile
+      return base::Fail(base::systemError("mkdir", path, code));
+    }
+    return base::Status::Ok();
+  }
+
+  base::Result<FileInfo> lstat(const std::string& path) override {
+    // These facts come from the directory entry, with 100 ns modification
+    // times, and describe a reparse point itself rather than its target.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
+      return base::Fail(base::systemError("lstat", path, win::lastError()));
+    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh,
+                  data.nFileSizeLow, data.ftLastWriteTime);
+  }
+
+  base::Result<std::vector<FileInfo>> readDir(const std::string& path) override {
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = wide(join(path, "*"));
+    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    std::vector<FileInfo> out;
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD code = GetLastError();
+      const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+      // An empty drive root has not even "." to list.
+      if (code == ERROR_FILE_NOT_FOUND && attributes != INVALID_FILE_ATTRIBUTES &&
+          (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return out;
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        return base::Fail(
+            base::systemError("open", path, std::make_error_code(std::errc::not_a_directory)));
+      return base::Fail(base::systemError("open", path, win::errorCode(code)));
+    }
+    for (;;) {
+      const std::wstring_view name(found.cFileName);
+      if (name != L"." && name != L"..")
+        out.push_back(infoOf(win::utf8(name), found.dwFileAttributes, found.nFileSizeHigh,
+                             found.nFileSizeLow, found.ftLastWriteTime));
+      if (!FindNextFileW(h, &found)) {
+        const DWORD code = GetLastError();
+        FindClose(h);
+        if (code == ERROR_NO_MORE_FILES) break;
+        return base::Fail(base::systemError("readdirent", path, win::errorCode(code)));
+      }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+    return out;
+  }
+};
+
+}  // namespace
+
+FileSystem& osFileSystem() {
+  static WindowsFileSystem fs;
+  return fs;
+}
+
+char separator() { return '\\'; }
+
+base::Result<std::string> executablePath() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return base::Fail(base::systemError("getmodulefilename", "", win::lastError()));
+    // A full buffer means the name may have been cut.
+    if (n < buf.size()) return win::utf8(std::wstring_view(buf.data(), n));
+    if (buf.size() >= 32768) return base::Fail(base::systemError(
+        "getmodulefilename", "", std::make_error_code(std::errc::filename_too_long)));
+    buf.resize(buf.size() * 2);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,268 @@
+// Behaviour of the platform layer that only Windows has: UTF-16 paths, file
+// facts from the directory entry, the read-only attribute, the registry's
+// driver list, console control events and the colour translator's choice.
+#ifdef _WIN32
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <io.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/fs.h"
+#include "platform/odbc_drivers.h"
+#include "platform/signals.h"
+#include "platform/winapi.h"
+
+namespace platform {
+namespace {
+
+namespace stdfs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    wchar_t base[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, base);
+    std::wstring stem = std::wstring(base) + L"tw-win-" + std::to_wstring(GetCurrentProcessId());
+    for (int i = 0; path_.empty() && i < 1000; ++i) {
+      std::wstring candidate = stem + L"-" + std::to_wstring(i);
+      if (CreateDirectoryW(candidate.c_str(), nullptr)) path_ = win::utf8(candidate);
+    }
+  }
+  ~TempDir() {
+    std::error_code ec;
+    for (const auto& e : stdfs::recursive_directory_iterator(stdfs::u8path(path_), ec))
+      SetFileAttributesW(e.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    stdfs::remove_all(stdfs::u8path(path_), ec);
+  }
+  const std::string& path() const { return path_; }
+  std::string path(const std::string& rel) const { return path_ + "\\" + rel; }
+
+ private:
+  std::string path_;
+};
+
+FILETIME fileTime(int64_t unixNs) {
+  const uint64_t steps = static_cast<uint64_t>(unixNs / 100 + 116444736000000000LL);
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(steps);
+  ft.dwHighDateTime = static_cast<DWORD>(steps >> 32);
+  return ft;
+}
+
+bool setModified(const std::string& path, int64_t unixNs) {
+  win::Handle h(CreateFileW(win::wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) return false;
+  const FILETIME ft = fileTime(unixNs);
+  return SetFileTime(h.get(), nullptr, nullptr, &ft) != 0;
+}
+
+TEST(WindowsPaths, ExecutableIsAFullPathInItsFolder) {
+  auto exe = executablePath();
+  ASSERT_TRUE(exe.ok()) << exe.error().text();
+  auto folder = executableFolder();
+  ASSERT_TRUE(folder.ok()) << folder.error().text();
+  EXPECT_EQ(*exe, *folder + "\\platform_test.exe");
+  ASSERT_GE(exe->size(), 3u);
+  EXPECT_EQ(exe->substr(1, 2), ":\\");
+  EXPECT_EQ(join("C:\\servers", "a.hcl"), "C:\\servers\\a.hcl");
+  EXPECT_EQ(baseName("C:\\servers\\a.hcl"), "a.hcl");
+}
+
+TEST(WindowsFileSystem, Utf8NamesRoundTripInByteOrder) {
+  TempDir t;
+  auto& fs = osFileSystem();
+  const std::vector<std::string> names = {"b.hcl", "\xc3\xa9t\xc3\xa9.hcl", "Z.hcl", "a.hcl"};
+  for (const auto& n : names) ASSERT_TRUE(fs.writeFileAtomic(t.path(n), "x = \"" + n + "\"\n", 0600).ok());
+  ASSERT_TRUE(fs.mkdirAll(t.path("sub\\deeper"), 0700).ok());
+  auto entries = fs.readDir(t.path());
+  ASSERT_TRUE(entries.ok()) << entries.error().text();
+  std::string listed;
+  for (const auto& e : *entries) listed += e.name + (e.isDir ? "\\" : "") + "\n";
+  EXPECT_EQ(listed, "Z.hcl\na.hcl\nb.hcl\nsub\\\n\xc3\xa9t\xc3\xa9.hcl\n");
+  auto text = fs.readFile(t.path("\xc3\xa9t\xc3\xa9.hcl"));
+  ASSERT_TRUE(text.ok()) << text.error().text();
+  EXPECT_EQ(*text, "x = \"\xc3\xa9t\xc3\xa9.hcl\"\n");
+}
+
+TEST(WindowsFileSystem, ErrorsReadAsOnOtherSystems) {
+  TempDir t;
+  auto& fs = osFileSystem();
+  ASSERT_TRUE(fs.mkdirAll(t.path("d.hcl"), 0700).ok());
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("f"), "", 0600).ok());
+  struct Case {
+    std::string got;
+    std::string want;
+  };
+  auto text = [](const auto& r) { return r.ok() ? std::string("no error") : r.error().text(); };
+  const Case cases[] = {
+      {text(fs.readFile(t.path("none.hcl"))),
+       "open " + t.path("none.hcl") + ": no such file or directory"},
+      {text(fs.readFile(t.path("d.hcl"))), "read " + t.path("d.hcl") + ": is a directory"},
+      {text(fs.lstat(t.path("none"))), "lstat " + t.path("none") + ": no such file or directory"},
+      {text(fs.readDir(t.path("none"))), "open " + t.path("none") + ": no such file or directory"},
+      {text(fs.readDir(t.path("f"))), "open " + t.path("f") + ": not a directory"},
+      {text(fs.mkdirAll(t.path("f\\x"), 0700)), "mkdir " + t.path("f") + ": not a directory"},
+      {text(fs.writeFileAtomic(t.path("d.hcl"), "", 0600)),
+       "open " + t.path("d.hcl") + ": is a directory"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_TRUE(fs.lstat(t.path("none")).error().notFound());
+}
+
+TEST(WindowsFileSystem, ModificationTimesKeepTheirHundredNanoseconds) {
+  TempDir t;
+  auto& fs = osFileSystem();
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("a.hcl"), "abc", 0600).ok());
+  // Two times half a second apart within one second: a watcher that saw
+  // whole seconds only would miss the change.
+  const int64_t first = 1718000000LL * 1000000000LL + 123456700;
+  const int64_t second = first + 500000000;
+  for (int64_t when : {first, second}) {
+    ASSERT_TRUE(setModified(t.path("a.hcl"), when));
+    auto info = fs.lstat(t.path("a.hcl"));
+    ASSERT_TRUE(info.ok()) << info.error().text();
+    EXPECT_EQ(info->mtimeNs, when);
+    EXPECT_EQ(info->size, 3u);
+    auto entries = fs.readDir(t.path());
+    ASSERT_TRUE(entries.ok()) << entries.error().text();
+    ASSERT_EQ(entries->size(), 1u);
+    EXPECT_EQ((*entries)[0].mtimeNs, when);
+  }
+}
+
+TEST(WindowsFileSystem, ReadOnlyAttributeIsTheModeAndSurvivesReplacement) {
+  TempDir t;
+  auto& fs = osFileSystem();
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("rw.hcl"), "one", 0600).ok());
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("ro.hcl"), "one", 0400).ok());
+  EXPECT_EQ(fs.lstat(t.path("rw.hcl"))->mode, 0666u);
+  EXPECT_EQ(fs.lstat(t.path("ro.hcl"))->mode, 0444u);
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("ro.hcl"), "two", 0600).ok());
+  EXPECT_EQ(*fs.readFile(t.path("ro.hcl")), "two");
+  EXPECT_EQ(fs.lstat(t.path("ro.hcl"))->mode, 0444u);
+  // Nothing but the two files is left in the folder.
+  auto entries = fs.readDir(t.path());
+  ASSERT_TRUE(entries.ok());
+  std::string listed;
+  for (const auto& e : *entries) listed += e.name + "\n";
+  EXPECT_EQ(listed, "ro.hcl\nrw.hcl\n");
+}
+
+// HKEY_LOCAL_MACHINE is pointed at a scratch key of the current user for
+// the length of a test, so the machine's own driver list is never touched.
+class ScratchMachineKey {
+ public:
+  ScratchMachineKey() {
+    name_ = L"Software\\tarnwick-test-" + std::to_wstring(GetCurrentProcessId());
+    RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+    ok_ = RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                          &key_, nullptr) == ERROR_SUCCESS &&
+          RegOverridePredefKey(HKEY_LOCAL_MACHINE, key_) == ERROR_SUCCESS;
+  }
+  ~ScratchMachineKey() {
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    if (key_ != nullptr) RegCloseKey(key_);
+    RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
+  }
+  bool ok() const { return ok_; }
+  bool addDriver(const std::wstring& name) {
+    HKEY drivers = nullptr;
+    if (RegCreateKeyExW(key_, L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", 0, nullptr, 0,
+                        KEY_ALL_ACCESS, nullptr, &drivers, nullptr) != ERROR_SUCCESS)
+      return false;
+    const wchar_t data[] = L"Installed";
+    const bool done = RegSetValueExW(drivers, name.c_str(), 0, REG_SZ,
+                                     reinterpret_cast<const BYTE*>(data), sizeof data) == ERROR_SUCCESS;
+    RegCloseKey(drivers);
+    return done;
+  }
+
+ private:
+  std::wstring name_;
+  HKEY key_ = nullptr;
+  bool ok_ = false;
+};
+
+std::string driverList() {
+  auto names = installedODBCDrivers();
+  if (!names.ok()) return "error: " + names.error().text();
+  std::string out;
+  for (const auto& n : *names) out += n + "\n";
+  return out;
+}
+
+TEST(WindowsRegistry, DriverListIsTheValueNamesOfTheKey) {
+  ScratchMachineKey machine;
+  ASSERT_TRUE(machine.ok());
+  EXPECT_EQ(driverList(), "error: openkey: no such file or directory");
+  ASSERT_TRUE(machine.addDriver(L"SQL Server"));
+  ASSERT_TRUE(machine.addDriver(L"odbc driver 17 for sql server"));
+  ASSERT_TRUE(machine.addDriver(L"Pilote \u00e9tendu"));
+  EXPECT_EQ(driverList(), "SQL Server\nodbc driver 17 for sql server\nPilote \xc3\xa9tendu\n");
+}
+
+TEST(WindowsSignals, ConsoleControlEventsArriveAsSignals) {
+  // The test process may have been started without a console.
+  if (GetConsoleWindow() == nullptr) AllocConsole();
+  ASSERT_TRUE(notifyTermination().ok());
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+  EXPECT_EQ(waitTermination(), kSignalInterrupt);
+  ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, 0));
+  EXPECT_EQ(waitTermination(), kSignalInterrupt);
+  std::thread canceller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cancelTerminationWait();
+  });
+  EXPECT_EQ(waitTermination(), 0);
+  canceller.join();
+}
+
+TEST(WindowsConsole, PipedOutputKeepsTheEscapeBytes) {
+  // Standard output becomes a pipe before the stream is chosen, as when the
+  // linter's output is redirected.
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 1 << 16));
+  win::Handle reader(readEnd);
+  std::fflush(stdout);
+  const int savedFd = _dup(_fileno(stdout));
+  const HANDLE savedHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+  const int pipeFd = _open_osfhandle(reinterpret_cast<intptr_t>(writeEnd), _O_WRONLY);
+  ASSERT_GE(pipeFd, 0);
+  ASSERT_EQ(_dup2(pipeFd, _fileno(stdout)), 0);
+  SetStdHandle(STD_OUTPUT_HANDLE, writeEnd);
+
+  std::ostream& out = colourStdout();
+  const std::string line = "\x1b[31mERRO\x1b[0m[14:03:07] duplicate key: 'sql01' \n";
+  out << line;
+  out.flush();
+  const bool good = static_cast<bool>(out);
+
+  std::fflush(stdout);
+  _dup2(savedFd, _fileno(stdout));
+  _close(savedFd);
+  SetStdHandle(STD_OUTPUT_HANDLE, savedHandle);
+  _close(pipeFd);  // closes the pipe's write end too
+
+  std::string got;
+  char buf[256];
+  DWORD n = 0;
+  while (ReadFile(reader.get(), buf, sizeof buf, &n, nullptr) && n > 0) got.append(buf, n);
+  EXPECT_TRUE(good);
+  EXPECT_EQ(got, line);
+}
+
+}  // namespace
+}  // namespace platform
+
+#endif  // _WIN32

@@ -1,14 +1,16 @@
 #include "platform/odbc_drivers.h"
 
-#include <windows.h>
+#include "platform/winapi.h"
 
 #include <system_error>
 
 namespace platform {
 namespace {
 
+// The same reading of a system error code as the rest of the platform
+// layer gives (a missing key reads "no such file or directory").
 base::Error registryError(LONG rc) {
-  const std::error_code code(static_cast<int>(rc), std::system_category());
+  const std::error_code code = win::errorCode(static_cast<DWORD>(rc));
   return base::Error(base::reasonText(code), code);
 }
 

@@ -1,0 +1,5 @@
+server "db\\inst" {
+  tags = ["a", "b"]
+  key = "k"
+  alias = true
+}

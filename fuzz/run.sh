@@ -1,0 +1,48 @@
+#!/bin/sh
+# Builds the fuzz targets with Clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each one for a while.
+#
+#   fuzz/run.sh [seconds per target, default 60] [target ...]
+#
+# New corpus entries go to a working folder outside the repository
+# ($TW_FUZZ_WORK, default /tmp/tw-fuzz-work/<target>); the seeds in
+# fuzz/corpus/ are only read. A crash leaves its input in the working folder
+# and ends the script with status 1: add the input to
+# fuzz/regressions/<target>/ once the bug is fixed.
+set -eu
+
+seconds=${1:-60}
+[ $# -gt 0 ] && shift
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+src=${TW_FUZZ_SOURCE:-$root}  # a tree whose top-level list adds fuzz/
+build=${TW_FUZZ_BUILD:-/tmp/build-fuzz}
+work=${TW_FUZZ_WORK:-/tmp/tw-fuzz-work}
+jobs=${TW_FUZZ_JOBS:-2}
+targets=${*:-"hcl_reader hcl_writer settings_json csv uuid connstr options"}
+
+CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -G Ninja -DTW_FUZZ=ON -DTW_SANITIZE=ON \
+  -DTW_BENCHMARKS=OFF -DTW_WERROR=ON >/dev/null
+for t in $targets; do set -- "$@" "${t}_fuzz"; done
+cmake --build "$build" -j "$jobs" --target "$@"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+for t in $targets; do
+  mkdir -p "$work/$t" "$work/$t-crashes"
+  regressions=
+  [ -d "$here/regressions/$t" ] && regressions="$here/regressions/$t"
+  echo "== $t: ${seconds}s"
+  # The first folder receives new entries; the seeds are read only.
+  if ! "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$t-crashes/" \
+      "$work/$t" "$here/corpus/$t" $regressions 2>"$work/$t.log"; then
+    echo "!! $t failed; see $work/$t.log and $work/$t-crashes/"
+    tail -n 40 "$work/$t.log"
+    status=1
+  else
+    grep -E '^(Done|stat::number_of_executed_units)' "$work/$t.log" || true
+  fi
+done
+exit $status

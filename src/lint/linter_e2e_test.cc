@@ -20,13 +20,16 @@ std::string line(const std::string& tag, const std::string& msg) {
   return tag + padded + " \n";
 }
 
-// Starts linter in `dir`, waits for the first counts line, ends it.
+// Starts linter in `dir`, waits for the first counts line, ends it, and
+// keeps the output up to that line: the start-up line and the first pass.
 testsupport::Exit firstPass(const testsupport::TempDir& dir, const std::vector<std::string>& args) {
   testsupport::Child c(dir.path("linter"), args, dir.path());
   c.waitForOutput("(files: ", std::chrono::seconds(30));
-  c.waitForOutput("\n", std::chrono::seconds(1));
   c.signal(SIGTERM);
-  return c.wait(std::chrono::seconds(30));
+  testsupport::Exit e = c.wait(std::chrono::seconds(30));
+  size_t counts = e.out.find("(files: ");
+  if (counts != std::string::npos) e.out.resize(e.out.find('\n', counts) + 1);
+  return e;
 }
 
 class LinterE2E : public ::testing::Test {

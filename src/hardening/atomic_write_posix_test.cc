@@ -6,8 +6,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "export/run.h"
 #include "hardening/tree.h"
 #include "platform/fs.h"
+#include "testsupport/faulty_fs.h"
 #include "testsupport/testsupport.h"
 
 namespace hardening {
@@ -62,6 +64,36 @@ TEST(AtomicWrite, DiskFullHalfWayKeepsOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(st.error().text(), "write " + target + ": file too large") << c.name;
     EXPECT_EQ(readTree(dir.path()), before) << c.name;
   }
+}
+
+// The whole export on the real file system when the disk fills up after
+// ag_names.hcl (196 bytes) and part way into servers.tarnwick.hcl (357).
+TEST(AtomicWrite, ExportStopsCleanlyWhenTheDiskFills) {
+  const auto exe = platform::executableFolder();
+  ASSERT_TRUE(exe.ok());
+  const std::string worked = "src/export/testdata/worked/";
+  Tree before;
+  for (const char* name : {"ag_names.csv", "connections.json", "ignoredBackups.csv"})
+    before[std::string("config/") + name] = sourceFile(worked + "config/" + name);
+  before["servers/servers.tarnwick.hcl"] = "earlier\n";
+
+  testsupport::TempDir dir;
+  writeTree(dir.path(), before);
+  testsupport::FaultyFileSystem fs(platform::osFileSystem());  // no faults: only the redirection
+  fs.redirect(*exe, dir.path());
+  std::string last;
+  hclexport::Logs logs{[&](std::string_view m) { last = m; }, [](const std::string&) {}};
+  int status = 0;
+  {
+    FileSizeLimit limit(256);
+    ASSERT_TRUE(limit.ok());
+    status = hclexport::run(fs, logs);
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(last, "doconnections: os.writefile: write " + *exe + "/servers/servers.tarnwick.hcl: file too large");
+  Tree want = before;
+  want["servers/ag_names.hcl"] = sourceFile(worked + "servers/ag_names.hcl");
+  EXPECT_EQ(readTree(dir.path()), want);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ struct Attribute {
 struct Block;
 
 struct Body {
-  std::vector<Attribute*> attributes;  // in file order
+  List<Attribute*> attributes;         // in file order
   std::vector<Block*> blocks;          // in file order
   Span span;                           // from the opening brace to after the closing brace (whole file at top level)
   Span endSpan;                        // the closing brace (end of file at top level)

@@ -27,12 +27,12 @@ Diagnostics Parser::takeDiagnostics() {
 
 // ---- tokens ---------------------------------------------------------------
 
-const Token& Parser::peek() {
+const Token& Parser::fetch() {
   for (;;) {
     if (!haveCur_) {
       cur_ = scanner_.next();
       haveCur_ = true;
-      checkToken(cur_);
+      if (cur_.type > Tok::Eof) checkToken(cur_);  // only mistakes need a look
     }
     if (cur_.type == Tok::Newline && !newlines_.back()) {
       haveCur_ = false;
@@ -40,13 +40,6 @@ const Token& Parser::peek() {
     }
     return cur_;
   }
-}
-
-Token Parser::read() {
-  Token t = peek();
-  haveCur_ = false;
-  prev_ = t.span();
-  return t;
 }
 
 namespace {
@@ -223,6 +216,12 @@ void Parser::parseFileBody(const BlockSink* sink) {
 // Reads body items up to and including `end`. The body's opening token is
 // the one read last before the call.
 void Parser::parseBody(Body& body, Tok end) {
+  size_t base = attrs_.size();
+  readBody(body, end, base);
+  finishAttributes(body, base);
+}
+
+void Parser::readBody(Body& body, Tok end, size_t base) {
   Span start = prev_;
   // Bodies are small as a rule; an index of names is built only for big ones.
   std::unordered_map<std::string_view, const Attribute*> index;
@@ -238,22 +237,22 @@ void Parser::parseBody(Body& body, Tok end) {
       continue;
     }
     if (next.type == Tok::Ident) {
-      size_t before = body.attributes.size();
+      size_t before = attrs_.size() - base;
       if (sink_ != nullptr && &body == &file_.body) {
         parseStreamedItem(body);
       } else {
         parseBodyItem(body);
       }
-      if (body.attributes.size() == before) continue;
+      if (attrs_.size() - base == before) continue;
       // A second definition of a name is reported and left out of the body.
-      Attribute* attr = body.attributes.back();
+      Attribute* attr = attrs_.back();
       const Attribute* existing = nullptr;
       if (before < kIndexFrom) {
-        for (size_t i = 0; i < before; ++i)
-          if (body.attributes[i]->name == attr->name) existing = body.attributes[i];
+        for (size_t i = base; i < base + before; ++i)
+          if (attrs_[i]->name == attr->name) existing = attrs_[i];
       } else {
         if (index.empty())
-          for (size_t i = 0; i < before; ++i) index.emplace(body.attributes[i]->name, body.attributes[i]);
+          for (size_t i = base; i < base + before; ++i) index.emplace(attrs_[i]->name, attrs_[i]);
         auto it = index.find(attr->name);
         if (it != index.end()) existing = it->second;
       }
@@ -261,7 +260,7 @@ void Parser::parseBody(Body& body, Tok end) {
         error(attr->nameSpan, "Attribute redefined",
               "The argument " + quote(attr->name) + " was already set at " + rangeText(existing->nameSpan) +
                   ". Each argument may be set only once.");
-        body.attributes.pop_back();
+        attrs_.pop_back();
       } else if (!index.empty()) {
         index.emplace(attr->name, attr);
       }
@@ -295,13 +294,14 @@ void Parser::parseStreamedItem(Body& body) {
   size_t blocks = body.blocks.size();
   parseBodyItem(body);
   if (body.blocks.size() == blocks) return;
-  const Block* full = body.blocks.back();
+  Block* full = body.blocks.back();
   (*sink_)(*full, *file_.source);
+  // The block is dropped next, so its header can be moved out of it.
   Block header;
-  header.type = full->type;
-  header.labels = full->labels;
+  header.type = std::move(full->type);
+  header.labels = std::move(full->labels);
   header.typeSpan = full->typeSpan;
-  header.labelSpans = full->labelSpans;
+  header.labelSpans = std::move(full->labelSpans);
   header.openBraceSpan = full->openBraceSpan;
   header.closeBraceSpan = full->closeBraceSpan;
   header.body.span = full->body.span;
@@ -313,7 +313,7 @@ void Parser::parseStreamedItem(Body& body) {
 }
 
 void Parser::addItem(Body& body, Attribute* attr, Block* block) {
-  if (attr) body.attributes.push_back(attr);
+  if (attr) attrs_.push_back(attr);
   if (block) body.blocks.push_back(block);
 }
 
@@ -464,7 +464,9 @@ Block* Parser::finishBlock(Token ident) {
   if (first == Tok::Newline || first == Tok::Eof || first == Tok::CBrace) {
     parseBody(block->body, Tok::CBrace);
   } else {
+    size_t base = attrs_.size();
     parseSingleAttrBody(block->body);
+    finishAttributes(block->body, base);
     Token t = peek();
     if (t.type == Tok::CBrace) {
       read();

@@ -46,8 +46,18 @@ class Parser {
   };
 
   // Tokens.
-  const Token& peek();
-  Token read();
+  // The next token, skipping line breaks where they do not count.
+  const Token& peek() {
+    if (haveCur_ && (cur_.type != Tok::Newline || newlines_.back())) return cur_;
+    return fetch();
+  }
+  Token read() {
+    Token t = peek();
+    haveCur_ = false;
+    prev_ = t.span();
+    return t;
+  }
+  const Token& fetch();
   void pushNewlines(bool include) { newlines_.push_back(include); }
   void popNewlines() { newlines_.pop_back(); }
   std::string_view text(Span s) const { return src_.substr(s.start, s.end - s.start); }
@@ -66,6 +76,11 @@ class Parser {
 
   // Structure.
   void parseBody(Body& body, Tok end);
+  void readBody(Body& body, Tok end, size_t base);
+  void finishAttributes(Body& body, size_t base) {
+    body.attributes = file_.arena->list(attrs_.data() + base, attrs_.size() - base);
+    attrs_.resize(base);
+  }
   void addItem(Body& body, Attribute* attr, Block* block);
   void parseBodyItem(Body& body);
   void parseStreamedItem(Body& body);
@@ -121,6 +136,8 @@ class Parser {
   // Items of lists being read (tuple items, call arguments, template parts),
   // stacked so that each list is allocated once at its final size.
   std::vector<Expr*> items_;
+  // Attributes of the bodies being read, nested bodies on top.
+  std::vector<Attribute*> attrs_;
   void takeItems(List<Expr*>& into, size_t base) {
     into = file_.arena->list(items_.data() + base, items_.size() - base);
     items_.resize(base);

@@ -77,4 +77,6 @@ fi
 
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DTW_WINDOWS_PREFIX="$PREFIX" -DTW_WERROR=ON -DTW_BENCHMARKS=OFF "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+# Everything that can be built is built, so that one target failing to
+# compile for Windows still leaves the others to test; the status tells.
+cmake --build "$BUILD_DIR" -j "$JOBS" -- -k 0

@@ -27,7 +27,8 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build pkg-config dpkg-dev libutf8proc-dev googletest \
   g++-mingw-w64-x86-64-posix wine wine64 libodbc2 >/dev/null
 
-BUILD_DIR="$BUILD_DIR" sh scripts/windows-build.sh
+build_status=0
+BUILD_DIR="$BUILD_DIR" sh scripts/windows-build.sh || build_status=$?
 BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
 
 export WINEPREFIX="$BUILD_DIR/wineprefix"
@@ -36,8 +37,8 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # wine's background processes inherit the output of whoever starts them
 # first; started here with nothing attached, they cannot hold CTest's pipes.
-wineserver -p </dev/null >/dev/null 2>&1
-wine wineboot -i </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # one may be running already
+wine wineboot -i </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 passed=0
@@ -91,9 +92,8 @@ until grep -q '(files: ' "$E2E/lint.out" 2>/dev/null || [ $waited -ge 60 ]; do
   sleep 1
   waited=$((waited + 1))
 done
-# The wine loader becomes the Windows process; its own process id gets
-# the interrupt.
-pkill -INT -P "$LINTER_PID" 2>/dev/null || true
+# The wine loader becomes the Windows process: its process id gets the
+# interrupt, which wine hands to the console control handler.
 kill -INT "$LINTER_PID" 2>/dev/null || true
 waited=0
 while kill -0 "$LINTER_PID" 2>/dev/null && [ $waited -lt 30 ]; do
@@ -108,9 +108,11 @@ echo 1 >"$E2E/one"
 check "linter.exe ends with status 1 on an interrupt" "$E2E/one" "$E2E/lint.status"
 esc=$(printf '\033')
 sed "s/\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\]/[TT:TT:TT]/" "$E2E/lint.out" >"$E2E/lint.masked"
+# The same lines as on Linux, byte for byte: "\n" line ends, escapes kept.
 {
   printf '%s[36mINFO%s[0m[TT:TT:TT] %-44s \n' "$esc" "$esc" "linter: path: 'servers', poll: 1s  tick: 1m0s"
-  printf '%s[36mINFO%s[0m[TT:TT:TT] %-44s \n' "$esc" "$esc" "instances: 4  ag: 1  (files: 4)"
+  printf '%s[31mERRO%s[0m[TT:TT:TT] %-44s \n' "$esc" "$esc" "duplicate key: 'sql01-prod'"
+  printf '%s[36mINFO%s[0m[TT:TT:TT] %-44s \n' "$esc" "$esc" "instances: 5  ag: 2  (files: 3)"
 } >"$E2E/lint.want"
 check "linter.exe output on the bundled examples" "$E2E/lint.want" "$E2E/lint.masked"
 
@@ -119,5 +121,8 @@ e2e_failed=$failed
 
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 </dev/null || status=$?
-if [ "$e2e_failed" -ne 0 ] && [ "$status" -eq 0 ]; then status=1; fi
+if [ "$e2e_failed" -ne 0 ] || [ "$build_status" -ne 0 ]; then
+  [ "$build_status" -ne 0 ] && echo "windows-test: some targets did not build (see above)"
+  [ "$status" -eq 0 ] && status=1
+fi
 exit "$status"

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "lint/run.h"
+#include "platform/console.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return lint::run(args, std::cout, std::cerr);
+  return lint::run(args, platform::colourStdout(), std::cerr);
 }

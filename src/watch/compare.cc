@@ -9,8 +9,10 @@ namespace watch {
 
 namespace {
 
+// Windows also accepts '/' between names, so either ends the parent there.
 std::string_view parentOf(std::string_view path) {
-  auto pos = path.find_last_of(platform::separator());
+  const char seps[] = {platform::separator(), '/', '\0'};
+  auto pos = path.find_last_of(seps);
   if (pos == std::string_view::npos) return {};
   return path.substr(0, pos);
 }

@@ -18,15 +18,64 @@ bool vanished(const base::Error& err) {
 
 }  // namespace
 
-std::string absolutePath(const std::string& workingDir, const std::string& path) {
-  const char sep = platform::separator();
-  std::string full = (!path.empty() && path.front() == sep) ? path : workingDir + sep + path;
+namespace {
+
+bool isSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'); }
+
+// The part of `path` that no ".." can climb above: empty for a POSIX path,
+// "C:" for a path on a Windows drive, "\\server\share" for a network path.
+std::string_view rootOf(std::string_view path, char sep) {
+  if (sep != '\\') return {};
+  if (path.size() >= 2 && path[1] == ':' &&
+      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+    return path.substr(0, 2);
+  if (path.size() >= 2 && isSeparator(path[0], sep) && isSeparator(path[1], sep)) {
+    std::size_t end = 2;
+    for (int part = 0; part < 2; ++part) {
+      while (end < path.size() && !isSeparator(path[end], sep)) ++end;
+      if (part == 0 && end < path.size()) ++end;
+    }
+    return path.substr(0, end);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool isAbsolutePath(std::string_view path, char sep) {
+  std::string_view root = rootOf(path, sep);
+  if (root.size() > 2) return true;  // a network path
+  // On Windows a path rooted without a drive depends on the working folder.
+  if (sep == '\\' && root.empty()) return false;
+  std::string_view rest = path.substr(root.size());
+  return !rest.empty() && isSeparator(rest.front(), sep);
+}
+
+std::string absolutePathWith(char sep, std::string_view workingDir, std::string_view path) {
+  std::string full;
+  if (isAbsolutePath(path, sep)) {
+    full = path;
+  } else if (!path.empty() && isSeparator(path.front(), sep)) {
+    // Rooted on the working folder's drive.
+    full = std::string(rootOf(workingDir, sep)) + std::string(path);
+  } else {
+    std::string_view root = rootOf(path, sep);
+    // "C:x" names x in the working folder when that is on C:, else on C:'s root.
+    if (!root.empty() && rootOf(workingDir, sep) != root) {
+      full = std::string(root) + sep + std::string(path.substr(root.size()));
+    } else {
+      full = std::string(workingDir) + sep + std::string(path.substr(root.size()));
+    }
+  }
+  std::string_view fullView = full;
+  std::string_view root = rootOf(fullView, sep);
   std::vector<std::string_view> parts;
-  std::string_view rest = full;
+  std::string_view rest = fullView.substr(root.size());
   while (!rest.empty()) {
-    auto pos = rest.find(sep);
+    std::size_t pos = 0;
+    while (pos < rest.size() && !isSeparator(rest[pos], sep)) ++pos;
     std::string_view part = rest.substr(0, pos);
-    rest = pos == std::string_view::npos ? std::string_view() : rest.substr(pos + 1);
+    rest = pos == rest.size() ? std::string_view() : rest.substr(pos + 1);
     if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
@@ -35,11 +84,16 @@ std::string absolutePath(const std::string& workingDir, const std::string& path)
     parts.push_back(part);
   }
   std::string out;
+  for (char c : root) out += isSeparator(c, sep) ? sep : c;
   for (auto p : parts) {
     out += sep;
     out += p;
   }
-  return out.empty() ? std::string(1, sep) : out;
+  return parts.empty() && root.size() <= 2 ? out + sep : out;
+}
+
+std::string absolutePath(const std::string& workingDir, const std::string& path) {
+  return absolutePathWith(platform::separator(), workingDir, path);
 }
 
 Watcher::Watcher(platform::FileSystem& fs, Hub& hub, WorkingDirFn workingDir)
@@ -62,7 +116,7 @@ base::Status Watcher::add(const std::string& path) { return addRoot(path, false)
 
 base::Status Watcher::addRoot(const std::string& path, bool recursive) {
   std::string abs;
-  if (!path.empty() && path.front() == platform::separator()) {
+  if (isAbsolutePath(path, platform::separator())) {
     abs = absolutePath("", path);
   } else {
     auto wd = workingDir_();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -90,5 +91,13 @@ class Watcher {
 // `path` made absolute against `workingDir` and cleaned lexically: no empty,
 // "." or ".." parts, no trailing separator.
 std::string absolutePath(const std::string& workingDir, const std::string& path);
+
+// The same for the path style of separator `sep`: with '\\' (Windows) '/'
+// also separates, and a drive ("C:") or network root ("\\host\share")
+// is kept in front and never climbed above.
+std::string absolutePathWith(char sep, std::string_view workingDir, std::string_view path);
+
+// Whether `path` names its file without needing a working folder.
+bool isAbsolutePath(std::string_view path, char sep);
 
 }  // namespace watch

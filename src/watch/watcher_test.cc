@@ -310,8 +310,43 @@ TEST(AbsolutePath, CleansLexically) {
       {"/w", "/abs//p/", "/abs/p"},
       {"/", "../..", "/"},
       {"/w", ".hidden/a.hcl", "/w/.hidden/a.hcl"},
+      {"/w", "a\\b", "/w/a\\b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(absolutePath(c.wd, c.path), c.want) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(absolutePathWith('/', c.wd, c.path), c.want) << c.path;
+}
+
+TEST(AbsolutePath, KeepsWindowsDrivesAndNetworkRoots) {
+  struct Case {
+    std::string wd, path, want;
+  };
+  const Case cases[] = {
+      {"Z:\\w", "servers", "Z:\\w\\servers"},
+      {"Z:\\w", "", "Z:\\w"},
+      {"Z:\\w\\x", "..\\y/./z\\", "Z:\\w\\y\\z"},
+      {"Z:\\w", "C:\\abs\\\\p\\", "C:\\abs\\p"},
+      {"Z:\\w", "C:/a/b", "C:\\a\\b"},
+      {"Z:\\", "..\\..", "Z:\\"},
+      {"Z:\\w", "\\top", "Z:\\top"},
+      {"Z:\\w", "Z:sub", "Z:\\w\\sub"},
+      {"Z:\\w", "C:sub", "C:\\sub"},
+      {"Z:\\w", "\\\\host\\share\\a\\..\\..\\b", "\\\\host\\share\\b"},
+      {"\\\\host\\share", "..", "\\\\host\\share"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(absolutePathWith('\\', c.wd, c.path), c.want) << c.path;
+}
+
+TEST(AbsolutePath, TellsWhichPathsNeedNoWorkingFolder) {
+  struct Case {
+    char sep;
+    std::string path;
+    bool want;
+  };
+  const Case cases[] = {
+      {'/', "/a", true},        {'/', "a", false},           {'/', "C:\\a", false},
+      {'\\', "C:\\a", true},   {'\\', "c:/a", true},        {'\\', "C:a", false},
+      {'\\', "\\a", false},    {'\\', "\\\\host\\s", true}, {'\\', "a\\b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isAbsolutePath(c.path, c.sep), c.want) << c.path;
 }
 
 TEST(HclName, MatchesLowerCaseExtensionOnTheWholeName) {

@@ -33,10 +33,12 @@ for t in $targets; do
   mkdir -p "$work/$t" "$work/$t-crashes"
   regressions=
   [ -d "$here/regressions/$t" ] && regressions="$here/regressions/$t"
+  dict=
+  [ -f "$here/dict/$t.dict" ] && dict="-dict=$here/dict/$t.dict"
   echo "== $t: ${seconds}s"
   # The first folder receives new entries; the seeds are read only.
   if ! "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$t-crashes/" \
+      -max_len=65536 -print_final_stats=1 -artifact_prefix="$work/$t-crashes/" $dict \
       "$work/$t" "$here/corpus/$t" $regressions 2>"$work/$t.log"; then
     echo "!! $t failed; see $work/$t.log and $work/$t-crashes/"
     tail -n 40 "$work/$t.log"

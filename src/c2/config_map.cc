@@ -1,6 +1,8 @@
 #include "c2/config_map.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "base/unicode.h"
 #include "c2/files.h"
@@ -91,14 +93,60 @@ Load failed(base::Error e) {
   return load;
 }
 
+// Reads and decodes one file.
+base::Result<ConnectionFile> readAndDecode(platform::FileSystem& fs, const std::string& name) {
+  auto bytes = ReadFile(fs, name);
+  if (!bytes) return base::Fail(std::move(bytes).error().wrap("readfile"));
+  return decodeFile(name, std::move(*bytes));
+}
+
+// Below this many files the load runs on the calling thread alone.
+constexpr size_t kParallelFrom = 32;
+
+// Reads and decodes the files on every core. The results are taken in file
+// order afterwards, so what a caller sees (the read hook, the first failure,
+// the maps) is the same as for a load on one thread; a worker only skips
+// files after one that already failed.
+std::vector<std::optional<base::Result<ConnectionFile>>> decodeAll(platform::FileSystem& fs,
+                                                                   const std::vector<std::string>& names) {
+  std::vector<std::optional<base::Result<ConnectionFile>>> results(names.size());
+  std::atomic<size_t> next{0};
+  std::atomic<size_t> firstFailure{names.size()};
+  auto work = [&] {
+    for (size_t i = next++; i < names.size(); i = next++) {
+      if (i > firstFailure.load()) continue;
+      results[i] = readAndDecode(fs, names[i]);
+      if (!results[i]->ok()) {
+        size_t seen = firstFailure.load();
+        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+        }
+      }
+    }
+  };
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < cores && t < names.size(); ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  return results;
+}
+
 Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const ReadHook& onRead) {
   std::vector<ConnectionFile> decoded;
   decoded.reserve(names.size());
-  for (const auto& name : names) {
-    if (onRead) onRead(name);
-    auto bytes = ReadFile(fs, name);
-    if (!bytes) return failed(std::move(bytes).error().wrap("readfile"));
-    auto file = decodeFile(name, std::move(*bytes));
+  if (names.size() < kParallelFrom) {
+    for (const auto& name : names) {
+      if (onRead) onRead(name);
+      auto file = readAndDecode(fs, name);
+      if (!file) return failed(std::move(file).error());
+      decoded.push_back(std::move(*file));
+    }
+    return makeMap(std::move(names), decoded);
+  }
+  auto results = decodeAll(fs, names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (onRead) onRead(names[i]);
+    auto& file = *results[i];
     if (!file) return failed(std::move(file).error());
     decoded.push_back(std::move(*file));
   }

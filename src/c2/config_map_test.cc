@@ -1,12 +1,11 @@
 #include "c2/config_map.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "c2/files.h"
 
@@ -38,8 +37,14 @@ std::string loadText(const Load& load) {
 class TempTree {
  public:
   TempTree() {
-    std::string tmpl = (stdfs::temp_directory_path() / "tw-c2-XXXXXX").string();
-    root_ = ::mkdtemp(tmpl.data());
+    std::random_device seed;
+    std::mt19937_64 gen(seed());
+    // create_directory creates nothing on a name already taken.
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+      stdfs::path p = stdfs::temp_directory_path() / ("tw-c2-" + std::to_string(gen() % 1000000000));
+      std::error_code ec;
+      if (stdfs::create_directory(p, ec)) root_ = p.string();
+    }
   }
   ~TempTree() {
     std::error_code ec;
@@ -141,12 +146,44 @@ TEST(Load, FailuresLeaveEverythingEmpty) {
   EXPECT_TRUE(bad.connections.empty());
   EXPECT_TRUE(bad.files.empty());
 
-  ASSERT_EQ(::symlink(t.path("nowhere.hcl").c_str(), t.path("s3.hcl").c_str()), 0);
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
+  std::error_code ec;
+  stdfs::create_symlink(t.path("nowhere.hcl"), t.path("s3.hcl"), ec);
+  ASSERT_FALSE(ec) << ec.message();
   t.write("s3/real.hcl", "");
-  ASSERT_EQ(::symlink(t.path("nowhere").c_str(), t.path("s3/dangling.hcl").c_str()), 0);
+  stdfs::create_symlink(t.path("nowhere"), t.path("s3/dangling.hcl"), ec);
+  ASSERT_FALSE(ec) << ec.message();
   Load dangling = loadFolder(platform::osFileSystem(), t.path("s3"));
   EXPECT_EQ(loadText(dangling), "error: readfile: os.readfile: open " + t.path("s3/dangling.hcl") +
                                     ": no such file or directory\n");
+}
+
+TEST(Load, ManyFilesLoadLikeFew) {
+  // Large trees are decoded on several threads; what the caller sees must
+  // not change: the read hook in walk order up to the first failing file,
+  // and that file's report alone.
+  TempTree t;
+  for (int i = 0; i < 80; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+    t.write(name, i == 50 || i == 70 ? "server {}\n" : "server \"s" + std::to_string(i) + "\" {}\n");
+  }
+  std::vector<std::string> read;
+  Load load = loadFolder(platform::osFileSystem(), t.path("servers"),
+                         [&](const std::string& f) { read.push_back(f); });
+  ASSERT_EQ(read.size(), 51u);
+  EXPECT_EQ(read.back(), t.path("servers/f50.hcl"));
+  EXPECT_EQ(loadText(load), "error: " + t.path("servers/f50.hcl") +
+                                ":1,8-9: Missing id for server; All server blocks must have 1 labels (id).\n");
+
+  t.write("servers/f50.hcl", "server \"s50\" {}\n");
+  t.write("servers/f70.hcl", "server \"s1\" {}\n");
+  Load good = loadFolder(platform::osFileSystem(), t.path("servers"));
+  EXPECT_EQ(good.files.size(), 80u);
+  EXPECT_EQ(good.connections.size(), 79u);
+  EXPECT_EQ(good.messages, std::vector<std::string>{"duplicate key: 's1'"});
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

@@ -2,10 +2,9 @@
 
 // A fresh folder for one test, removed with everything in it at the end.
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace testing_tempdir {
@@ -13,8 +12,14 @@ namespace testing_tempdir {
 class TempDir {
  public:
   TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tw-legacy-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
+    std::random_device seed;
+    std::mt19937_64 gen(seed());
+    // create_directory creates nothing on a name already taken.
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      auto p = std::filesystem::temp_directory_path() / ("tw-legacy-" + std::to_string(gen() % 1000000000));
+      std::error_code ec;
+      if (std::filesystem::create_directory(p, ec)) path_ = p.string();
+    }
   }
   ~TempDir() {
     std::error_code ec;

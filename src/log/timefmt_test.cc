@@ -53,6 +53,9 @@ std::string describe(const LocalTime& t) {
 
 // The conversion follows the zone that TZ names, summer time included.
 TEST(LocalTime, FollowsTheZoneInTz) {
+#ifdef _WIN32
+  GTEST_SKIP() << "POSIX TZ rules (summer time by M-dates) are not read on Windows";
+#else
   struct Case {
     const char* tz;
     int64_t unixNs;
@@ -78,6 +81,7 @@ TEST(LocalTime, FollowsTheZoneInTz) {
   } else {
     unsetenv("TZ");
   }
+#endif
 }
 
 }  // namespace

@@ -145,7 +145,12 @@ TEST(Connection, StringLeavesTheCallersRecordAlone) {
 TEST(Connection, ExeNameIsTheRunningExecutablesFileName) {
   auto name = exeName();
   ASSERT_TRUE(name.ok()) << name.error().text();
+  // The whole file name: Windows keeps its ".exe" in it.
+#ifdef _WIN32
+  EXPECT_EQ(name.value(), "connstr_test.exe");
+#else
   EXPECT_EQ(name.value(), "connstr_test");
+#endif
 }
 
 TEST(Connection, HostPortString) {

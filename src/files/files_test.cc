@@ -31,6 +31,14 @@ class LookupFs final : public platform::FileSystem {
   std::set<std::string> existing_;
 };
 
+// `path` written with "/" turned into the platform's form.
+std::string native(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = platform::separator();
+  }
+  return path;
+}
+
 TEST(First, TriesCandidatesInOrder) {
   const std::vector<std::string> candidates = {"config/a.csv", "config/a.txt"};
   struct Case {
@@ -49,13 +57,16 @@ TEST(First, TriesCandidatesInOrder) {
        "./config/a.csv\n./config/a.txt\n"},
   };
   for (const auto& c : cases) {
-    LookupFs fs(c.existing);
-    auto got = first(fs, c.wd, candidates);
-    EXPECT_EQ(got.ok() ? *got : "error: " + got.error().text(), c.want) << c.name;
+    std::set<std::string> existing;
+    for (const auto& e : c.existing) existing.insert(native(e));
+    LookupFs fs(existing);
+    auto got = first(fs, native(c.wd), candidates);
+    const std::string want = c.want.rfind("error: ", 0) == 0 ? c.want : native(c.want);
+    EXPECT_EQ(got.ok() ? *got : "error: " + got.error().text(), want) << c.name;
     if (!got.ok()) {
       EXPECT_TRUE(got.error().notFound()) << c.name;
     }
-    EXPECT_EQ(fs.seen, c.seen) << c.name;
+    EXPECT_EQ(fs.seen, native(c.seen)) << c.name;
   }
 }
 

@@ -23,8 +23,10 @@ targets=${*:-"hcl_reader hcl_writer settings_json csv uuid connstr options"}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -G Ninja -DTW_FUZZ=ON -DTW_SANITIZE=ON \
   -DTW_BENCHMARKS=OFF -DTW_WERROR=ON >/dev/null
-for t in $targets; do set -- "$@" "${t}_fuzz"; done
-cmake --build "$build" -j "$jobs" --target "$@"
+binaries=
+for t in $targets; do binaries="$binaries ${t}_fuzz"; done
+# shellcheck disable=SC2086  # one word per target
+cmake --build "$build" -j "$jobs" --target $binaries
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

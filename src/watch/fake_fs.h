@@ -13,13 +13,39 @@
 // every entry whose parent is that folder.
 namespace watch::testing {
 
+// The tests write their paths in POSIX form under the root "/w". On Windows
+// the watcher sees them as "Z:\w\...": `native` turns a whole expected text
+// into that form, `posixForm` turns a path the watcher asks for back.
+inline std::string native(std::string text) {
+  if (platform::separator() == '/') return text;
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool rootStart = text.compare(i, 2, "/w") == 0 && (i + 2 == text.size() || text[i + 2] == '/' ||
+                                                            text[i + 2] == ':' || text[i + 2] == ' ' ||
+                                                            text[i + 2] == ']' || text[i + 2] == '\n');
+    const bool atStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '[';
+    if (rootStart && atStart) out += "Z:";
+    out += text[i] == '/' ? platform::separator() : text[i];
+  }
+  return out;
+}
+
+inline std::string posixForm(std::string path) {
+  if (platform::separator() == '/') return path;
+  if (path.starts_with("Z:")) path.erase(0, 2);
+  for (char& c : path) {
+    if (c == platform::separator()) c = '/';
+  }
+  return path;
+}
+
 class FakeFs final : public platform::FileSystem {
  public:
   // Adds or replaces an entry; missing parent folders are not implied.
   void put(const std::string& path, uint64_t size, int64_t mtime, uint32_t mode = 0644) {
     std::lock_guard lk(mu);
     platform::FileInfo fi;
-    fi.name = std::string(platform::baseName(path));
+    fi.name = path.substr(path.find_last_of('/') + 1);
     fi.size = size;
     fi.mtimeNs = mtime;
     fi.mode = mode;
@@ -37,17 +63,19 @@ class FakeFs final : public platform::FileSystem {
       it = (it->first == path || it->first.starts_with(path + "/")) ? entries.erase(it) : std::next(it);
   }
 
-  base::Result<platform::FileInfo> lstat(const std::string& path) override {
+  base::Result<platform::FileInfo> lstat(const std::string& asked) override {
+    const std::string path = posixForm(asked);
     std::lock_guard lk(mu);
     auto it = entries.find(path);
     if (it == entries.end())
-      return base::Fail(base::systemError("lstat", path, std::make_error_code(std::errc::no_such_file_or_directory)));
+      return base::Fail(base::systemError("lstat", asked, std::make_error_code(std::errc::no_such_file_or_directory)));
     return it->second;
   }
 
-  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
+  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& asked) override {
+    const std::string path = posixForm(asked);
     runOnce(beforeListing, path);
-    auto out = list(path);
+    auto out = list(path, asked);
     runOnce(afterListing, path);
     return out;
   }
@@ -84,13 +112,13 @@ class FakeFs final : public platform::FileSystem {
     hook();
   }
 
-  base::Result<std::vector<platform::FileInfo>> list(const std::string& path) {
+  base::Result<std::vector<platform::FileInfo>> list(const std::string& path, const std::string& asked) {
     std::lock_guard lk(mu);
     if (failListing.contains(path))
-      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
+      return base::Fail(base::systemError("open", asked, std::make_error_code(std::errc::permission_denied)));
     auto it = entries.find(path);
     if (it == entries.end() || vanishOnList.contains(path))
-      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::no_such_file_or_directory)));
+      return base::Fail(base::systemError("open", asked, std::make_error_code(std::errc::no_such_file_or_directory)));
     std::vector<platform::FileInfo> out;
     const std::string prefix = path == "/" ? "/" : path + "/";
     for (auto e = entries.upper_bound(prefix); e != entries.end() && e->first.starts_with(prefix); ++e)

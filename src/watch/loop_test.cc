@@ -16,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeFs;
+using testing::native;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 
@@ -115,7 +116,7 @@ struct LoopRun {
     deps.log = &log;
     deps.signals = &signals;
     deps.lint = [this](bool ticked) { log.lint(ticked); };
-    deps.workingDir = [] { return base::Result<std::string>(std::string("/w")); };
+    deps.workingDir = [] { return base::Result<std::string>(native("/w")); };
     deps.clock = [] {
       return TickStamp{{2024, 5, 1, 14, 3, 7, 250000000, 3600, "CET"}, 61000000000};
     };
@@ -162,7 +163,7 @@ TEST(Loop, EndsWithStatusOneAfterOneFatalLine) {
     run.start();
     EXPECT_EQ(run.finish(), 1) << c.name;
     std::string got = run.log.text();
-    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(got, native(c.want)) << c.name;
   }
 }
 
@@ -176,7 +177,7 @@ TEST(Loop, SavedFileGivesOneDebugLineAndOnePass) {
   ASSERT_TRUE(run.log.waitFor("lint"));
   run.signals.fire();
   EXPECT_EQ(run.finish(), 1);
-  EXPECT_EQ(run.log.text(), kStartup + "DEBUG FILE \"a.hcl\" WRITE [/w/r/a.hcl]\nlint\n");
+  EXPECT_EQ(run.log.text(), native(kStartup + "DEBUG FILE \"a.hcl\" WRITE [/w/r/a.hcl]\nlint\n"));
 }
 
 TEST(Loop, TickWithoutChangeGivesATraceLineAndATickedPass) {
@@ -196,7 +197,7 @@ TEST(Loop, TickWithoutChangeGivesATraceLineAndATickedPass) {
     else if (line == "lint ticked") ++passes;
     else rest += line + "\n";
   }
-  EXPECT_EQ(rest, kStartup);
+  EXPECT_EQ(rest, native(kStartup));
   EXPECT_GE(ticks, 1);
   EXPECT_EQ(ticks, passes);
 }
@@ -207,7 +208,7 @@ TEST(Loop, RootDeletedWhileWatchingIsFatal) {
   ASSERT_TRUE(run.log.waitFor("TRACE GO: w.Start()..."));
   run.fs.remove("/w/r");
   EXPECT_EQ(run.finish(), 1);
-  EXPECT_EQ(run.log.text(), kStartup + "FATAL error: watched file or folder deleted\n");
+  EXPECT_EQ(run.log.text(), native(kStartup + "FATAL error: watched file or folder deleted\n"));
 }
 
 }  // namespace

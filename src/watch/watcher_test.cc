@@ -13,6 +13,7 @@ namespace watch {
 namespace {
 
 using testing::FakeFs;
+using testing::native;
 
 // The layout every case starts from: a watched folder with files at two
 // depths, a file the filter refuses and a folder whose name is refused.
@@ -31,7 +32,7 @@ void layout(FakeFs& fs) {
 struct Rig {
   FakeFs fs;
   Hub hub;
-  Watcher w{fs, hub, [] { return base::Result<std::string>(std::string("/w")); }};
+  Watcher w{fs, hub, [] { return base::Result<std::string>(native("/w")); }};
 
   Rig() {
     layout(fs);
@@ -167,7 +168,7 @@ TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
     Rig rig;
     ASSERT_TRUE(rig.w.addRecursive("r").ok());
     c.change(rig.fs);
-    EXPECT_EQ(rig.cycle(), c.want) << c.name;
+    EXPECT_EQ(rig.cycle(), native(c.want)) << c.name;
   }
 }
 
@@ -177,8 +178,8 @@ TEST(Watcher, ManyChangesInOneCycleGiveOneEventAndAreThenForgotten) {
   rig.fs.put("/w/r/a.hcl", 10, 101);
   rig.fs.put("/w/r/b.hcl", 20, 201);
   std::string got = rig.cycle();
-  EXPECT_TRUE(got == "FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n" ||
-              got == "FILE \"b.hcl\" WRITE [/w/r/b.hcl] from /w/r/b.hcl\n")
+  EXPECT_TRUE(got == native("FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n") ||
+              got == native("FILE \"b.hcl\" WRITE [/w/r/b.hcl] from /w/r/b.hcl\n"))
       << got;
   EXPECT_EQ(rig.cycle(), "");
 }
@@ -211,7 +212,7 @@ TEST(Watcher, ScanTornByARenameIsRepeated) {
     Rig rig;
     ASSERT_TRUE(rig.w.addRecursive("r").ok());
     c.race(rig.fs);
-    EXPECT_EQ(rig.cycle(), c.want) << c.name;
+    EXPECT_EQ(rig.cycle(), native(c.want)) << c.name;
     EXPECT_EQ(rig.cycle(), "") << c.name;
   }
 }
@@ -240,30 +241,30 @@ TEST(Watcher, AddingARootRecordsWhatTheFiltersAdmit) {
   };
   for (const auto& c : cases) {
     Rig rig;
-    ASSERT_TRUE(rig.w.addRecursive(c.path).ok()) << c.path;
-    EXPECT_EQ(listing(rig.w.watchedFiles()), c.want) << c.path;
+    ASSERT_TRUE(rig.w.addRecursive(native(c.path)).ok()) << c.path;
+    EXPECT_EQ(listing(rig.w.watchedFiles()), native(c.want)) << c.path;
   }
 }
 
 TEST(Watcher, NonRecursiveRootStaysAtItsOwnLevel) {
   Rig rig;
   ASSERT_TRUE(rig.w.add("r").ok());
-  EXPECT_EQ(listing(rig.w.watchedFiles()), "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n");
+  EXPECT_EQ(listing(rig.w.watchedFiles()), native("/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n"));
   rig.fs.put("/w/r/sub/c.hcl", 30, 301);
   EXPECT_EQ(rig.cycle(), "");
 }
 
 TEST(Watcher, FailedAddChangesNothing) {
   Rig rig;
-  ASSERT_TRUE(rig.w.addRecursive("/w/r/sub").ok());
+  ASSERT_TRUE(rig.w.addRecursive(native("/w/r/sub")).ok());
   rig.fs.failListing.insert("/w/r");
   auto bad = rig.w.addRecursive("r");
   ASSERT_FALSE(bad.ok());
-  EXPECT_EQ(bad.error().text(), "open /w/r: permission denied");
+  EXPECT_EQ(bad.error().text(), native("open /w/r: permission denied"));
   auto missing = rig.w.addRecursive("missing");
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().text(), "lstat /w/missing: no such file or directory");
-  EXPECT_EQ(listing(rig.w.watchedFiles()), "/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n");
+  EXPECT_EQ(missing.error().text(), native("lstat /w/missing: no such file or directory"));
+  EXPECT_EQ(listing(rig.w.watchedFiles()), native("/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"));
 
   Hub hub;
   Watcher noCwd(rig.fs, hub, [] {

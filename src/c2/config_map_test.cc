@@ -51,7 +51,13 @@ class TempTree {
     stdfs::remove_all(root_, ec);
   }
   const std::string& root() const { return root_; }
-  std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+  // `rel` is written with "/"; the path uses the platform's separator.
+  std::string path(std::string rel) const {
+    for (char& c : rel) {
+      if (c == '/') c = platform::separator();
+    }
+    return platform::join(root_, rel);
+  }
   void write(const std::string& rel, const std::string& text) const {
     stdfs::create_directories(stdfs::path(path(rel)).parent_path());
     std::ofstream(path(rel), std::ios::binary) << text;
@@ -196,7 +202,7 @@ TEST(Load, MissingFolderIsAnEmptyLoad) {
 TEST(Path, IsTheServersFolderBesideTheExecutable) {
   auto p = Path();
   ASSERT_TRUE(p.ok());
-  EXPECT_EQ(*p, *platform::executableFolder() + "/servers");
+  EXPECT_EQ(*p, platform::join(*platform::executableFolder(), "servers"));
 }
 
 }  // namespace

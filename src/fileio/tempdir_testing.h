@@ -29,7 +29,14 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& path() const { return path_; }
-  std::string path(const std::string& rel) const { return path_ + "/" + rel; }
+  // `rel` is written with "/"; the path uses the platform's separator.
+  std::string path(std::string rel) const {
+    const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
+    for (char& c : rel) {
+      if (c == '/') c = sep;
+    }
+    return path_ + sep + rel;
+  }
 
   // Writes `text` to `rel`, creating its folders.
   void write(const std::string& rel, const std::string& text) const {

@@ -44,7 +44,7 @@ TEST(TimeText, EveryForm) {
   }
 }
 
-std::string describe(const LocalTime& t) {
+[[maybe_unused]] std::string describe(const LocalTime& t) {
   return std::to_string(t.year) + "-" + std::to_string(t.month) + "-" + std::to_string(t.day) +
          " " + std::to_string(t.hour) + ":" + std::to_string(t.minute) + ":" +
          std::to_string(t.second) + "." + std::to_string(t.nanosecond) + " " +

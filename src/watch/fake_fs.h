@@ -23,7 +23,7 @@ inline std::string native(std::string text) {
     const bool rootStart = text.compare(i, 2, "/w") == 0 && (i + 2 == text.size() || text[i + 2] == '/' ||
                                                             text[i + 2] == ':' || text[i + 2] == ' ' ||
                                                             text[i + 2] == ']' || text[i + 2] == '\n');
-    const bool atStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '[';
+    const bool atStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '[' || text[i - 1] == '\n';
     if (rootStart && atStart) out += "Z:";
     out += text[i] == '/' ? platform::separator() : text[i];
   }

@@ -172,9 +172,12 @@ TEST(ReadConnections, MissingFileIsCreatedThenRead) {
   auto& fs = platform::osFileSystem();
   EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())), "ok\n");
   EXPECT_EQ(t.read("config/connections.json"), "{\n\t\"servers\": {}\n}");
+#ifndef _WIN32
+  // Windows keeps no owner-only permission bits to compare.
   struct stat st {};
   ASSERT_EQ(::stat(t.path("config/connections.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+#endif
   EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())), "ok\n");
 }
 

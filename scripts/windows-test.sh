@@ -120,7 +120,9 @@ echo "windows end-to-end: $passed passed, $failed failed"
 e2e_failed=$failed
 
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 </dev/null || status=$?
+# A wine client can lose its server connection now and then ("recvmsg:
+# Connection reset by peer"); such a test gets up to two more tries.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j 2 --repeat until-pass:3 </dev/null || status=$?
 if [ "$e2e_failed" -ne 0 ] || [ "$build_status" -ne 0 ]; then
   [ "$build_status" -ne 0 ] && echo "windows-test: some targets did not build (see above)"
   [ "$status" -eq 0 ] && status=1

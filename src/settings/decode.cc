@@ -1,7 +1,8 @@
-// Decoding of the connections file. The document is first read whole into a
-// small tree that keeps every object member in document order, duplicates
-// included, so that members can then be applied one after the other: a later
-// member overrides an earlier one exactly as it would in a streaming decode.
+// Decoding of the connections file, straight from the parser's events into
+// the records: no document tree is built. Members are applied in document
+// order, so a later member overrides an earlier one. The decode works on a
+// copy of the store that replaces it only once the whole text has parsed,
+// so a malformed document stores nothing.
 
 #include <nlohmann/json.hpp>
 
@@ -16,33 +17,19 @@ namespace settings {
 namespace {
 
 // Deeper documents are refused: nothing in the store nests more than four
-// levels, and the tree is freed recursively.
+// levels.
 constexpr size_t kMaxDepth = 1000;
 
-struct Member;
+enum class Kind { Null, Bool, Number, String, Array, Object };
 
-struct Value {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::string text;
-  std::vector<Member> members;  // in document order, duplicates kept
-  std::vector<Value> items;
-};
-
-struct Member {
-  std::string name;
-  Value value;
-};
-
-const char* kindName(Value::Kind k) {
+const char* kindName(Kind k) {
   switch (k) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Bool: return "a boolean";
-    case Value::Kind::Number: return "a number";
-    case Value::Kind::String: return "a string";
-    case Value::Kind::Array: return "an array";
-    case Value::Kind::Object: return "an object";
+    case Kind::Null: return "null";
+    case Kind::Bool: return "a boolean";
+    case Kind::Number: return "a number";
+    case Kind::String: return "a string";
+    case Kind::Array: return "an array";
+    case Kind::Object: return "an object";
   }
   return "a value";
 }
@@ -59,88 +46,10 @@ std::string cleanParseMessage(std::string msg) {
   return msg;
 }
 
-class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
- public:
-  Value root;
-  std::string error;
-
-  bool null() override { return place(Value{}) != nullptr; }
-  bool boolean(bool b) override {
-    Value v;
-    v.kind = Value::Kind::Bool;
-    v.boolean = b;
-    return place(std::move(v)) != nullptr;
-  }
-  bool number_integer(number_integer_t) override { return number(); }
-  bool number_unsigned(number_unsigned_t) override { return number(); }
-  bool number_float(number_float_t, const string_t&) override { return number(); }
-  bool string(string_t& s) override {
-    Value v;
-    v.kind = Value::Kind::String;
-    v.text = std::move(s);
-    return place(std::move(v)) != nullptr;
-  }
-  bool binary(binary_t&) override { return number(); }  // not produced by the text parser
-  bool start_object(std::size_t) override { return open(Value::Kind::Object); }
-  bool key(string_t& k) override {
-    key_ = std::move(k);
-    return true;
-  }
-  bool end_object() override {
-    open_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) override { return open(Value::Kind::Array); }
-  bool end_array() override {
-    open_.pop_back();
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    error = cleanParseMessage(ex.what());
-    return false;
-  }
-
- private:
-  bool number() {
-    Value v;
-    v.kind = Value::Kind::Number;
-    return place(std::move(v)) != nullptr;
-  }
-  bool open(Value::Kind kind) {
-    if (open_.size() >= kMaxDepth) {
-      error = "json: nesting deeper than " + std::to_string(kMaxDepth) + " levels";
-      return false;
-    }
-    Value v;
-    v.kind = kind;
-    Value* p = place(std::move(v));
-    open_.push_back(p);
-    return true;
-  }
-  // Puts a finished or newly opened value where it belongs. Only the
-  // innermost open container grows, so the pointers to the open ones stay valid.
-  Value* place(Value v) {
-    if (open_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    Value& parent = *open_.back();
-    if (parent.kind == Value::Kind::Object) {
-      parent.members.push_back(Member{std::move(key_), std::move(v)});
-      return &parent.members.back().value;
-    }
-    parent.items.push_back(std::move(v));
-    return &parent.items.back();
-  }
-
-  std::vector<Value*> open_;
-  std::string key_;
-};
-
 // The index in `names` of the field a member name fills: an exact match
 // first, else a match that ignores letter case; -1 for none.
 template <size_t N>
-int fieldIndex(const std::array<std::string_view, N>& names, const std::string& member) {
+int fieldIndex(const std::array<std::string_view, N>& names, std::string_view member) {
   for (size_t i = 0; i < N; ++i) {
     if (names[i] == member) return static_cast<int>(i);
   }
@@ -157,161 +66,302 @@ constexpr std::array<std::string_view, 11> kServerMembers = {
     "serverKey", "FQDN",     "friendlyName",     "trustedConnection", "credentialKey",    "login",
     "password",  "tags",     "connectionString", "IgnoreBackups",     "IgnoreBackupsList"};
 
-// Applies a parsed document to a store. A value of the wrong kind is noted
-// (the first one is reported) and skipped; a bad credential key ends the
-// decode at once.
-class Decoder {
- public:
-  std::optional<base::Error> mismatch;
+// Where a mismatch is reported, by server field.
+constexpr std::array<std::string_view, 11> kServerWhere = {
+    "SQLServer.serverKey",        "SQLServer.FQDN",           "SQLServer.friendlyName", "SQLServer.trustedConnection",
+    "SQLServer.credentialKey",    "SQLServer.login",          "SQLServer.password",     "SQLServer.tags",
+    "SQLServer.connectionString", "SQLServer.IgnoreBackups",  "SQLServer.IgnoreBackupsList"};
+constexpr std::array<std::string_view, 4> kCredentialWhere = {"SQLCredential.credentialKey", "SQLCredential.name",
+                                                              "SQLCredential.login", "SQLCredential.password"};
 
-  base::Status store(const Value& v, Connections& c) {
-    if (v.kind == Value::Kind::Null) return base::Status::Ok();
-    if (v.kind != Value::Kind::Object) {
-      wrongKind(v, "Connections", "an object");
-      return base::Status::Ok();
+// Receives the parser's events and applies each value where the enclosing
+// containers say it belongs. A value of the wrong kind is noted (the first
+// one is reported) and skipped with everything inside it; a bad credential
+// key ends the applying at once, though the parse runs on so that a
+// malformed document is still reported as such.
+class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  explicit StoreDecoder(Connections& store) : store_(store) {}
+
+  std::string parseError;               // set when the parse failed
+  std::optional<base::Error> mismatch;  // the first value of the wrong kind
+  std::optional<base::Error> stopped;   // the bad credential key
+
+  bool null() override {
+    place(Kind::Null);
+    return true;
+  }
+  bool boolean(bool b) override {
+    flag_ = b;
+    place(Kind::Bool);
+    return true;
+  }
+  bool number_integer(number_integer_t) override { return number(); }
+  bool number_unsigned(number_unsigned_t) override { return number(); }
+  bool number_float(number_float_t, const string_t&) override { return number(); }
+  bool binary(binary_t&) override { return number(); }  // not produced by the text parser
+  bool string(string_t& s) override {
+    text_ = &s;
+    place(Kind::String);
+    return true;
+  }
+  bool start_object(std::size_t) override { return open(Kind::Object); }
+  bool start_array(std::size_t) override { return open(Kind::Array); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& k) override {
+    if (frames_.empty()) return true;
+    Frame& f = frames_.back();
+    switch (f.role) {
+      case Role::Store: f.field = fieldIndex(kStoreMembers, k); break;
+      case Role::Credentials:
+      case Role::Servers: entryName_.assign(k); break;
+      case Role::Credential: f.field = fieldIndex(kCredentialMembers, k); break;
+      case Role::Server: f.field = fieldIndex(kServerMembers, k); break;
+      case Role::List:
+      case Role::Skip: break;
     }
-    for (const auto& [name, value] : v.members) {
-      int field = fieldIndex(kStoreMembers, name);
-      if (field == 0) {
-        auto st = entries(value, "Connections.credentials", c.SQLCredentials);
-        if (!st) return st;
-      } else if (field == 1) {
-        auto st = entries(value, "Connections.servers", c.SQLServers);
-        if (!st) return st;
-      }
-    }
-    return base::Status::Ok();
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    parseError = cleanParseMessage(ex.what());
+    return false;
   }
 
  private:
-  void wrongKind(const Value& v, std::string_view where, std::string_view wanted) {
+  // What an open container is to the store.
+  enum class Role { Store, Credentials, Servers, Credential, Server, List, Skip };
+
+  struct Frame {
+    Role role;
+    int field = -1;  // Store and records: the field the current member fills
+  };
+
+  bool number() {
+    place(Kind::Number);
+    return true;
+  }
+
+  void wrongKind(Kind kind, std::string_view where, std::string_view wanted) {
     if (mismatch) return;
-    mismatch = base::Error("json: cannot decode " + std::string(kindName(v.kind)) + " into " + std::string(where) +
+    mismatch = base::Error("json: cannot decode " + std::string(kindName(kind)) + " into " + std::string(where) +
                            ", which takes " + std::string(wanted));
   }
 
-  void text(const Value& v, std::string_view where, std::string& dst) {
-    if (v.kind == Value::Kind::Null) return;
-    if (v.kind != Value::Kind::String) return wrongKind(v, where, "a string");
-    dst = v.text;
-  }
-
-  void flag(const Value& v, std::string_view where, bool& dst) {
-    if (v.kind == Value::Kind::Null) return;
-    if (v.kind != Value::Kind::Bool) return wrongKind(v, where, "a boolean");
-    dst = v.boolean;
-  }
-
-  // Null empties the list; an array replaces it.
-  void texts(const Value& v, std::string_view where, std::vector<std::string>& dst) {
-    if (v.kind == Value::Kind::Null) {
-      dst.clear();
-      return;
+  // Every container gets a frame, skipped ones too: the depth counts them all.
+  bool open(Kind kind) {
+    if (frames_.size() >= kMaxDepth) {
+      parseError = "json: nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+      return false;
     }
-    if (v.kind != Value::Kind::Array) return wrongKind(v, where, "an array of strings");
-    dst.clear();
-    for (const auto& item : v.items) {
-      dst.emplace_back();
-      text(item, where, dst.back());
-    }
+    const Role role = place(kind);
+    frames_.push_back(Frame{role});
+    return true;
   }
 
-  void optionalTexts(const Value& v, std::string_view where, std::optional<std::vector<std::string>>& dst) {
-    if (v.kind == Value::Kind::Null) {
-      dst.reset();
-      return;
+  // A finished record becomes its entry, unless a bad key stopped the
+  // applying inside it.
+  bool close() {
+    const Role role = frames_.back().role;
+    frames_.pop_back();
+    if (stopped) return true;
+    if (role == Role::Credential) {
+      store_.SQLCredentials.insert_or_assign(std::move(recordName_), std::move(credential_));
+    } else if (role == Role::Server) {
+      store_.SQLServers.insert_or_assign(std::move(recordName_), std::move(server_));
     }
-    if (v.kind != Value::Kind::Array) return wrongKind(v, where, "an array of strings");
-    dst.emplace();
-    texts(v, where, *dst);
+    return true;
   }
 
-  base::Status record(const Value& v, SQLCredential& c) {
-    for (const auto& [name, value] : v.members) {
-      switch (fieldIndex(kCredentialMembers, name)) {
-        case 0:
-          if (value.kind == Value::Kind::String) {
-            auto key = ParseUUID(value.text);
-            if (!key) return base::Fail(std::move(key).error());
-            c.CredentialKey = *key;
-          } else if (value.kind != Value::Kind::Null) {
-            wrongKind(value, "SQLCredential.credentialKey", "a UUID string");
-          }
-          break;
-        case 1: text(value, "SQLCredential.name", c.Name); break;
-        case 2: text(value, "SQLCredential.login", c.Login); break;
-        case 3: text(value, "SQLCredential.password", c.Password); break;
-        default: break;
-      }
+  // Applies a value that starts here: a scalar in full, a container by the
+  // role its contents get (the return value; Skip for a scalar).
+  Role place(Kind kind) {
+    if (stopped) return Role::Skip;
+    if (frames_.empty()) {
+      if (kind == Kind::Object) return Role::Store;
+      if (kind != Kind::Null) wrongKind(kind, "Connections", "an object");
+      return Role::Skip;
     }
-    return base::Status::Ok();
+    Frame& f = frames_.back();
+    switch (f.role) {
+      case Role::Store:
+        if (f.field == 0) return entries(kind, "Connections.credentials", store_.SQLCredentials, Role::Credentials);
+        if (f.field == 1) return entries(kind, "Connections.servers", store_.SQLServers, Role::Servers);
+        return Role::Skip;
+      case Role::Credentials: return entry(kind, "Connections.credentials entry", Role::Credential);
+      case Role::Servers: return entry(kind, "Connections.servers entry", Role::Server);
+      case Role::Credential: credentialField(f.field, kind); return Role::Skip;
+      case Role::Server: return serverField(f.field, kind);
+      case Role::List:
+        list_->emplace_back();
+        if (kind == Kind::String) {
+          list_->back().assign(*text_);
+        } else if (kind != Kind::Null) {
+          wrongKind(kind, listWhere_, "a string");
+        }
+        return Role::Skip;
+      case Role::Skip: return Role::Skip;
+    }
+    return Role::Skip;
   }
 
-  base::Status record(const Value& v, SQLServer& s) {
-    for (const auto& [name, value] : v.members) {
-      switch (fieldIndex(kServerMembers, name)) {
-        case 0: text(value, "SQLServer.serverKey", s.ServerKey); break;
-        case 1: text(value, "SQLServer.FQDN", s.FQDN); break;
-        case 2: text(value, "SQLServer.friendlyName", s.FriendlyName); break;
-        case 3: flag(value, "SQLServer.trustedConnection", s.TrustedConnection); break;
-        case 4: text(value, "SQLServer.credentialKey", s.CredentialKey); break;
-        case 5: text(value, "SQLServer.login", s.Login); break;
-        case 6: text(value, "SQLServer.password", s.Password); break;
-        case 7: texts(value, "SQLServer.tags", s.Tags); break;
-        case 8: text(value, "SQLServer.connectionString", s.CustomConnectionString); break;
-        case 9: flag(value, "SQLServer.IgnoreBackups", s.IgnoreBackups); break;
-        case 10: optionalTexts(value, "SQLServer.IgnoreBackupsList", s.IgnoreBackupsList); break;
-        default: break;
-      }
-    }
-    return base::Status::Ok();
-  }
-
-  // Each member becomes one entry; a later member of the same name replaces
-  // the earlier entry, and a null member removes it (no entry without a record).
+  // The value of "credentials" or "servers": null empties the map.
   template <typename Record>
-  base::Status entries(const Value& v, std::string_view where, std::map<std::string, Record>& dst) {
-    if (v.kind == Value::Kind::Null) {
+  Role entries(Kind kind, std::string_view where, std::map<std::string, Record>& dst, Role role) {
+    if (kind == Kind::Object) return role;
+    if (kind == Kind::Null) {
       dst.clear();
-      return base::Status::Ok();
+    } else {
+      wrongKind(kind, where, "an object");
     }
-    if (v.kind != Value::Kind::Object) {
-      wrongKind(v, where, "an object");
-      return base::Status::Ok();
-    }
-    for (const auto& [name, value] : v.members) {
-      if (value.kind == Value::Kind::Null) {
-        dst.erase(name);
-        continue;
-      }
-      if (value.kind != Value::Kind::Object) {
-        wrongKind(value, std::string(where) + " entry", "an object");
-        continue;
-      }
-      Record r;
-      auto st = record(value, r);
-      if (!st) return st;
-      dst.insert_or_assign(name, std::move(r));
-    }
-    return base::Status::Ok();
+    return Role::Skip;
   }
+
+  // One member of the credentials or servers: a record replaces an earlier
+  // entry of its name whole; null removes it.
+  Role entry(Kind kind, std::string_view where, Role role) {
+    if (kind == Kind::Object) {
+      recordName_ = std::move(entryName_);
+      if (role == Role::Credential) {
+        credential_ = SQLCredential{};
+      } else {
+        server_ = SQLServer{};
+      }
+      return role;
+    }
+    if (kind == Kind::Null) {
+      if (role == Role::Credential) {
+        store_.SQLCredentials.erase(entryName_);
+      } else {
+        store_.SQLServers.erase(entryName_);
+      }
+    } else {
+      wrongKind(kind, where, "an object");
+    }
+    return Role::Skip;
+  }
+
+  // Null leaves a text as it was.
+  void text(Kind kind, std::string_view where, std::string& dst) {
+    if (kind == Kind::String) {
+      dst.assign(*text_);
+    } else if (kind != Kind::Null) {
+      wrongKind(kind, where, "a string");
+    }
+  }
+
+  void flag(Kind kind, std::string_view where, bool& dst) {
+    if (kind == Kind::Bool) {
+      dst = flag_;
+    } else if (kind != Kind::Null) {
+      wrongKind(kind, where, "a boolean");
+    }
+  }
+
+  // Null empties the list; an array replaces it, item by item.
+  Role texts(Kind kind, std::string_view where, std::vector<std::string>& dst) {
+    if (kind == Kind::Null) {
+      dst.clear();
+      return Role::Skip;
+    }
+    if (kind != Kind::Array) {
+      wrongKind(kind, where, "an array of strings");
+      return Role::Skip;
+    }
+    dst.clear();
+    list_ = &dst;
+    listWhere_ = where;
+    return Role::List;
+  }
+
+  // Null makes the list absent; an array replaces it.
+  Role optionalTexts(Kind kind, std::string_view where, std::optional<std::vector<std::string>>& dst) {
+    if (kind == Kind::Null) {
+      dst.reset();
+      return Role::Skip;
+    }
+    if (kind != Kind::Array) {
+      wrongKind(kind, where, "an array of strings");
+      return Role::Skip;
+    }
+    return texts(kind, where, dst.emplace());
+  }
+
+  void credentialField(int field, Kind kind) {
+    if (field < 0) return;
+    const std::string_view where = kCredentialWhere[static_cast<size_t>(field)];
+    switch (field) {
+      case 0:
+        if (kind == Kind::String) {
+          auto key = ParseUUID(*text_);
+          if (!key) {
+            stopped = std::move(key).error();
+            return;
+          }
+          credential_.CredentialKey = *key;
+        } else if (kind != Kind::Null) {
+          wrongKind(kind, where, "a UUID string");
+        }
+        return;
+      case 1: return text(kind, where, credential_.Name);
+      case 2: return text(kind, where, credential_.Login);
+      case 3: return text(kind, where, credential_.Password);
+      default: return;
+    }
+  }
+
+  Role serverField(int field, Kind kind) {
+    if (field < 0) return Role::Skip;
+    const std::string_view where = kServerWhere[static_cast<size_t>(field)];
+    SQLServer& s = server_;
+    switch (field) {
+      case 0: text(kind, where, s.ServerKey); break;
+      case 1: text(kind, where, s.FQDN); break;
+      case 2: text(kind, where, s.FriendlyName); break;
+      case 3: flag(kind, where, s.TrustedConnection); break;
+      case 4: text(kind, where, s.CredentialKey); break;
+      case 5: text(kind, where, s.Login); break;
+      case 6: text(kind, where, s.Password); break;
+      case 7: return texts(kind, where, s.Tags);
+      case 8: text(kind, where, s.CustomConnectionString); break;
+      case 9: flag(kind, where, s.IgnoreBackups); break;
+      case 10: return optionalTexts(kind, where, s.IgnoreBackupsList);
+      default: break;
+    }
+    return Role::Skip;
+  }
+
+  Connections& store_;
+  std::vector<Frame> frames_;
+  // The value of the current event.
+  bool flag_ = false;
+  const std::string* text_ = nullptr;
+  // The member name of the entry being read, and of the open record.
+  std::string entryName_;
+  std::string recordName_;
+  // The one record open at a time, and the list being filled in it.
+  SQLCredential credential_;
+  SQLServer server_;
+  std::vector<std::string>* list_ = nullptr;
+  std::string_view listWhere_;
 };
 
 }  // namespace
 
 base::Status decode(std::string_view json, Connections& c) {
-  TreeBuilder tree;
+  Connections work = c;
+  StoreDecoder decoder(work);
   bool parsed = false;
   try {
-    parsed = nlohmann::json::sax_parse(json, &tree);
+    parsed = nlohmann::json::sax_parse(json, &decoder);
   } catch (const std::exception& e) {
-    tree.error = cleanParseMessage(e.what());
+    decoder.parseError = cleanParseMessage(e.what());
   }
-  if (!parsed) return base::Fail(base::Error(tree.error.empty() ? "json: malformed document" : tree.error));
-  Decoder d;
-  auto st = d.store(tree.root, c);
-  if (!st) return st;
-  if (d.mismatch) return base::Fail(std::move(*d.mismatch));
+  if (!parsed)
+    return base::Fail(base::Error(decoder.parseError.empty() ? "json: malformed document" : decoder.parseError));
+  c = std::move(work);
+  if (decoder.stopped) return base::Fail(std::move(*decoder.stopped));
+  if (decoder.mismatch) return base::Fail(std::move(*decoder.mismatch));
   return base::Status::Ok();
 }
 

@@ -19,19 +19,62 @@ size_t width(std::string_view name) {
   return name.size();
 }
 
+void appendList(std::string& out, const StringList& list) {
+  out.push_back('[');
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ", ";
+    appendQuoted(out, list[i]);
+  }
+  out.push_back(']');
+}
+
+void appendFlag(std::string& out, bool flag) { out += flag ? "true" : "false"; }
+
 void appendValue(std::string& out, const Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     appendQuoted(out, *text);
   } else if (const auto* list = std::get_if<StringList>(&value)) {
-    out.push_back('[');
-    for (size_t i = 0; i < list->size(); ++i) {
-      if (i > 0) out += ", ";
-      appendQuoted(out, (*list)[i]);
-    }
-    out.push_back(']');
+    appendList(out, *list);
   } else {
-    out += std::get<bool>(value) ? "true" : "false";
+    appendFlag(out, std::get<bool>(value));
   }
+}
+
+void appendValue(std::string& out, const ValueRef& value) {
+  if (const auto* text = std::get_if<std::string_view>(&value)) {
+    appendQuoted(out, *text);
+  } else if (const auto* list = std::get_if<const StringList*>(&value)) {
+    appendList(out, **list);
+  } else {
+    appendFlag(out, std::get<bool>(value));
+  }
+}
+
+// One attribute line, its `=` in the column after `runWidth`.
+template <typename V>
+void appendAttribute(std::string& out, size_t indent, size_t runWidth, std::string_view name, const V& value) {
+  out.append(indent, ' ');
+  out += name;
+  out.append(runWidth - indent - width(name) + 1, ' ');
+  out += "= ";
+  appendValue(out, value);
+  out.push_back('\n');
+}
+
+template <typename Labels>
+void appendBlockStart(std::string& out, size_t indent, std::string_view type, const Labels& labels) {
+  out.append(indent, ' ');
+  out += type;
+  for (const auto& label : labels) {
+    out.push_back(' ');
+    appendQuoted(out, label);
+  }
+  out += " {\n";
+}
+
+void appendBlockEnd(std::string& out, size_t indent) {
+  out.append(indent, ' ');
+  out += "}\n";
 }
 
 }  // namespace
@@ -80,12 +123,7 @@ void Body::render(std::string& out, int depth) const {
           runWidth = std::max(runWidth, indent + width(next->name));
         }
       }
-      out.append(indent, ' ');
-      out += attr->name;
-      out.append(runWidth - indent - width(attr->name) + 1, ' ');
-      out += "= ";
-      appendValue(out, attr->value);
-      out.push_back('\n');
+      appendAttribute(out, indent, runWidth, attr->name, attr->value);
       continue;
     }
     inRun = false;
@@ -94,17 +132,21 @@ void Body::render(std::string& out, int depth) const {
       continue;
     }
     const Block& block = *std::get<std::unique_ptr<Block>>(item);
-    out.append(indent, ' ');
-    out += block.type;
-    for (const auto& label : block.labels) {
-      out.push_back(' ');
-      appendQuoted(out, label);
-    }
-    out += " {\n";
+    appendBlockStart(out, indent, block.type, block.labels);
     block.body.render(out, depth + 1);
-    out.append(indent, ' ');
-    out += "}\n";
+    appendBlockEnd(out, indent);
   }
+}
+
+void appendBlock(std::string& out, int depth, std::string_view type, std::span<const std::string_view> labels,
+                 std::span<const AttributeRef> attributes) {
+  const size_t indent = kIndent * static_cast<size_t>(depth);
+  appendBlockStart(out, indent, type, labels);
+  const size_t inner = indent + kIndent;
+  size_t runWidth = 0;
+  for (const auto& attr : attributes) runWidth = std::max(runWidth, inner + width(attr.name));
+  for (const auto& attr : attributes) appendAttribute(out, inner, runWidth, attr.name, attr.value);
+  appendBlockEnd(out, indent);
 }
 
 std::string Document::render() const {

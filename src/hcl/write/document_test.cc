@@ -130,5 +130,61 @@ TEST(Render, Layout) {
   }
 }
 
+// A block written straight from borrowed values must match the Body route
+// byte for byte, alignment included.
+TEST(AppendBlock, MatchesBody) {
+  const StringList tags = {"A\\b", "e\xCC\x81\n"};
+  const StringList none;
+  struct Case {
+    const char* name;
+    int depth;
+    std::vector<std::string_view> labels;
+    std::vector<AttributeRef> attributes;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"empty block", 0, {}, {}, "defaults {\n}\n"},
+      {"aligned run of every kind",
+       0,
+       {"SQL\\X"},
+       {{"display_name", std::string_view("q\"${x}")}, {"tags", &tags}, {"key", std::string_view("k")},
+        {"ignore_backups", true}, {"ignore_backups_list", &none}},
+       "defaults \"SQL\\\\X\" {\n"
+       "  display_name        = \"q\\\"$${x}\"\n"
+       "  tags                = [\"A\\\\b\", \"\xC3\xA9\\n\"]\n"
+       "  key                 = \"k\"\n"
+       "  ignore_backups      = true\n"
+       "  ignore_backups_list = []\n"
+       "}\n"},
+      {"nested, wide names counted by character",
+       1,
+       {"a", ""},
+       {{"\xC3\xA9t\xC3\xA9", false}, {"long_name", std::string_view("")}},
+       "  defaults \"a\" \"\" {\n"
+       "    \xC3\xA9t\xC3\xA9       = false\n"
+       "    long_name = \"\"\n"
+       "  }\n"},
+  };
+  for (const auto& c : cases) {
+    std::string direct = "before\n";
+    appendBlock(direct, c.depth, "defaults", c.labels, c.attributes);
+    EXPECT_EQ(direct, "before\n" + c.want) << c.name;
+
+    // The same block through a Body, inside an `outer` block at depth 1.
+    Document doc;
+    Body& block = (c.depth == 0 ? doc.body() : doc.body().appendBlock("outer")).appendBlock("defaults", std::vector<std::string>(c.labels.begin(), c.labels.end()));
+    for (const auto& a : c.attributes) {
+      if (const auto* text = std::get_if<std::string_view>(&a.value)) {
+        block.setAttribute(a.name, *text);
+      } else if (const auto* list = std::get_if<const StringList*>(&a.value)) {
+        block.setAttribute(a.name, **list);
+      } else {
+        block.setAttribute(a.name, std::get<bool>(a.value));
+      }
+    }
+    EXPECT_EQ(doc.render(), c.depth == 0 ? c.want : "outer {\n" + c.want + "}\n") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace hcl::write

@@ -1,5 +1,7 @@
 #include "base/unicode.h"
 
+#include <algorithm>
+
 #include <utf8proc.h>
 
 #include <cstdlib>
@@ -100,6 +102,13 @@ std::string mapRunes(std::string_view s, F f) {
 }  // namespace
 
 std::string toLower(std::string_view s) {
+  // ASCII maps to ASCII, so plain text skips the per-character lookups.
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   return mapRunes(s, [](int32_t cp) { return static_cast<int32_t>(utf8proc_tolower(cp)); });
 }
 

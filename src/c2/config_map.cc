@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "base/unicode.h"
@@ -16,49 +18,54 @@ bool asciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void addServer(const Instance& in, const std::optional<Defaults>& defaults, Load& load) {
-  Connection c;
-  std::optional<std::vector<std::string>> listSoFar;
+void addServer(Instance&& in, const std::optional<Defaults>& defaults, Load& load) {
+  std::string key = normaliseKey(in.Key ? *in.Key : in.ID);
+  if (!validKey(key)) {
+    load.messages.push_back("invalid key: '" + key + "'");
+    return;
+  }
+  auto [slot, added] = load.connections.try_emplace(key);
+  if (!added) {
+    load.messages.push_back("duplicate key: '" + key + "'");
+    return;
+  }
+  Connection& c = slot->second;
   if (defaults) {
     if (defaults->Credential) c.CredentialName = *defaults->Credential;
     if (defaults->Tags) c.Tags = *defaults->Tags;
     if (defaults->IgnoreBackupsList) c.IgnoreBackupsList = *defaults->IgnoreBackupsList;
     if (defaults->IgnoreBackups) c.IgnoreBackups = *defaults->IgnoreBackups;
   }
-  std::string key = normaliseKey(in.Key ? *in.Key : in.ID);
-  if (!validKey(key)) {
-    load.messages.push_back("invalid key: '" + key + "'");
-    return;
-  }
-  c.Key = key;
-  c.Server = in.Server ? *in.Server : in.ID;
-  c.DisplayName = in.DisplayName.value_or("");
+  c.Key = std::move(key);
+  c.Server = in.Server ? std::move(*in.Server) : std::move(in.ID);
+  c.DisplayName = std::move(in.DisplayName).value_or("");
   if (in.Tags) {
-    std::optional<std::vector<std::string>> current = c.Tags;
+    std::optional<std::vector<std::string>> current = std::move(c.Tags);
     c.Tags = tags::Merge({&current, &in.Tags});
   }
-  if (in.Credential) c.CredentialName = *in.Credential;
+  if (in.Credential) c.CredentialName = std::move(*in.Credential);
   if (in.IgnoreBackups) c.IgnoreBackups = *in.IgnoreBackups;
   if (in.IgnoreBackupsList) {
-    std::optional<std::vector<std::string>> current = c.IgnoreBackupsList;
+    std::optional<std::vector<std::string>> current = std::move(c.IgnoreBackupsList);
     c.IgnoreBackupsList = tags::Merge({&current, &in.IgnoreBackupsList});
   }
   for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
   c.Alias = in.Alias.value_or(false);
-  if (load.connections.count(key) != 0) {
-    load.messages.push_back("duplicate key: '" + key + "'");
-    return;
-  }
-  load.connections.emplace(key, std::move(c));
 }
 
-void addAGName(const AGName& ag, Load& load) {
-  AGIdentifier id{ag.Domain, ag.Name};
+void addAGName(AGName&& ag, Load& load) {
+  AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
   if (load.agNames.count(id) != 0) {
-    load.messages.push_back("duplicate AG: domain='" + ag.Domain + "', ag='" + ag.Name + "'");
+    load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
     return;
   }
-  load.agNames.emplace(std::move(id), ag.DisplayName);
+  load.agNames.emplace(std::move(id), std::move(ag.DisplayName));
+}
+
+// Resolves one decoded file into the maps, taking its texts over.
+void addFile(ConnectionFile&& f, Load& load) {
+  for (auto& in : f.Instances) addServer(std::move(in), f.Defaults, load);
+  for (auto& ag : f.AGNames) addAGName(std::move(ag), load);
 }
 
 }  // namespace
@@ -78,10 +85,7 @@ bool validKey(std::string_view key) {
 Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
   Load load;
   load.files = std::move(files);
-  for (const auto& f : decoded) {
-    for (const auto& in : f.Instances) addServer(in, f.Defaults, load);
-    for (const auto& ag : f.AGNames) addAGName(ag, load);
-  }
+  for (const auto& f : decoded) addFile(ConnectionFile(f), load);
   return load;
 }
 
@@ -103,54 +107,95 @@ base::Result<ConnectionFile> readAndDecode(platform::FileSystem& fs, const std::
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
 
-// Reads and decodes the files on every core. The results are taken in file
-// order afterwards, so what a caller sees (the read hook, the first failure,
-// the maps) is the same as for a load on one thread; a worker only skips
-// files after one that already failed.
-std::vector<std::optional<base::Result<ConnectionFile>>> decodeAll(platform::FileSystem& fs,
-                                                                   const std::vector<std::string>& names) {
-  std::vector<std::optional<base::Result<ConnectionFile>>> results(names.size());
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> firstFailure{names.size()};
-  auto work = [&] {
-    for (size_t i = next++; i < names.size(); i = next++) {
-      if (i > firstFailure.load()) continue;
-      results[i] = readAndDecode(fs, names[i]);
-      if (!results[i]->ok()) {
-        size_t seen = firstFailure.load();
-        while (i < seen && !firstFailure.compare_exchange_weak(seen, i)) {
+// Reads and decodes the files on every core while the calling thread takes
+// the results in file order and resolves each into the maps as soon as it is
+// there, so a decoded file is dropped right after and the maps grow while
+// the other files are still being read. What a caller sees (the read hook,
+// the first failure, the maps and messages) is the same as for a load on one
+// thread.
+class ParallelLoad {
+ public:
+  ParallelLoad(platform::FileSystem& fs, std::vector<std::string> names)
+      : fs_(fs), names_(std::move(names)), results_(names_.size()), ready_(names_.size()) {}
+
+  Load run(const ReadHook& onRead) {
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < cores && t < names_.size(); ++t)
+      helpers.emplace_back([this] {
+        while (decodeNext()) {
         }
+      });
+    Load load;
+    for (size_t i = 0; i < names_.size(); ++i) {
+      awaitResult(i);
+      if (onRead) onRead(names_[i]);
+      base::Result<ConnectionFile> file = std::move(*results_[i]);
+      results_[i].reset();
+      if (!file) {
+        stop_ = true;
+        for (auto& t : helpers) t.join();
+        return failed(std::move(file).error());
       }
+      addFile(std::move(*file), load);
     }
-  };
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < cores && t < names.size(); ++t) helpers.emplace_back(work);
-  work();
-  for (auto& t : helpers) t.join();
-  return results;
-}
+    for (auto& t : helpers) t.join();
+    load.files = std::move(names_);
+    return load;
+  }
+
+ private:
+  // Claims the next file not yet taken and decodes it; false when none is left.
+  bool decodeNext() {
+    if (stop_) return false;
+    size_t i = next_++;
+    if (i >= names_.size()) return false;
+    results_[i] = readAndDecode(fs_, names_[i]);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ready_[i] = true;
+    }
+    done_.notify_all();
+    return true;
+  }
+
+  // While file `i` is not decoded yet, decodes others; with none left, waits.
+  void awaitResult(size_t i) {
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ready_[i]) return;
+      }
+      if (!decodeNext()) break;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return ready_[i]; });
+  }
+
+  platform::FileSystem& fs_;
+  std::vector<std::string> names_;
+  std::vector<std::optional<base::Result<ConnectionFile>>> results_;
+  std::vector<bool> ready_;  // guarded by mutex_
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::atomic<size_t> next_{0};
+  std::atomic<bool> stop_{false};
+};
 
 Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const ReadHook& onRead) {
-  std::vector<ConnectionFile> decoded;
-  decoded.reserve(names.size());
-  if (names.size() < kParallelFrom) {
-    for (const auto& name : names) {
-      if (onRead) onRead(name);
-      auto file = readAndDecode(fs, name);
-      if (!file) return failed(std::move(file).error());
-      decoded.push_back(std::move(*file));
-    }
-    return makeMap(std::move(names), decoded);
+  if (names.size() >= kParallelFrom) {
+    ParallelLoad parallel(fs, std::move(names));
+    return parallel.run(onRead);
   }
-  auto results = decodeAll(fs, names);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (onRead) onRead(names[i]);
-    auto& file = *results[i];
+  Load load;
+  for (const auto& name : names) {
+    if (onRead) onRead(name);
+    auto file = readAndDecode(fs, name);
     if (!file) return failed(std::move(file).error());
-    decoded.push_back(std::move(*file));
+    addFile(std::move(*file), load);
   }
-  return makeMap(std::move(names), decoded);
+  load.files = std::move(names);
+  return load;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::vector<std::string> find(platform::FileSystem& fs, const std::string& root,
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
   };
-  auto st = platform::walk(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
+  auto st = platform::walkNames(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
     if (ends(info.name)) found.push_back(path);
     return true;
   });

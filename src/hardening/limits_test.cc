@@ -2,9 +2,16 @@
 // accepted input is read, one level more gives one clear error.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "c2/config_map.h"
 #include "c2/hcl_connections.h"
+#include "export/run.h"
 #include "flags/duration.h"
+#include "hardening/tree.h"
 #include "settings/connections.h"
+#include "testsupport/faulty_fs.h"
+#include "testsupport/testsupport.h"
 
 namespace hardening {
 namespace {
@@ -70,6 +77,55 @@ TEST(Limits, DurationRange) {
   for (const auto& c : cases) {
     auto d = flags::parseDuration(c.text);
     EXPECT_EQ(d.ok() ? flags::formatDuration(*d) : d.error().text(), c.result) << c.text;
+  }
+}
+
+// A file one byte over the size limit, made sparse so the test costs no disk.
+void makeOversized(const std::string& path) {
+  writeTree("/", {{path.substr(1), ""}});
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(platform::kMaxReadBytes + 1)), 0);
+}
+
+TEST(Limits, FilesReadWholeStopAtTheSizeLimit) {
+  // The linter's load: the oversized file is the load's one error.
+  {
+    testsupport::TempDir dir;
+    writeTree(dir.path(), {{"a.hcl", "server \"a\" {}\n"}});
+    makeOversized(dir.path() + "/b.hcl");
+    c2::Load load = c2::loadFolder(platform::osFileSystem(), dir.path());
+    ASSERT_TRUE(load.error.has_value());
+    EXPECT_EQ(load.error->text(),
+              "readfile: os.readfile: read " + dir.path() + "/b.hcl: file is larger than 256 MiB");
+  }
+  // The exporter: each input in turn is too large; the run ends with that one line.
+  const auto exe = platform::executableFolder();
+  ASSERT_TRUE(exe.ok());
+  const std::string config = *exe + "/config";
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"ag_names.csv", "doagnames: fileio.readconfigcsv: os.read: read " + config +
+                           "/ag_names.csv: file is larger than 256 MiB"},
+      {"connections.json", "doconnections: app.readconnections: readfile: read " + config +
+                               "/connections.json: file is larger than 256 MiB"},
+      {"ignoredBackups.csv", "doconnections: backup.getignoredbackups: read " + config +
+                                 "/ignoredBackups.csv: file is larger than 256 MiB"},
+  };
+  for (const auto& c : cases) {
+    testsupport::TempDir dir;
+    writeTree(dir.path(), {{"config/ag_names.csv", "a,b,c\n"},
+                           {"config/connections.json", "{}"},
+                           {"config/ignoredBackups.csv", ""}});
+    makeOversized(dir.path() + "/config/" + c.input);
+    testsupport::FaultyFileSystem fs(platform::osFileSystem());  // no faults: only the redirection
+    fs.redirect(*exe, dir.path());
+    std::string messages;
+    hclexport::Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
+                         [&](const std::string& m) { messages += "error: " + m + "\n"; }};
+    EXPECT_EQ(hclexport::run(fs, logs), 1) << c.input;
+    EXPECT_EQ(messages.substr(messages.rfind('\n', messages.size() - 2) + 1), c.error + "\n") << c.input;
   }
 }
 

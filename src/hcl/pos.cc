@@ -15,14 +15,15 @@ std::string Range::text() const {
 }
 
 Source::Source(std::string filename, std::string_view bytes)
-    : filename_(std::move(filename)), bytes_(bytes) {
-  lineStarts_.push_back(0);
-  // A line ends at "\n" (a "\r\n" pair ends with its "\n").
-  for (size_t i = 0; i < bytes_.size(); ++i)
-    if (bytes_[i] == '\n') lineStarts_.push_back(static_cast<uint32_t>(i + 1));
-}
+    : filename_(std::move(filename)), bytes_(bytes) {}
 
 Pos Source::pos(uint32_t byte) const {
+  if (lineStarts_.empty()) {
+    lineStarts_.push_back(0);
+    // A line ends at "\n" (a "\r\n" pair ends with its "\n").
+    for (size_t i = 0; i < bytes_.size(); ++i)
+      if (bytes_[i] == '\n') lineStarts_.push_back(static_cast<uint32_t>(i + 1));
+  }
   if (byte > bytes_.size()) byte = static_cast<uint32_t>(bytes_.size());
   auto it = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), byte);
   size_t line = static_cast<size_t>(it - lineStarts_.begin());  // 1-based

@@ -36,6 +36,7 @@ struct Span {
 };
 
 // One source file's bytes and name; turns byte offsets into positions.
+// Not safe for concurrent use from several threads.
 class Source {
  public:
   Source(std::string filename, std::string_view bytes);
@@ -50,7 +51,9 @@ class Source {
  private:
   std::string filename_;
   std::string_view bytes_;
-  std::vector<uint32_t> lineStarts_;  // byte offset of each line's first byte
+  // Byte offset of each line's first byte. Built on the first position
+  // asked for: a file that decodes cleanly never needs one.
+  mutable std::vector<uint32_t> lineStarts_;
 };
 
 }  // namespace hcl

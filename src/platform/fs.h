@@ -27,7 +27,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // The whole content of a file. Errors read "open <path>: <reason>" or
-  // "read <path>: <reason>".
+  // "read <path>: <reason>". A file larger than kMaxReadBytes is refused
+  // (fileTooLarge) rather than read into memory.
   virtual base::Result<std::string> readFile(const std::string& path) = 0;
 
   // Replaces `path` with `data` atomically: a temporary file in the same
@@ -46,7 +47,21 @@ class FileSystem {
 
   // The entries of a folder in ascending byte order of their names.
   virtual base::Result<std::vector<FileInfo>> readDir(const std::string& path) = 0;
+
+  // The same entries with only their names and kinds filled in (size, time
+  // and mode left zero). A system that tells an entry's kind while listing
+  // spares one look-up per entry; the default asks readDir.
+  virtual base::Result<std::vector<FileInfo>> listDir(const std::string& path) { return readDir(path); }
 };
+
+// The largest file readFile takes in whole. The readers hold several times a
+// file's size while decoding it; a configuration, store or list file is a
+// few megabytes even for a large estate.
+inline constexpr uint64_t kMaxReadBytes = uint64_t{256} << 20;
+
+// The error for a file over kMaxReadBytes:
+// "read <path>: file is larger than 256 MiB".
+base::Error fileTooLarge(std::string_view path);
 
 // The real file system of this machine.
 FileSystem& osFileSystem();
@@ -72,5 +87,9 @@ base::Result<std::string> executableFolder();
 // the walk at once with that error.
 using WalkFn = std::function<bool(const std::string& path, const FileInfo& info)>;
 base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit);
+
+// The same walk over names and kinds only (listDir): for callers that need
+// no sizes, times or modes.
+base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit);
 
 }  // namespace platform

@@ -55,20 +55,31 @@ class PosixFileSystem final : public FileSystem {
     f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
     struct stat st {};
-    if (::fstat(f.fd, &st) == 0 && S_ISDIR(st.st_mode))
+    const bool known = ::fstat(f.fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode))
       return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
-    std::string out;
-    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-    char buf[1 << 16];
+    if (known && static_cast<uint64_t>(st.st_size) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+    const size_t expected = known && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+    // Asking for one byte more than the file's size lets a file that has not
+    // changed since fstat be read with a single call.
+    std::string out(expected + 1, '\0');
+    size_t len = 0;
     for (;;) {
-      ssize_t n = ::read(f.fd, buf, sizeof buf);
+      if (len == out.size()) {
+        if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+        out.resize(std::min<size_t>(std::max<size_t>(2 * len, 1 << 16), kMaxReadBytes + 1));
+      }
+      ssize_t n = ::read(f.fd, out.data() + len, out.size() - len);
       if (n < 0) {
         if (errno == EINTR) continue;
         return base::Fail(base::systemError("read", path, lastError()));
       }
       if (n == 0) break;
-      out.append(buf, static_cast<size_t>(n));
+      len += static_cast<size_t>(n);
+      if (expected > 0 && len == expected && len < out.size()) break;
     }
+    if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+    out.resize(len);
     return out;
   }
 
@@ -136,7 +147,14 @@ class PosixFileSystem final : public FileSystem {
     return infoOf(std::string(baseName(path)), st);
   }
 
-  base::Result<std::vector<FileInfo>> readDir(const std::string& path) override {
+  base::Result<std::vector<FileInfo>> listDir(const std::string& path) override { return list(path, false); }
+
+  base::Result<std::vector<FileInfo>> readDir(const std::string& path) override { return list(path, true); }
+
+ private:
+  // A folder's entries; without `facts` only names and kinds, taken from the
+  // listing itself where the file system gives them.
+  base::Result<std::vector<FileInfo>> list(const std::string& path, bool facts) {
     DIR* d = ::opendir(path.c_str());
     if (d == nullptr) return base::Fail(base::systemError("open", path, lastError()));
     std::vector<FileInfo> out;
@@ -153,6 +171,14 @@ class PosixFileSystem final : public FileSystem {
         break;
       }
       if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      if (!facts && e->d_type != DT_UNKNOWN) {
+        FileInfo fi;
+        fi.name = e->d_name;
+        fi.isDir = e->d_type == DT_DIR;
+        fi.isSymlink = e->d_type == DT_LNK;
+        out.push_back(std::move(fi));
+        continue;
+      }
       struct stat st {};
       if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) continue;  // vanished since it was listed

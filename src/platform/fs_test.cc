@@ -41,13 +41,17 @@ TEST(Walk, AscendingOrderFoldersFirstNoLinksFollowed) {
   t.write("c.hcl", "");
   t.write("a.txt", "");
   ASSERT_EQ(::symlink(t.path("a").c_str(), t.path("link").c_str()), 0);
-  std::string seen;
-  auto st = walk(osFileSystem(), t.path(), [&](const std::string& p, const FileInfo& fi) {
-    seen += p.substr(t.path().size()) + (fi.isDir ? "/" : "") + (fi.isSymlink ? "@" : "") + "\n";
-    return true;
-  });
-  ASSERT_TRUE(st.ok());
-  EXPECT_EQ(seen, "/\n/a/\n/a/z.hcl\n/a.txt\n/b.hcl\n/c.hcl\n/link@\n");
+  ASSERT_EQ(::symlink(t.path("none").c_str(), t.path("dangling").c_str()), 0);
+  // The full walk and the one over names and kinds see the same entries.
+  for (auto* fn : {&walk, &walkNames}) {
+    std::string seen;
+    auto st = fn(osFileSystem(), t.path(), [&](const std::string& p, const FileInfo& fi) {
+      seen += p.substr(t.path().size()) + (fi.isDir ? "/" : "") + (fi.isSymlink ? "@" : "") + "\n";
+      return true;
+    });
+    ASSERT_TRUE(st.ok());
+    EXPECT_EQ(seen, "/\n/a/\n/a/z.hcl\n/a.txt\n/b.hcl\n/c.hcl\n/dangling@\n/link@\n");
+  }
 }
 
 TEST(Walk, MissingRootIsAnError) {
@@ -67,6 +71,34 @@ TEST(ReadFile, ErrorsNameOperationAndPath) {
   auto d = osFileSystem().readFile(t.path("d.hcl"));
   ASSERT_FALSE(d.ok());
   EXPECT_EQ(d.error().text(), "read " + t.path("d.hcl") + ": is a directory");
+}
+
+TEST(ReadFile, WholeContentWhateverTheSizeSays) {
+  TempDir t;
+  std::string large(300000, 'x');
+  for (size_t i = 0; i < large.size(); i += 97) large[i] = '\n';
+  t.write("empty", "");
+  t.write("small", "a = 1\n");
+  t.write("large", large);
+  EXPECT_EQ(osFileSystem().readFile(t.path("empty")).value(), "");
+  EXPECT_EQ(osFileSystem().readFile(t.path("small")).value(), "a = 1\n");
+  EXPECT_EQ(osFileSystem().readFile(t.path("large")).value(), large);
+  // A file whose size the system gives as 0 is read to its end all the same.
+  std::ifstream in("/proc/self/mounts", std::ios::binary);
+  std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto mounts = osFileSystem().readFile("/proc/self/mounts");
+  ASSERT_TRUE(mounts.ok());
+  EXPECT_FALSE(mounts->empty());
+  EXPECT_EQ(*mounts, expected);
+}
+
+TEST(ReadFile, RefusesAFileOverTheLimitWithoutReadingIt) {
+  TempDir t;
+  t.write("huge.hcl", "");
+  ASSERT_EQ(::truncate(t.path("huge.hcl").c_str(), static_cast<off_t>(kMaxReadBytes + 1)), 0);
+  auto r = osFileSystem().readFile(t.path("huge.hcl"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().text(), "read " + t.path("huge.hcl") + ": file is larger than 256 MiB");
 }
 
 TEST(WriteFileAtomic, ReplacesKeepsModeAndLeavesNoTemporary) {

@@ -79,8 +79,10 @@ class WindowsFileSystem final : public FileSystem {
     }
     std::string out;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0)
+    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0) {
+      if (static_cast<uint64_t>(size.QuadPart) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
       out.reserve(static_cast<size_t>(size.QuadPart));
+    }
     char buf[1 << 16];
     for (;;) {
       DWORD n = 0;
@@ -88,6 +90,7 @@ class WindowsFileSystem final : public FileSystem {
         return base::Fail(base::systemError("read", path, win::lastError()));
       if (n == 0) break;
       out.append(buf, n);
+      if (out.size() > kMaxReadBytes) return base::Fail(fileTooLarge(path));
     }
     return out;
   }

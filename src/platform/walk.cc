@@ -4,10 +4,12 @@ namespace platform {
 
 namespace {
 
+using ListFn = base::Result<std::vector<FileInfo>> (FileSystem::*)(const std::string&);
+
 // Returns false when the visitor asked to stop; `err` is set on failure.
-bool walkDir(FileSystem& fs, const std::string& path, const WalkFn& visit,
+bool walkDir(FileSystem& fs, ListFn list, const std::string& path, const WalkFn& visit,
              std::optional<base::Error>& err) {
-  auto entries = fs.readDir(path);
+  auto entries = (fs.*list)(path);
   if (!entries) {
     err = entries.error();
     return false;
@@ -16,23 +18,37 @@ bool walkDir(FileSystem& fs, const std::string& path, const WalkFn& visit,
     std::string child = join(path, e.name);
     if (!visit(child, e)) return false;
     if (e.isDir && !e.isSymlink) {
-      if (!walkDir(fs, child, visit, err)) return false;
+      if (!walkDir(fs, list, child, visit, err)) return false;
     }
   }
   return true;
 }
 
-}  // namespace
-
-base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit) {
+base::Status walkWith(FileSystem& fs, ListFn list, const std::string& root, const WalkFn& visit) {
   auto info = fs.lstat(root);
   if (!info) return base::Fail(info.error());
   if (!visit(root, *info)) return base::Status::Ok();
   if (!info->isDir) return base::Status::Ok();
   std::optional<base::Error> err;
-  walkDir(fs, root, visit, err);
+  walkDir(fs, list, root, visit, err);
   if (err) return base::Fail(std::move(*err));
   return base::Status::Ok();
+}
+
+}  // namespace
+
+base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit) {
+  return walkWith(fs, &FileSystem::readDir, root, visit);
+}
+
+base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit) {
+  return walkWith(fs, &FileSystem::listDir, root, visit);
+}
+
+base::Error fileTooLarge(std::string_view path) {
+  return base::Error("read " + std::string(path) + ": file is larger than " +
+                     std::to_string(kMaxReadBytes >> 20) + " MiB",
+                     std::make_error_code(std::errc::file_too_large));
 }
 
 std::string join(std::string_view dir, std::string_view name) {

@@ -9,8 +9,8 @@
 namespace hclexport {
 
 // Server text (after FixSlashes) to its list of ignored backups, keys in
-// ascending byte order.
-using BackupMap = std::map<std::string, std::vector<std::string>>;
+// ascending byte order. Found by any text form of a key.
+using BackupMap = std::map<std::string, std::vector<std::string>, std::less<>>;
 
 // Builds the map from the ignored-backups rows: field 2 names the server,
 // field 3 (when present) is one list entry. A row of other than two or

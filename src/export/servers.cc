@@ -1,6 +1,7 @@
 #include "export/servers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "backup/ignore.h"
@@ -22,15 +23,45 @@ std::vector<std::string> normalList(const std::vector<std::string>& list) {
   return out;
 }
 
+// A server to sort by FQDN. Most comparisons are settled by the first eight
+// bytes, packed so that integer order is byte order, without reaching into
+// the server records scattered over the heap.
+struct ByFQDN {
+  uint64_t prefix;
+  std::string_view fqdn;
+  const settings::SQLServer* server;
+};
+
+uint64_t prefixOf(std::string_view s) {
+  uint64_t p = 0;
+  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+  return p;
+}
+
+bool before(const ByFQDN& a, const ByFQDN& b) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  return a.fqdn < b.fqdn;
+}
+
+// Room for the whole file: the texts plus the fixed part of each block.
+size_t estimatedSize(const settings::Connections& store) {
+  constexpr size_t kBlockOverhead = 160;
+  size_t n = 64;
+  for (const auto& [key, server] : store.SQLServers) {
+    n += kBlockOverhead + server.FQDN.size() + server.FriendlyName.size() + server.ServerKey.size();
+    for (const auto& tag : server.Tags) n += tag.size() + 4;
+  }
+  return n;
+}
+
 }  // namespace
 
 base::Result<RenderedServers> renderServers(const settings::Connections& store, const BackupMap& bumap,
                                             const Print& print) {
-  std::vector<const settings::SQLServer*> sorted;
+  std::vector<ByFQDN> sorted;
   sorted.reserve(store.SQLServers.size());
-  for (const auto& [key, server] : store.SQLServers) sorted.push_back(&server);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const settings::SQLServer* a, const settings::SQLServer* b) { return a->FQDN < b->FQDN; });
+  for (const auto& [key, server] : store.SQLServers) sorted.push_back({prefixOf(server.FQDN), server.FQDN, &server});
+  std::stable_sort(sorted.begin(), sorted.end(), before);
 
   // Identifier text to credential name; of several credentials with one
   // identifier the last in store order wins, as setting the attribute
@@ -38,51 +69,67 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
   std::unordered_map<std::string, const std::string*> credentials;
   for (const auto& [key, cred] : store.SQLCredentials) credentials[cred.CredentialKey.String()] = &cred.Name;
 
-  hcl::write::Document doc;
-  doc.body().appendBlock("defaults");
-  doc.body().appendBlankLine();
+  // The blocks are written as they are made: a document tree of every
+  // server would cost more than the writing.
+  std::string text;
+  text.reserve(estimatedSize(store));
+  hcl::write::appendBlock(text, 0, "defaults", {}, {});
+  text.push_back('\n');
 
   std::vector<c2::Instance> want;
   want.reserve(sorted.size());
-  for (const settings::SQLServer* server : sorted) {
+  std::string line;  // the progress message, reused
+  std::string fixedSlashes;
+  for (const ByFQDN& entry : sorted) {
+    const settings::SQLServer* server = entry.server;
     if (server->FQDN.empty()) return base::Fail(base::Error("empty FQDN"));
-    auto& body = doc.body().appendBlock("server", {server->FQDN});
+    hcl::write::AttributeRef attributes[5];
+    size_t count = 0;
     c2::Instance meant;
     meant.ID = normalText(server->FQDN);
     if (!server->FriendlyName.empty()) {
-      body.setAttribute("display_name", server->FriendlyName);
+      attributes[count++] = {"display_name", std::string_view(server->FriendlyName)};
       meant.DisplayName = normalText(server->FriendlyName);
     }
     if (!server->Tags.empty()) {
-      body.setAttribute("tags", server->Tags);
+      attributes[count++] = {"tags", &server->Tags};
       meant.Tags = normalList(server->Tags);
     }
     if (!server->CredentialKey.empty()) {
       if (auto it = credentials.find(server->CredentialKey); it != credentials.end()) {
-        body.setAttribute("credential", *it->second);
+        attributes[count++] = {"credential", std::string_view(*it->second)};
         meant.Credential = normalText(*it->second);
       }
     }
     if (server->ServerKey.empty()) return base::Fail(base::Error("empty server key"));
-    body.setAttribute("key", server->ServerKey);
+    attributes[count++] = {"key", std::string_view(server->ServerKey)};
     meant.Key = normalText(server->ServerKey);
 
-    const std::string fixed = c2::FixSlashes(server->FQDN);
-    print("fqdn: " + fixed);
+    // Without a backslash the FQDN is its own FixSlashes form.
+    std::string_view fixed = server->FQDN;
+    if (fixed.find('\\') != std::string_view::npos) {
+      fixedSlashes = c2::FixSlashes(fixed);
+      fixed = fixedSlashes;
+    }
+    line.assign("fqdn: ");
+    line.append(fixed);
+    print(line);
     if (auto it = bumap.find(fixed); it != bumap.end()) {
       if (!it->second.empty()) {
-        body.setAttribute("ignore_backups_list", it->second);
+        attributes[count++] = {"ignore_backups_list", &it->second};
         meant.IgnoreBackupsList = normalList(it->second);
       } else {
-        body.setAttribute("ignore_backups", true);
+        attributes[count++] = {"ignore_backups", true};
         meant.IgnoreBackups = true;
       }
     }
-    doc.body().appendBlankLine();
+    const std::string_view label = server->FQDN;
+    hcl::write::appendBlock(text, 0, "server", {&label, 1}, {attributes, count});
+    text.push_back('\n');
     want.push_back(std::move(meant));
   }
 
-  return RenderedServers{doc.render(), std::move(want)};
+  return RenderedServers{std::move(text), std::move(want)};
 }
 
 base::Result<std::string> exportServers(const std::string& path, const settings::Connections& store,

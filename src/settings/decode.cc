@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <exception>
 
 #include "base/unicode.h"
@@ -73,6 +75,67 @@ constexpr std::array<std::string_view, 11> kServerWhere = {
     "SQLServer.connectionString", "SQLServer.IgnoreBackups",  "SQLServer.IgnoreBackupsList"};
 constexpr std::array<std::string_view, 4> kCredentialWhere = {"SQLCredential.credentialKey", "SQLCredential.name",
                                                               "SQLCredential.login", "SQLCredential.password"};
+
+// The first eight bytes of a name packed so that integer order is byte
+// order: most names are told apart without reaching their text.
+uint64_t prefixOf(std::string_view s) {
+  uint64_t p = 0;
+  for (size_t i = 0; i < 8; ++i) p = (p << 8) | (i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
+  return p;
+}
+
+// The entries of one object of records, collected in document order and
+// applied to the map when the object ends. Applying them sorted by name puts
+// each one in its place without searching a large tree; for every name the
+// last entry wins, as applying them one by one would have it. Each record is
+// decoded in the map node that will hold it.
+template <typename Record>
+class EntryBatch {
+ public:
+  using Map = std::map<std::string, Record>;
+  using Node = typename Map::node_type;
+
+  // A node holding an empty record under `name`.
+  Node make(std::string name) { return spare_.extract(spare_.try_emplace(std::move(name)).first); }
+
+  void put(Node node) { ops_.push_back(Op{prefixOf(node.key()), false, std::move(node)}); }
+
+  void remove(std::string name) {
+    const uint64_t prefix = prefixOf(name);
+    ops_.push_back(Op{prefix, true, make(std::move(name))});
+  }
+
+  void applyTo(Map& map) {
+    std::stable_sort(ops_.begin(), ops_.end(), [](const Op& a, const Op& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return a.node.key() < b.node.key();
+    });
+    // Where the next, greater, name goes if nothing lies between.
+    auto hint = map.begin();
+    for (size_t i = 0; i < ops_.size(); ++i) {
+      Op& op = ops_[i];
+      if (i + 1 < ops_.size() && ops_[i + 1].node.key() == op.node.key()) continue;
+      if (op.remove) {
+        if (auto it = map.find(op.node.key()); it != map.end()) hint = map.erase(it);
+        continue;
+      }
+      auto it = map.insert(hint, std::move(op.node));
+      if (!op.node.empty()) it->second = std::move(op.node.mapped());  // the name was there
+      hint = std::next(it);
+    }
+    ops_.clear();
+  }
+
+ private:
+  struct Op {
+    uint64_t prefix;
+    bool remove;
+    Node node;  // for a removal only the name counts
+  };
+
+  Map spare_;  // always empty: where nodes are made
+  std::vector<Op> ops_;
+};
 
 // Receives the parser's events and applies each value where the enclosing
 // containers say it belongs. A value of the wrong kind is noted (the first
@@ -159,16 +222,18 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
     return true;
   }
 
-  // A finished record becomes its entry, unless a bad key stopped the
-  // applying inside it.
+  // A finished record becomes an entry, unless a bad key stopped the
+  // applying inside it; the entries reach the map with their object's end.
   bool close() {
     const Role role = frames_.back().role;
     frames_.pop_back();
     if (stopped) return true;
-    if (role == Role::Credential) {
-      store_.SQLCredentials.insert_or_assign(std::move(recordName_), std::move(credential_));
-    } else if (role == Role::Server) {
-      store_.SQLServers.insert_or_assign(std::move(recordName_), std::move(server_));
+    switch (role) {
+      case Role::Credential: credentials_.put(std::move(credential_)); break;
+      case Role::Server: servers_.put(std::move(server_)); break;
+      case Role::Credentials: credentials_.applyTo(store_.SQLCredentials); break;
+      case Role::Servers: servers_.applyTo(store_.SQLServers); break;
+      default: break;
     }
     return true;
   }
@@ -221,19 +286,18 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
   // entry of its name whole; null removes it.
   Role entry(Kind kind, std::string_view where, Role role) {
     if (kind == Kind::Object) {
-      recordName_ = std::move(entryName_);
       if (role == Role::Credential) {
-        credential_ = SQLCredential{};
+        credential_ = credentials_.make(std::move(entryName_));
       } else {
-        server_ = SQLServer{};
+        server_ = servers_.make(std::move(entryName_));
       }
       return role;
     }
     if (kind == Kind::Null) {
       if (role == Role::Credential) {
-        store_.SQLCredentials.erase(entryName_);
+        credentials_.remove(std::move(entryName_));
       } else {
-        store_.SQLServers.erase(entryName_);
+        servers_.remove(std::move(entryName_));
       }
     } else {
       wrongKind(kind, where, "an object");
@@ -296,16 +360,17 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
           auto key = ParseUUID(*text_);
           if (!key) {
             stopped = std::move(key).error();
+            credentials_.applyTo(store_.SQLCredentials);  // the entries before this one stay
             return;
           }
-          credential_.CredentialKey = *key;
+          credential_.mapped().CredentialKey = *key;
         } else if (kind != Kind::Null) {
           wrongKind(kind, where, "a UUID string");
         }
         return;
-      case 1: return text(kind, where, credential_.Name);
-      case 2: return text(kind, where, credential_.Login);
-      case 3: return text(kind, where, credential_.Password);
+      case 1: return text(kind, where, credential_.mapped().Name);
+      case 2: return text(kind, where, credential_.mapped().Login);
+      case 3: return text(kind, where, credential_.mapped().Password);
       default: return;
     }
   }
@@ -313,7 +378,7 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
   Role serverField(int field, Kind kind) {
     if (field < 0) return Role::Skip;
     const std::string_view where = kServerWhere[static_cast<size_t>(field)];
-    SQLServer& s = server_;
+    SQLServer& s = server_.mapped();
     switch (field) {
       case 0: text(kind, where, s.ServerKey); break;
       case 1: text(kind, where, s.FQDN); break;
@@ -336,12 +401,13 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
   // The value of the current event.
   bool flag_ = false;
   const std::string* text_ = nullptr;
-  // The member name of the entry being read, and of the open record.
+  // The member name of the entry being read.
   std::string entryName_;
-  std::string recordName_;
+  EntryBatch<SQLCredential> credentials_;
+  EntryBatch<SQLServer> servers_;
   // The one record open at a time, and the list being filled in it.
-  SQLCredential credential_;
-  SQLServer server_;
+  EntryBatch<SQLCredential>::Node credential_;
+  EntryBatch<SQLServer>::Node server_;
   std::vector<std::string>* list_ = nullptr;
   std::string_view listWhere_;
 };

@@ -28,8 +28,8 @@ std::vector<std::string> normalList(const std::vector<std::string>& list) {
 // the server records scattered over the heap.
 struct ByFQDN {
   uint64_t prefix;
-  std::string_view fqdn;
   const settings::SQLServer* server;
+  size_t order;  // in the store: servers of one FQDN keep it
 };
 
 uint64_t prefixOf(std::string_view s) {
@@ -40,7 +40,8 @@ uint64_t prefixOf(std::string_view s) {
 
 bool before(const ByFQDN& a, const ByFQDN& b) {
   if (a.prefix != b.prefix) return a.prefix < b.prefix;
-  return a.fqdn < b.fqdn;
+  if (int c = a.server->FQDN.compare(b.server->FQDN); c != 0) return c < 0;
+  return a.order < b.order;
 }
 
 // Room for the whole file: the texts plus the fixed part of each block.
@@ -60,8 +61,8 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
                                             const Print& print) {
   std::vector<ByFQDN> sorted;
   sorted.reserve(store.SQLServers.size());
-  for (const auto& [key, server] : store.SQLServers) sorted.push_back({prefixOf(server.FQDN), server.FQDN, &server});
-  std::stable_sort(sorted.begin(), sorted.end(), before);
+  for (const auto& [key, server] : store.SQLServers) sorted.push_back({prefixOf(server.FQDN), &server, sorted.size()});
+  std::sort(sorted.begin(), sorted.end(), before);
 
   // Identifier text to credential name; of several credentials with one
   // identifier the last in store order wins, as setting the attribute

@@ -91,6 +91,14 @@ TEST(ExportServers, Cases) {
        "server \"Beta\" {\n  key = \"b\"\n}\n\n"
        "server \"Zeta\" {\n  key = \"z\"\n}\n\n"
        "server \"alpha\" {\n  key = \"a\"\n}\n\n"},
+      {"byte order beyond the first eight bytes",
+       store({server("longprefix-b", "b"), server("longpref", "p"), server("longprefix-a", "a")}),
+       {},
+       "fqdn: longpref\nfqdn: longprefix-a\nfqdn: longprefix-b\n--\n"
+       "defaults {\n}\n\n"
+       "server \"longpref\" {\n  key = \"p\"\n}\n\n"
+       "server \"longprefix-a\" {\n  key = \"a\"\n}\n\n"
+       "server \"longprefix-b\" {\n  key = \"b\"\n}\n\n"},
       {"an empty FQDN fails before any server line",
        store({server("a", "a"), server("", "b")}),
        {},

@@ -98,17 +98,21 @@ class EntryBatch {
   // A node holding an empty record under `name`.
   Node make(std::string name) { return spare_.extract(spare_.try_emplace(std::move(name)).first); }
 
-  void put(Node node) { ops_.push_back(Op{prefixOf(node.key()), false, std::move(node)}); }
+  void put(Node node) {
+    const uint64_t prefix = prefixOf(node.key());
+    ops_.push_back(Op{prefix, ops_.size(), false, std::move(node)});
+  }
 
   void remove(std::string name) {
     const uint64_t prefix = prefixOf(name);
-    ops_.push_back(Op{prefix, true, make(std::move(name))});
+    ops_.push_back(Op{prefix, ops_.size(), true, make(std::move(name))});
   }
 
   void applyTo(Map& map) {
-    std::stable_sort(ops_.begin(), ops_.end(), [](const Op& a, const Op& b) {
+    std::sort(ops_.begin(), ops_.end(), [](const Op& a, const Op& b) {
       if (a.prefix != b.prefix) return a.prefix < b.prefix;
-      return a.node.key() < b.node.key();
+      if (int c = a.node.key().compare(b.node.key()); c != 0) return c < 0;
+      return a.order < b.order;
     });
     // Where the next, greater, name goes if nothing lies between.
     auto hint = map.begin();
@@ -129,6 +133,7 @@ class EntryBatch {
  private:
   struct Op {
     uint64_t prefix;
+    size_t order;  // in the document
     bool remove;
     Node node;  // for a removal only the name counts
   };
@@ -231,6 +236,9 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
     switch (role) {
       case Role::Credential: credentials_.put(std::move(credential_)); break;
       case Role::Server: servers_.put(std::move(server_)); break;
+      case Role::List:
+        list_->assign(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+        break;
       case Role::Credentials: credentials_.applyTo(store_.SQLCredentials); break;
       case Role::Servers: servers_.applyTo(store_.SQLServers); break;
       default: break;
@@ -258,9 +266,9 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
       case Role::Credential: credentialField(f.field, kind); return Role::Skip;
       case Role::Server: return serverField(f.field, kind);
       case Role::List:
-        list_->emplace_back();
+        items_.emplace_back();
         if (kind == Kind::String) {
-          list_->back().assign(*text_);
+          items_.back().assign(*text_);
         } else if (kind != Kind::Null) {
           wrongKind(kind, listWhere_, "a string");
         }
@@ -322,7 +330,7 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
     }
   }
 
-  // Null empties the list; an array replaces it, item by item.
+  // Null empties the list; an array replaces it.
   Role texts(Kind kind, std::string_view where, std::vector<std::string>& dst) {
     if (kind == Kind::Null) {
       dst.clear();
@@ -332,9 +340,9 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
       wrongKind(kind, where, "an array of strings");
       return Role::Skip;
     }
-    dst.clear();
     list_ = &dst;
     listWhere_ = where;
+    items_.clear();
     return Role::List;
   }
 
@@ -408,8 +416,11 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
   // The one record open at a time, and the list being filled in it.
   EntryBatch<SQLCredential>::Node credential_;
   EntryBatch<SQLServer>::Node server_;
+  // The list is filled at its end, in one allocation, from the items
+  // collected here.
   std::vector<std::string>* list_ = nullptr;
   std::string_view listWhere_;
+  std::vector<std::string> items_;
 };
 
 }  // namespace

@@ -86,7 +86,7 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
     if (server->FQDN.empty()) return base::Fail(base::Error("empty FQDN"));
     hcl::write::AttributeRef attributes[5];
     size_t count = 0;
-    c2::Instance meant;
+    c2::Instance& meant = want.emplace_back();
     meant.ID = normalText(server->FQDN);
     if (!server->FriendlyName.empty()) {
       attributes[count++] = {"display_name", std::string_view(server->FriendlyName)};
@@ -127,7 +127,6 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
     const std::string_view label = server->FQDN;
     hcl::write::appendBlock(text, 0, "server", {&label, 1}, {attributes, count});
     text.push_back('\n');
-    want.push_back(std::move(meant));
   }
 
   return RenderedServers{std::move(text), std::move(want)};

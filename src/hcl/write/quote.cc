@@ -57,6 +57,15 @@ std::string normalText(std::string_view s) {
 }
 
 void appendQuoted(std::string& out, std::string_view s) {
+  // Most texts need neither normalising nor escaping: one pass tells.
+  size_t plain = 0;
+  while (plain < s.size() && plainAscii(s[plain])) ++plain;
+  if (plain == s.size()) {
+    out.push_back('"');
+    out.append(s);
+    out.push_back('"');
+    return;
+  }
   std::string normal;
   std::string_view text = s;
   if (!isAscii(s)) {

@@ -44,14 +44,12 @@ bool before(const ByFQDN& a, const ByFQDN& b) {
   return a.order < b.order;
 }
 
-// Room for the whole file: the texts plus the fixed part of each block.
-size_t estimatedSize(const settings::Connections& store) {
+// Room for one server's block: its texts plus the fixed part. Only a guess
+// for reserving the output; the credential and backup lists are not counted.
+size_t blockRoom(const settings::SQLServer& server) {
   constexpr size_t kBlockOverhead = 160;
-  size_t n = 64;
-  for (const auto& [key, server] : store.SQLServers) {
-    n += kBlockOverhead + server.FQDN.size() + server.FriendlyName.size() + server.ServerKey.size();
-    for (const auto& tag : server.Tags) n += tag.size() + 4;
-  }
+  size_t n = kBlockOverhead + server.FQDN.size() + server.FriendlyName.size() + server.ServerKey.size();
+  for (const auto& tag : server.Tags) n += tag.size() + 4;
   return n;
 }
 
@@ -61,7 +59,11 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
                                             const Print& print) {
   std::vector<ByFQDN> sorted;
   sorted.reserve(store.SQLServers.size());
-  for (const auto& [key, server] : store.SQLServers) sorted.push_back({prefixOf(server.FQDN), &server, sorted.size()});
+  size_t room = 64;
+  for (const auto& [key, server] : store.SQLServers) {
+    sorted.push_back({prefixOf(server.FQDN), &server, sorted.size()});
+    room += blockRoom(server);
+  }
   std::sort(sorted.begin(), sorted.end(), before);
 
   // Identifier text to credential name; of several credentials with one
@@ -73,7 +75,7 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
   // The blocks are written as they are made: a document tree of every
   // server would cost more than the writing.
   std::string text;
-  text.reserve(estimatedSize(store));
+  text.reserve(room);
   hcl::write::appendBlock(text, 0, "defaults", {}, {});
   text.push_back('\n');
 

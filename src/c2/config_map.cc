@@ -8,6 +8,7 @@
 
 #include "base/unicode.h"
 #include "c2/files.h"
+#include "platform/memory.h"
 #include "tags/tags.h"
 
 namespace c2 {
@@ -18,54 +19,89 @@ bool asciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void addServer(Instance&& in, const std::optional<Defaults>& defaults, Load& load) {
-  std::string key = normaliseKey(in.Key ? *in.Key : in.ID);
-  if (!validKey(key)) {
-    load.messages.push_back("invalid key: '" + key + "'");
-    return;
-  }
-  auto [slot, added] = load.connections.try_emplace(key);
-  if (!added) {
-    load.messages.push_back("duplicate key: '" + key + "'");
-    return;
-  }
-  Connection& c = slot->second;
-  if (defaults) {
-    if (defaults->Credential) c.CredentialName = *defaults->Credential;
-    if (defaults->Tags) c.Tags = *defaults->Tags;
-    if (defaults->IgnoreBackupsList) c.IgnoreBackupsList = *defaults->IgnoreBackupsList;
-    if (defaults->IgnoreBackups) c.IgnoreBackups = *defaults->IgnoreBackups;
-  }
-  c.Key = std::move(key);
+// A server block resolved on its own: its normalised key and, when that key
+// is valid, the entry it gives.
+struct Resolved {
+  std::string key;
+  std::optional<Connection> connection;
+};
+
+// One decoded file made ready for the maps. Everything that does not depend
+// on other files is done here, so that it can run on any thread; adding it to
+// the maps is what must happen in file order.
+struct Prepared {
+  std::vector<Resolved> servers;
+  std::vector<AGName> agNames;
+};
+
+Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
+  Resolved r;
+  r.key = normaliseKey(in.Key ? *in.Key : in.ID);
+  if (!validKey(r.key)) return r;
+  static const std::optional<std::vector<std::string>> kNone;
+  const auto& defaultTags = defaults ? defaults->Tags : kNone;
+  const auto& defaultIgnored = defaults ? defaults->IgnoreBackupsList : kNone;
+  Connection& c = r.connection.emplace();
+  c.Key = r.key;
   c.Server = in.Server ? std::move(*in.Server) : std::move(in.ID);
   c.DisplayName = std::move(in.DisplayName).value_or("");
   if (in.Tags) {
-    std::optional<std::vector<std::string>> current = std::move(c.Tags);
-    c.Tags = tags::Merge({&current, &in.Tags});
+    c.Tags = tags::Merge({&defaultTags, &in.Tags});
+  } else if (defaultTags) {
+    c.Tags = *defaultTags;
   }
-  if (in.Credential) c.CredentialName = std::move(*in.Credential);
-  if (in.IgnoreBackups) c.IgnoreBackups = *in.IgnoreBackups;
+  if (in.Credential) {
+    c.CredentialName = std::move(*in.Credential);
+  } else if (defaults && defaults->Credential) {
+    c.CredentialName = *defaults->Credential;
+  }
+  if (in.IgnoreBackups) {
+    c.IgnoreBackups = *in.IgnoreBackups;
+  } else if (defaults && defaults->IgnoreBackups) {
+    c.IgnoreBackups = *defaults->IgnoreBackups;
+  }
+  // Database names compare without case; Merge lower-cases what it merges.
   if (in.IgnoreBackupsList) {
-    std::optional<std::vector<std::string>> current = std::move(c.IgnoreBackupsList);
-    c.IgnoreBackupsList = tags::Merge({&current, &in.IgnoreBackupsList});
+    c.IgnoreBackupsList = tags::Merge({&defaultIgnored, &in.IgnoreBackupsList});
+  } else if (defaultIgnored) {
+    c.IgnoreBackupsList = *defaultIgnored;
+    for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
   }
-  for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
   c.Alias = in.Alias.value_or(false);
+  return r;
 }
 
-void addAGName(AGName&& ag, Load& load) {
-  AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
-  if (load.agNames.count(id) != 0) {
-    load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
-    return;
+Prepared prepare(ConnectionFile&& f) {
+  Prepared p;
+  p.servers.reserve(f.Instances.size());
+  for (auto& in : f.Instances) p.servers.push_back(resolve(std::move(in), f.Defaults));
+  p.agNames = std::move(f.AGNames);
+  return p;
+}
+
+// Adds one prepared file to the maps; keys and groups already there are
+// reported, not replaced.
+void add(Prepared&& p, Load& load) {
+  for (auto& r : p.servers) {
+    if (!r.connection) {
+      load.messages.push_back("invalid key: '" + r.key + "'");
+      continue;
+    }
+    auto [slot, added] = load.connections.try_emplace(std::move(r.key));
+    if (!added) {
+      load.messages.push_back("duplicate key: '" + slot->first + "'");
+      continue;
+    }
+    slot->second = std::move(*r.connection);
   }
-  load.agNames.emplace(std::move(id), std::move(ag.DisplayName));
-}
-
-// Resolves one decoded file into the maps, taking its texts over.
-void addFile(ConnectionFile&& f, Load& load) {
-  for (auto& in : f.Instances) addServer(std::move(in), f.Defaults, load);
-  for (auto& ag : f.AGNames) addAGName(std::move(ag), load);
+  for (auto& ag : p.agNames) {
+    AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
+    if (load.agNames.count(id) != 0) {
+      load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
+      continue;
+    }
+    load.agNames.emplace(std::move(id), std::move(ag.DisplayName));
+  }
 }
 
 }  // namespace
@@ -85,7 +121,7 @@ bool validKey(std::string_view key) {
 Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
   Load load;
   load.files = std::move(files);
-  for (const auto& f : decoded) addFile(ConnectionFile(f), load);
+  for (const auto& f : decoded) add(prepare(ConnectionFile(f)), load);
   return load;
 }
 
@@ -97,19 +133,21 @@ Load failed(base::Error e) {
   return load;
 }
 
-// Reads and decodes one file.
-base::Result<ConnectionFile> readAndDecode(platform::FileSystem& fs, const std::string& name) {
+// Reads, decodes and prepares one file.
+base::Result<Prepared> readAndPrepare(platform::FileSystem& fs, const std::string& name) {
   auto bytes = ReadFile(fs, name);
   if (!bytes) return base::Fail(std::move(bytes).error().wrap("readfile"));
-  return decodeFile(name, std::move(*bytes));
+  auto file = decodeFile(name, std::move(*bytes));
+  if (!file) return base::Fail(std::move(file).error());
+  return prepare(std::move(*file));
 }
 
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
 
-// Reads and decodes the files on every core while the calling thread takes
-// the results in file order and resolves each into the maps as soon as it is
-// there, so a decoded file is dropped right after and the maps grow while
+// Reads, decodes and prepares the files on every core while the calling
+// thread takes the results in file order and adds each to the maps as soon
+// as it is there, so a decoded file is dropped right after and the maps grow while
 // the other files are still being read. What a caller sees (the read hook,
 // the first failure, the maps and messages) is the same as for a load on one
 // thread.
@@ -127,17 +165,20 @@ class ParallelLoad {
         }
       });
     Load load;
+    size_t blocks = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i);
       if (onRead) onRead(names_[i]);
-      base::Result<ConnectionFile> file = std::move(*results_[i]);
+      base::Result<Prepared> file = std::move(*results_[i]);
       results_[i].reset();
       if (!file) {
         stop_ = true;
         for (auto& t : helpers) t.join();
         return failed(std::move(file).error());
       }
-      addFile(std::move(*file), load);
+      blocks += file->servers.size() + file->agNames.size();
+      if (i + 1 == kSampleFiles) reserveForMaps(blocks * (names_.size() - i - 1) / kSampleFiles);
+      add(std::move(*file), load);
     }
     for (auto& t : helpers) t.join();
     load.files = std::move(names_);
@@ -145,12 +186,18 @@ class ParallelLoad {
   }
 
  private:
+  // The maps' entries are made on this thread; a first few files tell about
+  // how many are still to come, and the heap is readied for them at once.
+  static constexpr size_t kSampleFiles = 4;
+  static constexpr size_t kBytesPerEntry = 512;
+  static void reserveForMaps(size_t entries) { platform::reserveHeap(entries * kBytesPerEntry); }
+
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext() {
     if (stop_) return false;
     size_t i = next_++;
     if (i >= names_.size()) return false;
-    results_[i] = readAndDecode(fs_, names_[i]);
+    results_[i] = readAndPrepare(fs_, names_[i]);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ready_[i] = true;
@@ -174,7 +221,7 @@ class ParallelLoad {
 
   platform::FileSystem& fs_;
   std::vector<std::string> names_;
-  std::vector<std::optional<base::Result<ConnectionFile>>> results_;
+  std::vector<std::optional<base::Result<Prepared>>> results_;
   std::vector<bool> ready_;  // guarded by mutex_
   std::mutex mutex_;
   std::condition_variable done_;
@@ -190,9 +237,9 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const R
   Load load;
   for (const auto& name : names) {
     if (onRead) onRead(name);
-    auto file = readAndDecode(fs, name);
+    auto file = readAndPrepare(fs, name);
     if (!file) return failed(std::move(file).error());
-    addFile(std::move(*file), load);
+    add(std::move(*file), load);
   }
   load.files = std::move(names);
   return load;

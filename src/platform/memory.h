@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Readies the calling thread's allocator for about `bytes` of new
+// allocations: the heap grows once and its pages are mapped in one step,
+// instead of one fault per page when each is first touched. Where a page
+// fault is costly (as in many virtual machines), building a large structure
+// gets markedly cheaper. Memory reserved this way stays with the process for
+// later use. Only a hint: without such control it does nothing.
+void reserveHeap(size_t bytes);
+
+}  // namespace platform

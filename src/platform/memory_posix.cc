@@ -1,0 +1,53 @@
+#include "platform/memory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_ASAN 1
+#endif
+
+// The sanitizers bring allocators of their own, which this does not steer.
+#if defined(__GLIBC__) && !defined(TW_ASAN)
+#include <malloc.h>
+#include <sys/mman.h>
+#define TW_RESERVE_HEAP 1
+#endif
+
+namespace platform {
+
+void reserveHeap(size_t bytes) {
+#ifdef TW_RESERVE_HEAP
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
+#endif
+  // Blocks up to this size come from the heap rather than a mapping of
+  // their own, and free memory at the heap's top is not handed back, so
+  // what is mapped here is what the following allocations use.
+  constexpr size_t kLargest = size_t{32} << 20;
+  static std::once_flag tuned;
+  std::call_once(tuned, [] {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargest));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kLargest));
+  });
+  if (bytes < 4096) return;
+  if (bytes > kLargest - 8192) bytes = kLargest - 8192;
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return;
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~uintptr_t{4095};
+  // An older kernel refuses the advice; the pages are then mapped on use.
+  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  std::free(block);
+#else
+  (void)bytes;
+#endif
+}
+
+}  // namespace platform

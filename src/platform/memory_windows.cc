@@ -1,0 +1,8 @@
+#include "platform/memory.h"
+
+namespace platform {
+
+// The Windows heap commits memory itself; nothing to prepare.
+void reserveHeap(size_t) {}
+
+}  // namespace platform

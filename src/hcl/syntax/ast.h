@@ -215,7 +215,9 @@ class Arena {
         used_ = 0;
       }
       ++count_;
-      return new (&chunks_[cur_][used_++]) T();
+      // Every member of a node has its own initialiser; default-initialising
+      // sets them one by one instead of clearing the whole node first.
+      return new (&chunks_[cur_][used_++]) T;
     }
 
     size_t count() const { return count_; }

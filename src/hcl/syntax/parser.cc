@@ -30,7 +30,7 @@ Diagnostics Parser::takeDiagnostics() {
 const Token& Parser::fetch() {
   for (;;) {
     if (!haveCur_) {
-      cur_ = scanner_.next();
+      scanner_.next(cur_);
       haveCur_ = true;
       if (cur_.type > Tok::Eof) checkToken(cur_);  // only mistakes need a look
     }

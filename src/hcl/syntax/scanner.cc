@@ -43,17 +43,25 @@ Scanner::Scanner(std::string_view src) : src_(src), noCommentEndFrom_(src.size()
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
-Token Scanner::make(Tok type, size_t start) const {
-  return Token{type, static_cast<uint32_t>(start), static_cast<uint32_t>(pos_)};
+void Scanner::make(Token& out, Tok type, size_t start) const {
+  out.type = type;
+  out.start = static_cast<uint32_t>(start);
+  out.end = static_cast<uint32_t>(pos_);
+}
+
+void Scanner::next(Token& out) {
+  Frame& f = stack_.back();
+  switch (f.mode) {
+    case Mode::Quoted: return quoted(out);
+    case Mode::Heredoc: return heredoc(f, out);
+    default: return normal(f, out);
+  }
 }
 
 Token Scanner::next() {
-  Frame& f = stack_.back();
-  switch (f.mode) {
-    case Mode::Quoted: return quoted();
-    case Mode::Heredoc: return heredoc(f);
-    default: return normal(f);
-  }
+  Token t;
+  next(t);
+  return t;
 }
 
 size_t Scanner::identEnd(size_t i) const {
@@ -127,11 +135,11 @@ bool Scanner::heredocOpener(size_t* end, std::string_view* marker, bool* flush) 
   return false;
 }
 
-Token Scanner::normal(Frame& f) {
+void Scanner::normal(Frame& f, Token& out) {
   const size_t n = src_.size();
   for (;;) {
     while (pos_ < n && (src_[pos_] == ' ' || src_[pos_] == '\t')) ++pos_;
-    if (pos_ >= n) return make(Tok::Eof, pos_);
+    if (pos_ >= n) return make(out, Tok::Eof, pos_);
     char c = src_[pos_];
     if (c == '#' || (c == '/' && pos_ + 1 < n && src_[pos_ + 1] == '/')) {
       // A line comment runs to the line break, which stays a token of its own.
@@ -147,8 +155,8 @@ Token Scanner::normal(Frame& f) {
   size_t start = pos_;
   char c = src_[pos_];
   auto peek = [&](size_t k) { return pos_ + k < n ? src_[pos_ + k] : '\0'; };
-  auto one = [&](Tok t) { pos_ += 1; return make(t, start); };
-  auto two = [&](Tok t) { pos_ += 2; return make(t, start); };
+  auto one = [&](Tok t) { pos_ += 1; return make(out, t, start); };
+  auto two = [&](Tok t) { pos_ += 2; return make(out, t, start); };
   switch (c) {
     case '\n': return one(Tok::Newline);
     case '\r':
@@ -202,7 +210,7 @@ Token Scanner::normal(Frame& f) {
     case '.':
       if (peek(1) == '.' && peek(2) == '.') {
         pos_ += 3;
-        return make(Tok::Ellipsis, start);
+        return make(out, Tok::Ellipsis, start);
       }
       return one(Tok::Dot);
     case '<': {
@@ -217,7 +225,7 @@ Token Scanner::normal(Frame& f) {
         h.lineStart = true;
         h.marker = marker;
         stack_.push_back(h);
-        return make(Tok::OHeredoc, start);
+        return make(out, Tok::OHeredoc, start);
       }
       return one(Tok::LessThan);
     }
@@ -226,11 +234,11 @@ Token Scanner::normal(Frame& f) {
   }
   if (isDigit(c)) {
     pos_ = numberEnd(pos_);
-    return make(Tok::NumberLit, start);
+    return make(out, Tok::NumberLit, start);
   }
   if (isAsciiIdentStart(c)) {
     pos_ = identEnd(pos_ + 1);
-    return make(Tok::Ident, start);
+    return make(out, Tok::Ident, start);
   }
   if (static_cast<unsigned char>(c) < 0x80) return one(Tok::Invalid);
   size_t len = 0;
@@ -239,30 +247,30 @@ Token Scanner::normal(Frame& f) {
   pos_ += len;
   if (isIdentStart(cp)) {
     pos_ = identEnd(pos_);
-    return make(Tok::Ident, start);
+    return make(out, Tok::Ident, start);
   }
-  return make(Tok::Invalid, start);
+  return make(out, Tok::Invalid, start);
 }
 
-Token Scanner::quoted() {
+void Scanner::quoted(Token& out) {
   const size_t n = src_.size();
-  if (pos_ >= n) return make(Tok::Eof, pos_);
+  if (pos_ >= n) return make(out, Tok::Eof, pos_);
   size_t start = pos_;
   char c = src_[pos_];
   auto peek = [&](size_t k) { return pos_ + k < n ? src_[pos_ + k] : '\0'; };
   if (c == '"') {
     stack_.pop_back();
     ++pos_;
-    return make(Tok::CQuote, start);
+    return make(out, Tok::CQuote, start);
   }
   if (c == '\n' || (c == '\r' && peek(1) == '\n')) {
     pos_ += c == '\n' ? 1 : 2;
-    return make(Tok::QuotedNewline, start);
+    return make(out, Tok::QuotedNewline, start);
   }
   if ((c == '$' || c == '%') && peek(1) == '{') {
     pos_ += peek(2) == '~' ? 3 : 2;
     stack_.push_back(Frame{Mode::Sequence});
-    return make(c == '$' ? Tok::TemplateInterp : Tok::TemplateControl, start);
+    return make(out, c == '$' ? Tok::TemplateInterp : Tok::TemplateControl, start);
   }
   while (pos_ < n) {
     c = src_[pos_];
@@ -301,9 +309,9 @@ Token Scanner::quoted() {
   }
   if (pos_ == start) {
     ++pos_;  // an invalid byte
-    return make(Tok::BadUtf8, start);
+    return make(out, Tok::BadUtf8, start);
   }
-  return make(Tok::QuotedLit, start);
+  return make(out, Tok::QuotedLit, start);
 }
 
 bool Scanner::closingMarker(const Frame& f, size_t* end) const {
@@ -318,9 +326,9 @@ bool Scanner::closingMarker(const Frame& f, size_t* end) const {
   return false;
 }
 
-Token Scanner::heredoc(Frame& f) {
+void Scanner::heredoc(Frame& f, Token& out) {
   const size_t n = src_.size();
-  if (pos_ >= n) return make(Tok::Eof, pos_);
+  if (pos_ >= n) return make(out, Tok::Eof, pos_);
   size_t start = pos_;
   auto peek = [&](size_t k) { return pos_ + k < n ? src_[pos_ + k] : '\0'; };
   if (f.lineStart) {
@@ -328,7 +336,7 @@ Token Scanner::heredoc(Frame& f) {
     if (closingMarker(f, &end)) {
       pos_ = end;
       stack_.pop_back();
-      return make(Tok::CHeredoc, start);
+      return make(out, Tok::CHeredoc, start);
     }
   }
   f.lineStart = false;
@@ -336,7 +344,7 @@ Token Scanner::heredoc(Frame& f) {
   if ((c == '$' || c == '%') && peek(1) == '{') {
     pos_ += peek(2) == '~' ? 3 : 2;
     stack_.push_back(Frame{Mode::Sequence});
-    return make(c == '$' ? Tok::TemplateInterp : Tok::TemplateControl, start);
+    return make(out, c == '$' ? Tok::TemplateInterp : Tok::TemplateControl, start);
   }
   while (pos_ < n) {
     c = src_[pos_];
@@ -364,9 +372,9 @@ Token Scanner::heredoc(Frame& f) {
   }
   if (pos_ == start) {
     ++pos_;
-    return make(Tok::BadUtf8, start);
+    return make(out, Tok::BadUtf8, start);
   }
-  return make(Tok::StringLit, start);
+  return make(out, Tok::StringLit, start);
 }
 
 }  // namespace hcl::syntax

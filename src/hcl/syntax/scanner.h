@@ -16,6 +16,9 @@ class Scanner {
   explicit Scanner(std::string_view src);
 
   Token next();
+  // The same, written into `out` (the reader's hot path: a token handed
+  // back by value goes through memory in a way that stalls the processor).
+  void next(Token& out);
 
  private:
   enum class Mode : uint8_t { Normal, Quoted, Heredoc, Sequence };
@@ -28,10 +31,10 @@ class Scanner {
     std::string_view marker;   // heredoc: the closing identifier
   };
 
-  Token normal(Frame& f);
-  Token quoted();
-  Token heredoc(Frame& f);
-  Token make(Tok type, size_t start) const;
+  void normal(Frame& f, Token& out);
+  void quoted(Token& out);
+  void heredoc(Frame& f, Token& out);
+  void make(Token& out, Tok type, size_t start) const;
   bool heredocOpener(size_t* end, std::string_view* marker, bool* flush) const;
   bool closingMarker(const Frame& f, size_t* end) const;
   size_t identEnd(size_t i) const;

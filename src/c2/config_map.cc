@@ -133,10 +133,16 @@ Load failed(base::Error e) {
   return load;
 }
 
+constexpr size_t kLargeFile = size_t{1} << 20;
+constexpr size_t kHeapPerFileByte = 6;
+
 // Reads, decodes and prepares one file.
 base::Result<Prepared> readAndPrepare(platform::FileSystem& fs, const std::string& name) {
   auto bytes = ReadFile(fs, name);
   if (!bytes) return base::Fail(std::move(bytes).error().wrap("readfile"));
+  // Decoding a file takes a few times its size while it runs; for a large
+  // one the heap is readied in one step (see reserveHeap).
+  if (bytes->size() >= kLargeFile) platform::reserveHeap(bytes->size() * kHeapPerFileByte);
   auto file = decodeFile(name, std::move(*bytes));
   if (!file) return base::Fail(std::move(file).error());
   return prepare(std::move(*file));

@@ -5,6 +5,7 @@
 #include "export/servers.h"
 #include "log/keyvalue.h"
 #include "log/plain.h"
+#include "platform/memory.h"
 #include "settings/app.h"
 
 namespace hclexport {
@@ -14,6 +15,9 @@ namespace {
 // Folders get the search bit as well: without it no file could be created
 // in them.
 constexpr uint32_t kFolderPerm = 0700;
+
+// About how much memory an export takes per byte of the store file.
+constexpr uint64_t kHeapPerStoreByte = 8;
 
 }  // namespace
 
@@ -32,6 +36,11 @@ int run(platform::FileSystem& fs, const Logs& logs) {
   auto config = configPath();
   if (!config) return fatal(config.error().wrap("configpath"));
   logs.print("'config' path:  " + *config);
+  // The export holds the store, its rendering and the read-back check at
+  // once, several times the store file's size: readying the heap for that
+  // in one step costs far less than mapping its pages one by one.
+  if (auto store = fs.lstat(platform::join(*config, "connections.json")); store)
+    platform::reserveHeap(store->size * kHeapPerStoreByte);
   auto srvpath = c2::Path();
   if (!srvpath) return fatal(srvpath.error());
   logs.print("'servers' path: " + *srvpath);

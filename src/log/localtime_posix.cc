@@ -1,8 +1,26 @@
 #include <time.h>
 
+#include <atomic>
+
 #include "log/localtime.h"
 
 namespace logging {
+
+namespace {
+
+// localtime_r need not notice a changed TZ or zone file; tzset makes it do
+// so, but it looks the zone file up each time. Once a second is enough for
+// a change to show, and spares a run that logs thousands of lines as many
+// look-ups.
+void refreshZone(int64_t secs) {
+  static std::atomic<int64_t> lastRefresh{INT64_MIN};
+  int64_t last = lastRefresh.load(std::memory_order_relaxed);
+  if (last == secs) return;
+  tzset();
+  lastRefresh.compare_exchange_strong(last, secs, std::memory_order_relaxed);
+}
+
+}  // namespace
 
 LocalTime localTime(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
@@ -14,8 +32,7 @@ LocalTime localTime(std::chrono::system_clock::time_point t) {
     frac += 1'000'000'000;
     --secs;
   }
-  // localtime_r need not notice a changed TZ; tzset makes it do so.
-  tzset();
+  refreshZone(secs);
   time_t tt = static_cast<time_t>(secs);
   struct tm tm {};
   LocalTime out;

@@ -9,7 +9,8 @@ namespace platform {
 // instead of one fault per page when each is first touched. Where a page
 // fault is costly (as in many virtual machines), building a large structure
 // gets markedly cheaper. Memory reserved this way stays with the process for
-// later use. Only a hint: without such control it does nothing.
+// later use; at most 128 MiB is readied. Only a hint: without such control
+// it does nothing.
 void reserveHeap(size_t bytes);
 
 }  // namespace platform

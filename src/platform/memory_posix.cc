@@ -1,8 +1,10 @@
 #include "platform/memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -31,20 +33,28 @@ void reserveHeap(size_t bytes) {
   // their own, and free memory at the heap's top is not handed back, so
   // what is mapped here is what the following allocations use.
   constexpr size_t kLargest = size_t{32} << 20;
+  constexpr size_t kMost = 4 * kLargest;
   static std::once_flag tuned;
   std::call_once(tuned, [] {
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargest));
-    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kLargest));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost));
   });
   if (bytes < 4096) return;
-  if (bytes > kLargest - 8192) bytes = kLargest - 8192;
-  void* block = std::malloc(bytes);
-  if (block == nullptr) return;
-  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~uintptr_t{4095};
-  // An older kernel refuses the advice; the pages are then mapped on use.
-  if (end > first) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-  std::free(block);
+  bytes = std::min(bytes, kMost);
+  // In pieces the heap can serve; all are held until the last is mapped.
+  std::vector<void*> blocks;
+  for (size_t left = bytes; left >= 4096;) {
+    const size_t piece = std::min(left, kLargest - 8192);
+    void* block = std::malloc(piece);
+    if (block == nullptr) break;
+    blocks.push_back(block);
+    left -= piece;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + piece) & ~uintptr_t{4095};
+    // An older kernel refuses the advice; the pages are then mapped on use.
+    if (end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
+  }
+  for (void* block : blocks) std::free(block);
 #else
   (void)bytes;
 #endif

@@ -254,13 +254,16 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const R
 }  // namespace
 
 Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
-  auto names = FindHCLFiles(fs);
-  if (!names) return failed(std::move(names).error().wrap("findhclfiles"));
-  return loadFiles(fs, std::move(*names), onRead);
+  auto root = Path();
+  if (!root) return failed(std::move(root).error().wrap("path").wrap("findhclfiles"));
+  return loadFolder(fs, *root, onRead);
 }
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead) {
-  return loadFiles(fs, find(fs, root, ".hcl"), onRead);
+  Found found = findAll(fs, root, ".hcl");
+  Load load = loadFiles(fs, std::move(found.paths), onRead);
+  if (found.unlisted) load.unlisted = std::move(found.unlisted)->wrap("findhclfiles");
+  return load;
 }
 
 }  // namespace c2

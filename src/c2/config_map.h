@@ -18,6 +18,9 @@ struct Load {
   AGMap agNames;
   std::vector<std::string> messages;  // invalid keys and duplicates, in order
   std::optional<base::Error> error;   // when set, everything else is empty
+  // A folder that could not be listed: the walk ended there, and what it had
+  // found by then was loaded. Set beside the rest, not instead of it.
+  std::optional<base::Error> unlisted;
 };
 
 // Resolves the decoded files (in the order of `files`) into the connection

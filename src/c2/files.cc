@@ -11,15 +11,19 @@ base::Result<std::string> Path() {
 }
 
 std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
-  std::vector<std::string> found;
+  return findAll(fs, root, ext).paths;
+}
+
+Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
+  Found found;
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
   };
   auto st = platform::walkNames(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
-    if (ends(info.name)) found.push_back(path);
+    if (ends(info.name)) found.paths.push_back(path);
     return true;
   });
-  (void)st;  // a walk error only ends the walk
+  if (!st && !st.error().notFound()) found.unlisted = std::move(st).error();
   return found;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ base::Result<std::vector<std::string>> FindHCLFiles(platform::FileSystem& fs);
 // The full path of every entry below `root` whose base name ends in `ext`,
 // in walk order. A walk error ends the walk quietly.
 std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext);
+
+// What find gives, and why the walk ended early when a folder could not be
+// listed (a missing root or a folder gone during the walk is no error).
+struct Found {
+  std::vector<std::string> paths;
+  std::optional<base::Error> unlisted;
+};
+Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext);
 
 // The whole file after the backslash rewrite.
 base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name);

@@ -63,11 +63,16 @@ TEST(LintFaults, PassReportsFaultAndNextPassRecovers) {
        {Op::ReadFile, servers + "/z.hcl", "read", std::errc::io_error},
        line(kError, "readfile: os.readfile: read " + servers + "/z.hcl: input/output error") +
            line(kInfo, "instances: 0  ag: 0  (files: 0)")},
-      // The walk ends quietly at a folder it cannot list; what it found
-      // before that folder is linted.
+      // The walk ends at a folder it cannot list and says so; what it
+      // found before that folder is linted.
       {"folder below servers cannot be listed",
        {Op::ReadDir, servers + "/m", "open", std::errc::permission_denied},
-       line(kInfo, "instances: 1  ag: 0  (files: 1)")},
+       line(kError, "findhclfiles: open " + servers + "/m: permission denied") +
+           line(kInfo, "instances: 1  ag: 0  (files: 1)")},
+      {"servers folder itself cannot be listed",
+       {Op::ReadDir, servers, "open", std::errc::permission_denied},
+       line(kError, "findhclfiles: open " + servers + ": permission denied") +
+           line(kInfo, "instances: 0  ag: 0  (files: 0)")},
   };
   for (const auto& c : cases) {
     testsupport::TempDir dir;

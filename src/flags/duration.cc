@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "log/quote.h"
+#include "base/quote.h"
 
 namespace flags {
 
@@ -26,7 +26,7 @@ uint64_t unitNanos(std::string_view u) {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 base::Fail invalid(std::string_view text) {
-  return base::Fail(base::Error("invalid duration " + logging::quote(text)));
+  return base::Fail(base::Error("invalid duration " + base::quote(text)));
 }
 }  // namespace
 
@@ -78,12 +78,12 @@ base::Result<nanoseconds> parseDuration(std::string_view text) {
     size_t u = 0;
     while (u < s.size() && s[u] != '.' && !isDigit(s[u])) ++u;
     if (u == 0) {
-      return base::Fail(base::Error("missing unit in duration " + logging::quote(text)));
+      return base::Fail(base::Error("missing unit in duration " + base::quote(text)));
     }
     uint64_t unit = unitNanos(s.substr(0, u));
     if (unit == 0) {
-      return base::Fail(base::Error("unknown unit " + logging::quote(s.substr(0, u)) +
-                                    " in duration " + logging::quote(text)));
+      return base::Fail(base::Error("unknown unit " + base::quote(s.substr(0, u)) +
+                                    " in duration " + base::quote(text)));
     }
     s.remove_prefix(u);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "flags/duration.h"
-#include "log/quote.h"
+#include "base/quote.h"
 
 namespace flags {
 
@@ -27,7 +27,7 @@ void FlagSet::durationVar(std::chrono::nanoseconds* target, std::string name, st
 
 void FlagSet::stringVar(std::string* target, std::string name, std::string help) {
   flags_.push_back({std::move(name), std::move(help), Kind::String, target,
-                    target->empty() ? "" : logging::quote(*target)});
+                    target->empty() ? "" : base::quote(*target)});
 }
 
 const FlagSet::Flag* FlagSet::find(std::string_view name) const {
@@ -121,7 +121,7 @@ std::optional<int> FlagSet::parse(const std::vector<std::string>& words, std::os
     }
     if (f->kind == Kind::Bool) {
       if (!set(*f, value.value_or("true"))) {
-        return fail(err, "invalid boolean value " + logging::quote(*value) + " for -" +
+        return fail(err, "invalid boolean value " + base::quote(*value) + " for -" +
                              std::string(name) + ": parse error");
       }
       continue;
@@ -131,7 +131,7 @@ std::optional<int> FlagSet::parse(const std::vector<std::string>& words, std::os
       value = words[i++];
     }
     if (!set(*f, *value)) {
-      return fail(err, "invalid value " + logging::quote(*value) + " for flag -" +
+      return fail(err, "invalid value " + base::quote(*value) + " for flag -" +
                            std::string(name) + ": parse error");
     }
   }

@@ -1,6 +1,6 @@
 #include "log/format.h"
 
-#include "log/quote.h"
+#include "base/quote.h"
 
 namespace logging {
 
@@ -21,7 +21,7 @@ void appendList(std::string& out, const std::vector<std::string>& list, bool quo
   out += '[';
   for (size_t i = 0; i < list.size(); ++i) {
     if (i > 0) out += ' ';
-    out += quoted ? quote(list[i]) : list[i];
+    out += quoted ? base::quote(list[i]) : list[i];
   }
   out += ']';
 }
@@ -40,7 +40,7 @@ bool Arg::append(std::string& out, char verb) const {
       if (verb == 's' || verb == 'v') {
         out += text;
       } else if (verb == 'q') {
-        out += quote(text);
+        out += base::quote(text);
       } else {
         return false;
       }

@@ -12,7 +12,7 @@
 
 // printf-style filling of log formats. Verbs: %s and %v (text as is, a list
 // as "[a b]", an error's text, an integer in decimal for %v), %+v (as %v),
-// %d (integer in decimal), %q (text quoted as quote() does, a list of quoted
+// %d (integer in decimal), %q (text quoted as base::quote() does, a list of quoted
 // texts), %t (a truth value), %% (one percent sign). A verb that does not fit
 // its value writes "%!d(string=abc)", a missing value "%!d(MISSING)", values
 // left over "%!(EXTRA string=abc, int=2)".

@@ -1,6 +1,6 @@
 #include "log/keyvalue.h"
 
-#include "log/quote.h"
+#include "base/quote.h"
 #include "log/timefmt.h"
 
 namespace logging {
@@ -18,7 +18,7 @@ bool bare(std::string_view v) {
 void pair(std::string& out, std::string_view key, std::string_view value) {
   out += key;
   out += '=';
-  out += bare(value) ? std::string(value) : quote(value);
+  out += bare(value) ? std::string(value) : base::quote(value);
 }
 }  // namespace
 

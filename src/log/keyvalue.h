@@ -15,7 +15,7 @@ namespace logging {
 // each three key=value pairs, never coloured:
 //   time="2006-01-02T15:04:05+01:00" level=error msg="bad row: [a b]"
 // A value made only of ASCII letters, digits and - . _ / @ ^ + is written
-// bare, any other in quotes as quote() writes it.
+// bare, any other in quotes as base::quote() writes it.
 class KeyValueLogger {
  public:
   explicit KeyValueLogger(std::ostream& out, Clock clock = systemClock());

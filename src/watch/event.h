@@ -20,10 +20,6 @@ struct Event {
   FileFacts facts;      // old facts for a removal, rename or move; new ones otherwise
 };
 
-// `s` in double quotes, with a backslash before every double quote and
-// backslash and an escape for every byte or character that does not print.
-std::string quote(std::string_view s);
-
 // The line the linter logs for an event: `FILE "a.hcl" WRITE [/srv/a.hcl]`.
 std::string eventText(const Event& e);
 

@@ -5,32 +5,6 @@
 namespace watch {
 namespace {
 
-TEST(Quote, EscapesWhatDoesNotPrint) {
-  struct Case {
-    std::string in, want;
-  };
-  const Case cases[] = {
-      {"a.hcl", R"("a.hcl")"},
-      {"", R"("")"},
-      {R"(say "hi".hcl)", R"("say \"hi\".hcl")"},
-      {R"(C:\cfg\a.hcl)", R"("C:\\cfg\\a.hcl")"},
-      {"tab\there\n\r\a\b\f\v", R"("tab\there\n\r\a\b\f\v")"},
-      {std::string("nul\0x", 5), R"("nul\x00x")"},
-      {"del\x7f", R"("del\x7f")"},
-      {"\x1b[31m", R"("\x1b[31m")"},
-      {"bad\xff\xfe.hcl", R"("bad\xff\xfe.hcl")"},
-      {"\xe2\x82", R"("\xe2\x82")"},                          // cut-off sequence
-      {"caf\xc3\xa9 \xe6\x9c\x8d.hcl", "\"caf\xc3\xa9 \xe6\x9c\x8d.hcl\""},  // letters print
-      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},                    // U+FFFD itself prints
-      {"nb\xc2\xa0sp", R"("nb\u00a0sp")"},                     // other spaces do not
-      {"bom\xef\xbb\xbf", R"("bom\ufeff")"},
-      {"\xc2\x85", R"("\u0085")"},
-      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},
-      {"\xf0\x9f\x98\x80.hcl", "\"\xf0\x9f\x98\x80.hcl\""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(quote(c.in), c.want) << c.in;
-}
-
 TEST(EventText, KindNamePathAndFolderFlag) {
   FileFacts file{"a.hcl", 10, 100, 0644, false};
   FileFacts folder{"x.hcl", 4096, 100, 0755 | kModeDir, true};

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-namespace logging {
+namespace base {
 
-// `s` in double quotes, with a backslash before every double quote and
+// `s` in double quotes, as logs and messages show names and values: with a backslash before every double quote and
 // backslash, \a \b \f \n \r \t \v for those controls, \xHH for other ASCII
 // controls, DEL and bytes that are not UTF-8, and \uHHHH or \UHHHHHHHH for
 // other characters that are not printable. Printable are the letters,
@@ -15,4 +15,4 @@ std::string quote(std::string_view s);
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);
 
-}  // namespace logging
+}  // namespace base

@@ -1,10 +1,10 @@
-#include "log/quote.h"
+#include "base/quote.h"
 
 #include <utf8proc.h>
 
 #include "base/unicode.h"
 
-namespace logging {
+namespace base {
 
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
@@ -85,4 +85,4 @@ std::string quote(std::string_view s) {
   return out;
 }
 
-}  // namespace logging
+}  // namespace base

@@ -1,8 +1,8 @@
-#include "log/quote.h"
+#include "base/quote.h"
 
 #include <gtest/gtest.h>
 
-namespace logging {
+namespace base {
 namespace {
 
 TEST(Quote, EscapesWhatIsNotPrintable) {
@@ -21,9 +21,17 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
       {"private\xf3\xb0\x80\x80", R"("private\U000f0000")"},
       {"bad\xff\xc3", R"("bad\xff\xc3")"},
       {"C:\\cfg\\a.hcl", R"("C:\\cfg\\a.hcl")"},
+      {"a.hcl", R"("a.hcl")"},
+      {"tab\there\n\r\a\b\f\v", R"("tab\there\n\r\a\b\f\v")"},
+      {"\x1b[31m", R"("\x1b[31m")"},
+      {"\xe2\x82", R"("\xe2\x82")"},                                     // cut-off sequence
+      {"\xef\xbf\xbd", "\"\xef\xbf\xbd\""},                                // U+FFFD itself prints
+      {"bom\xef\xbb\xbf", R"("bom\ufeff")"},
+      {"\xc2\x85", R"("\u0085")"},
+      {"\xf3\xa0\x80\x81", R"("\U000e0001")"},
   };
   for (const auto& c : cases) EXPECT_EQ(quote(c.in), c.want) << c.in;
 }
 
 }  // namespace
-}  // namespace logging
+}  // namespace base

@@ -16,6 +16,7 @@ LocalTime localTime(int64_t unixNs) {
   const __time64_t t = secs;
   struct tm tm {};
   LocalTime out;
+  out.nanos = nanos;
   if (_localtime64_s(&tm, &t) != 0) {
     // Out of the range the system can convert: the epoch in UTC rather
     // than garbage, as on other systems.
@@ -30,7 +31,6 @@ LocalTime localTime(int64_t unixNs) {
   out.hour = tm.tm_hour;
   out.minute = tm.tm_min;
   out.second = tm.tm_sec;
-  out.nanos = nanos;
   // The local fields read back as UTC, less the moment itself, give the
   // zone's offset at that moment.
   struct tm copy = tm;

@@ -13,4 +13,8 @@ namespace platform {
 // it does nothing.
 void reserveHeap(size_t bytes);
 
+// Whether reserveHeap steers the allocator in this build (not under a
+// sanitizer's allocator, nor where the C library offers no control).
+bool heapReservable();
+
 }  // namespace platform

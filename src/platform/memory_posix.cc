@@ -60,4 +60,12 @@ void reserveHeap(size_t bytes) {
 #endif
 }
 
+bool heapReservable() {
+#ifdef TW_RESERVE_HEAP
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace platform

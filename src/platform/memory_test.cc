@@ -25,19 +25,8 @@ long minorFaults() {
   return u.ru_minflt;
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TW_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define TW_ASAN 1
-#endif
-
 TEST(ReserveHeap, LaterSmallAllocationsFindTheirPagesMapped) {
-#if defined(TW_ASAN) || !defined(__GLIBC__)
-  GTEST_SKIP() << "the heap is not the system allocator's";
-#endif
+  if (!heapReservable()) GTEST_SKIP() << "the allocator takes no such hint in this build";
   if (!kernelMapsAhead()) GTEST_SKIP() << "the kernel does not map pages ahead";
   constexpr size_t kBytes = size_t{8} << 20;
   constexpr size_t kBlock = 256;

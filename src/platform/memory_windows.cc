@@ -5,4 +5,6 @@ namespace platform {
 // The Windows heap commits memory itself; nothing to prepare.
 void reserveHeap(size_t) {}
 
+bool heapReservable() { return false; }
+
 }  // namespace platform

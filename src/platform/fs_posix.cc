@@ -52,7 +52,10 @@ class PosixFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
     Fd f;
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a named pipe waits for a writer: a pipe
+    // named like a configuration file would stop the program for good.
+    // Regular files ignore the flag; a pipe or terminal gives what it holds.
+    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
     struct stat st {};
     const bool known = ::fstat(f.fd, &st) == 0;

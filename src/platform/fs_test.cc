@@ -92,6 +92,14 @@ TEST(ReadFile, WholeContentWhateverTheSizeSays) {
   EXPECT_EQ(*mounts, expected);
 }
 
+TEST(ReadFile, NamedPipeDoesNotWaitForAWriter) {
+  TempDir t;
+  ASSERT_EQ(::mkfifo(t.path("pipe.hcl").c_str(), 0600), 0);
+  auto r = osFileSystem().readFile(t.path("pipe.hcl"));
+  ASSERT_TRUE(r.ok()) << r.error().text();
+  EXPECT_EQ(*r, "");
+}
+
 TEST(ReadFile, RefusesAFileOverTheLimitWithoutReadingIt) {
   TempDir t;
   t.write("huge.hcl", "");

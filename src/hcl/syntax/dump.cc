@@ -1,5 +1,6 @@
 #include "hcl/syntax/dump.h"
 
+#include "base/quote.h"
 #include "hcl/syntax/literal.h"
 
 namespace hcl::syntax {
@@ -71,7 +72,7 @@ void put(std::string& out, const Expr* e) {
       out += ')';
       return;
     case ExprKind::TemplateLiteral:
-      out += goQuote(e->text);
+      out += base::quote(e->text);
       return;
     case ExprKind::TemplateIf:
       out += "if(";
@@ -214,7 +215,7 @@ void putBody(std::string& out, const Body& body, int indent) {
   }
   for (const Block* b : body.blocks) {
     out += pad + b->type;
-    for (const auto& l : b->labels) out += ' ' + goQuote(l);
+    for (const auto& l : b->labels) out += ' ' + base::quote(l);
     out += " {\n";
     putBody(out, b->body, indent + 1);
     out += pad + "}\n";

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/quote.h"
 #include "base/unicode.h"
 
 namespace hcl::syntax {
@@ -93,7 +94,7 @@ void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out,
         if (static_cast<unsigned char>(sel) >= 0x80 && base::decodeRune(raw.substr(i + 1), &len) < 0) len = 1;
         std::string_view symbol = raw.substr(i + 1, len);
         problems.push_back({at(i, i + 1 + len),
-                            "The symbol " + goQuote(symbol) + " is not a valid escape sequence selector."});
+                            "The symbol " + base::quote(symbol) + " is not a valid escape sequence selector."});
         out.append(raw.substr(i, 1 + len));
         i += 1 + len;
         continue;
@@ -131,34 +132,6 @@ bool validNumber(std::string_view t) {
     if (!digits()) return false;
   }
   return i == t.size();
-}
-
-std::string goQuote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    auto u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\a': out += "\\a"; continue;
-      case '\b': out += "\\b"; continue;
-      case '\f': out += "\\f"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\v': out += "\\v"; continue;
-      default: break;
-    }
-    if (u < 0x20 || u == 0x7f) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\x%02x", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
 }
 
 }  // namespace hcl::syntax

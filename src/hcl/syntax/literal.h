@@ -27,8 +27,4 @@ void unescapeHeredoc(std::string_view raw, std::string& out);
 // optional exponent.
 bool validNumber(std::string_view text);
 
-// Go's %q of a short text: double quotes, backslash escapes for quotes,
-// backslashes and control characters.
-std::string goQuote(std::string_view s);
-
 }  // namespace hcl::syntax

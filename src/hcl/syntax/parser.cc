@@ -3,6 +3,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "base/quote.h"
 #include "hcl/syntax/literal.h"
 #include "hcl/syntax/parser_impl.h"
 
@@ -389,7 +390,7 @@ bool Parser::parseQuotedLabel(std::string& value, Span& span) {
       case Tok::TemplateControl: {
         std::string which = t.type == Tok::TemplateInterp ? "$" : "%";
         error(t.span(), "Invalid string literal",
-              "Template sequences are not allowed in this string. To include a literal " + goQuote(which) +
+              "Template sequences are not allowed in this string. To include a literal " + base::quote(which) +
                   ", double it (as \"" + which + which + "\") to escape it.");
         value += which + "{ ... }";
         recover(Tok::TemplateSeqEnd);
@@ -520,7 +521,7 @@ void Parser::parseSingleAttrBody(Body& body) {
       recoverAfterBodyItem();
       error(Span{ident.start, next.end}, "Argument definition required",
             "A single-line block definition can contain only a single argument. If you meant to define argument " +
-                goQuote(text(ident)) +
+                base::quote(text(ident)) +
                 ", use an equals sign to assign it a value. To define a nested block, place it on a line of its own "
                 "within its parent block.");
       return;

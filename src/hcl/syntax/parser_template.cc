@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "hcl/syntax/literal.h"
 #include "hcl/syntax/parser.h"
@@ -217,12 +218,12 @@ Span Parser::parseTemplateParts(Tok end) {
             std::string hint;
             for (const char* s : {"if", "for", "else", "endif", "endfor"}) {
               if (editDistance(word, s) < 3) {
-                hint = " Did you mean " + goQuote(s) + "?";
+                hint = " Did you mean " + base::quote(s) + "?";
                 break;
               }
             }
             error(kw.span(), "Invalid template control keyword",
-                  goQuote(word) + " is not a valid template control keyword." + hint);
+                  base::quote(word) + " is not a valid template control keyword." + hint);
           }
           recover(Tok::TemplateSeqEnd);
           popNewlines();

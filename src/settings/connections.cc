@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/text_file.h"
 #include "settings/app.h"
 
 namespace settings {
@@ -33,9 +34,10 @@ ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::s
     return r;
   }
   const std::string path = storePath(*exeFolder);
-  // Only a missing file is handled here; any other failure of the look-up
-  // shows up again, with its reason, when the file is read.
-  if (auto info = fs.lstat(path); !info && info.error().notFound()) {
+  // Only a missing file (or a dangling link) is handled here; any other
+  // failure of the look-up shows up again, with its reason, when the file
+  // is read.
+  if (auto info = platform::lookUp(fs, path); !info && info.error().notFound()) {
     auto st = save(r.connections, fs, exeFolder);
     if (!st) r.error = std::move(st).error().wrap("save");
     return r;
@@ -43,6 +45,10 @@ ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::s
   auto data = fs.readFile(path);
   if (!data) {
     r.error = std::move(data).error().wrap("readfile");
+    return r;
+  }
+  if (auto utf8 = base::requireUtf8Text(path, *data); !utf8) {
+    r.error = std::move(utf8).error().wrap("unmarshal");
     return r;
   }
   auto st = decode(*data, r.connections);

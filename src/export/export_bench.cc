@@ -185,7 +185,8 @@ std::string agNamesCsv() {
 }
 
 // The AG names export from the CSV's bytes to the checked text: reading
-// the rows, rendering and the read-back check.
+// the rows, rendering and the read-back check. The peak counts what the
+// export holds beside the CSV's bytes.
 void BM_ExportAGNames(benchmark::State& state) {
   const std::string csv = agNamesCsv();
   size_t peakOverBase = 0;
@@ -194,10 +195,11 @@ void BM_ExportAGNames(benchmark::State& state) {
     const size_t base = gLive.load();
     gPeak = base;
     {
-      std::vector<fileio::Record> rows;
+      // As the program does it: each row goes into the file as it is read.
+      hclexport::AGNamesFile file("ag_names.hcl");
       fileio::Reader reader(csv, true);
-      while (auto rec = reader.next()) rows.push_back(std::move(rec->record));
-      auto text = hclexport::exportAGNames("ag_names.hcl", rows);
+      while (auto rec = reader.next()) file.add(rec->record);
+      auto text = std::move(file).finish();
       if (!text) {
         state.SkipWithError(text.error().text().c_str());
         return;

@@ -27,6 +27,7 @@ std::string line(const char* level, const std::string& message) {
 }
 const char* const kInfo = "\x1b[36mINFO\x1b[0m";
 const char* const kError = "\x1b[31mERRO\x1b[0m";
+const char* const kTrace = "\x1b[37mTRAC\x1b[0m";
 
 std::string pass(platform::FileSystem& fs) {
   std::ostringstream out, err;
@@ -96,7 +97,8 @@ TEST(LintFaults, ControlCharactersFromFilesAreShownEscaped) {
   const auto exe = platform::executableFolder();
   ASSERT_TRUE(exe.ok());
   const std::string servers = *exe + "/servers";
-  const std::string ag = "ag_name {\n  domain = \"d\xc2\x9b" "2J\"\n  name = \"n\x7f\"\n  display_name = \"X\"\n}\n";
+  const std::string ag =
+      "ag_name {\n  domain = \"d\xc2\x9b" "2J\"\n  name = \"n\x7f\"\n  display_name = \"X\"\n}\n";
   const Tree folder = {
       {"servers/\x1b[2Jclear.hcl", "server \"\x1b]0;PWNED\x07 x\" {}\n"},
       {"servers/ag.hcl", ag + ag},
@@ -115,7 +117,6 @@ TEST(LintFaults, ControlCharactersFromFilesAreShownEscaped) {
   });
   log.setLevel(logging::Level::Trace);
   lint::lintFiles(log, fs, false);
-  const char* const kTrace = "\x1b[37mTRAC\x1b[0m";
   EXPECT_EQ(out.str(), line(kTrace, "c2: read: " + servers + "/\\x1b[2Jclear.hcl") +
                            line(kTrace, "c2: read: " + servers + "/ag.hcl") +
                            line(kError, "invalid key: '\\x1b]0;pwned\\a x'") +

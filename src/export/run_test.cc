@@ -77,9 +77,9 @@ void link(const TempDir& t, const std::string& target, const std::string& rel) {
 const std::string kBom = "\xEF\xBB\xBF";
 
 TEST(Program, Runs) {
-  const std::string workedAG = fixture("worked/servers/ag_names.hcl");
-  const std::string workedServers = fixture("worked/servers/servers.tarnwick.hcl");
-  const std::string kWorkedLines =
+  const std::string threeServersAG = fixture("three_servers_one_credential/servers/ag_names.hcl");
+  const std::string threeServersHcl = fixture("three_servers_one_credential/servers/servers.tarnwick.hcl");
+  const std::string kThreeServersLines =
       "DATE TIME AG names: 2\n"
       "DATE TIME connections: 3\n"
       "DATE TIME ignored backups: 4\n"
@@ -89,9 +89,9 @@ TEST(Program, Runs) {
       "DATE TIME fqdn: db01.corp.test\n"
       "DATE TIME fqdn: web03.corp.test\n";
   const Scenario scenarios[] = {
-      {"worked example; other files in the servers folder are left alone",
+      {"three servers, one credential; other files in the servers folder are left alone",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("servers/ag_names.hcl", "old\n");
          t.write("servers/other.hcl", "# kept\n");
        },
@@ -105,8 +105,8 @@ TEST(Program, Runs) {
            "DATE TIME fqdn: SQL02\\\\REPORTS\n"
            "DATE TIME fqdn: db01.corp.test\n"
            "DATE TIME fqdn: web03.corp.test\n",
-       {{"servers/ag_names.hcl", workedAG},
-        {"servers/servers.tarnwick.hcl", workedServers},
+       {{"servers/ag_names.hcl", threeServersAG},
+        {"servers/servers.tarnwick.hcl", threeServersHcl},
         {"servers/other.hcl", "# kept\n"}}},
       {"missing store is created empty; no ignored-backups file; empty ag_names.csv",
        [](const TempDir& t) { t.write("config/ag_names.csv", "# nothing yet\n"); },
@@ -129,13 +129,13 @@ TEST(Program, Runs) {
        true},
       {"a servers path that is a file ends the run at the folder",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("servers", "a file\n");
        },
        1, kHead + "DATE TIME mkdir <DIR>/servers: not a directory\n", {{"servers", "a file\n"}}},
       {"a short AG row ends the run before anything is written",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/ag_names.csv", "CORP,SalesAG,Sales\nLAB,TestAG\n");
          t.write("servers/ag_names.hcl", "earlier\n");
        },
@@ -147,7 +147,7 @@ TEST(Program, Runs) {
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a value the linter would read back changed keeps the earlier file",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/connections.json",
                  "{\"servers\": {\"1\": {\"serverKey\": \"k\", \"FQDN\": \"db\", "
                  "\"friendlyName\": \"say \\\"hi\\\"\", \"password\": \"Hunter2-fixture-secret\"}}}");
@@ -164,10 +164,10 @@ TEST(Program, Runs) {
            "DATE TIME doconnections: readback: <DIR>/servers/servers.tarnwick.hcl: server \"db\": display_name: "
            "\"say \\\"hi\\\"\" would not read back unchanged: it holds a double quote at character 5, which the "
            "configuration format cannot hold; remove or replace it\n",
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
       {"an empty FQDN writes no server file",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/connections.json",
                  "{\"servers\": {\"a\": {\"serverKey\": \"a\", \"FQDN\": \"a\"}, \"b\": {\"serverKey\": \"b\"}}}");
          t.write("config/ignoredBackups.csv", "");
@@ -179,18 +179,18 @@ TEST(Program, Runs) {
            "DATE TIME ignored backups: 0\n"
            "DATE TIME map[]\n"
            "DATE TIME doconnections: empty FQDN\n",
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"CSV inputs saved with a byte-order mark read as without",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/ag_names.csv", kBom + "# domain,name,display name\n" + t.read("config/ag_names.csv"));
          t.write("config/ignoredBackups.csv", kBom + t.read("config/ignoredBackups.csv"));
        },
-       0, kHead + kWorkedLines,
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", workedServers}}},
+       0, kHead + kThreeServersLines,
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", threeServersHcl}}},
       {"a UTF-16 ag_names.csv is refused as not UTF-8",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/ag_names.csv", std::string("\xFF\xFE" "C\0,\0", 6));
          t.write("servers/ag_names.hcl", "earlier\n");
        },
@@ -200,17 +200,17 @@ TEST(Program, Runs) {
        {{"servers/ag_names.hcl", "earlier\n"}}},
       {"a UTF-16 store without a byte-order mark is refused as not UTF-8",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/connections.json", std::string("{\0}\0", 4));
        },
        1,
        kHead + "DATE TIME AG names: 2\n"
                "DATE TIME doconnections: app.readconnections: unmarshal: <DIR>/config/connections.json is not UTF-8 "
                "text: byte 2 is a NUL byte, as in UTF-16 text; save it as UTF-8\n",
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a store with a byte-order mark, an out-of-range number and a lone surrogate",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/ignoredBackups.csv", "");
          t.write("config/connections.json", kBom + R"({"unknownMember": 1e400, "servers": {"1": {"serverKey": "k",
                  "FQDN": "db", "friendlyName": "x\ud800y", "login": "x\udc00"}}})");
@@ -222,13 +222,13 @@ TEST(Program, Runs) {
          "defaults {\n}\n\nserver \"db\" {\n  display_name = \"x\xEF\xBF\xBDy\"\n  key          = \"k\"\n}\n\n"}}},
       {"links at the outputs are written through and kept",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("shared/ag.hcl", "earlier\n");
          link(t, "../shared/ag.hcl", "servers/ag_names.hcl");
          link(t, t.path("shared/servers.hcl"), "servers/servers.tarnwick.hcl");  // dangling: made
        },
-       0, kHead + kWorkedLines,
-       {{"shared/ag.hcl", workedAG}, {"shared/servers.hcl", workedServers}},
+       0, kHead + kThreeServersLines,
+       {{"shared/ag.hcl", threeServersAG}, {"shared/servers.hcl", threeServersHcl}},
        false,
        [](const TempDir& t) {
          EXPECT_EQ(linkText(t, "servers/ag_names.hcl"), "../shared/ag.hcl");
@@ -237,14 +237,14 @@ TEST(Program, Runs) {
        }},
       {"a dangling ignoredBackups.csv is absent: the .txt is read",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          stdfs::rename(t.path("config/ignoredBackups.csv"), t.path("config/ignoredBackups.txt"));
          link(t, "gone.csv", "config/ignoredBackups.csv");
        },
-       0, kHead + kWorkedLines, {{"servers/servers.tarnwick.hcl", workedServers}}},
+       0, kHead + kThreeServersLines, {{"servers/servers.tarnwick.hcl", threeServersHcl}}},
       {"a dangling ag_names.csv is absent",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          stdfs::remove(t.path("config/ag_names.csv"));
          link(t, "gone.csv", "config/ag_names.csv");
        },
@@ -254,7 +254,7 @@ TEST(Program, Runs) {
        {{"servers/ag_names.hcl", std::nullopt}}},
       {"a dangling connections.json is absent: the empty store is made through it",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          stdfs::remove(t.path("config/connections.json"));
          t.write("config/ignoredBackups.csv", "");
          link(t, "store.json", "config/connections.json");
@@ -314,7 +314,7 @@ TEST(Program, ReadOnlyOutputsAreKept) {
     SCOPED_TRACE(c.readOnly);
     TempDir t;
     t.copyFile(kProgram, "hclexport");
-    copyConfig(t, "worked");
+    copyConfig(t, "three_servers_one_credential");
     t.write("servers/ag_names.hcl", "earlier ag\n");
     t.write("servers/servers.tarnwick.hcl", "earlier servers\n");
     stdfs::permissions(t.path(c.readOnly), stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
@@ -344,7 +344,7 @@ TEST(Program, ReplacedFilesKeepOwnerGroupAndMode) {
   if (::geteuid() != 0) GTEST_SKIP() << "giving files to another user needs root";
   TempDir t;
   t.copyFile(kProgram, "hclexport");
-  copyConfig(t, "worked");
+  copyConfig(t, "three_servers_one_credential");
   t.write("servers/ag_names.hcl", "earlier\n");
   t.write("servers/servers.tarnwick.hcl", "earlier\n");
   ASSERT_EQ(::chown(t.path("servers/servers.tarnwick.hcl").c_str(), 0, kOther), 0);
@@ -354,7 +354,7 @@ TEST(Program, ReplacedFilesKeepOwnerGroupAndMode) {
   const auto exit = testsupport::runProgram(t.path("hclexport"), {}, "/");
   ASSERT_TRUE(exit.exited);
   ASSERT_EQ(exit.status, 0) << exit.err;
-  EXPECT_EQ(t.read("servers/ag_names.hcl"), fixture("worked/servers/ag_names.hcl"));
+  EXPECT_EQ(t.read("servers/ag_names.hcl"), fixture("three_servers_one_credential/servers/ag_names.hcl"));
   struct Want {
     const char* rel;
     unsigned uid, gid, mode;
@@ -382,7 +382,7 @@ TEST(Program, LinterReadsTheResult) {
     std::string counts;
   };
   const Case cases[] = {
-      {kFixtures + "worked/config", "instances: 3  ag: 2  (files: 2)"},
+      {kFixtures + "three_servers_one_credential/config", "instances: 3  ag: 2  (files: 2)"},
       {std::string(TW_SOURCE_DIR) + "/examples/config", "instances: 4  ag: 2  (files: 2)"},
   };
   for (const auto& c : cases) {

@@ -183,9 +183,9 @@ class WindowsFileSystem final : public FileSystem {
     }
     // Replacing keeps the old file's owner, access list and attributes: the
     // new content takes them over, as a truncating write would have kept them.
-    if (!ReplaceFileW(target.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                      nullptr))
-      return fail("rename");
+    // Without the flag that ignores merge errors, a file whose access list
+    // cannot be carried over is refused and stays as it was.
+    if (!ReplaceFileW(target.c_str(), tmp.c_str(), nullptr, 0, nullptr, nullptr)) return fail("rename");
     return base::Status::Ok();
   }
 

@@ -33,7 +33,10 @@ std::string readBytes(const fs::path& p) {
 
 std::vector<std::string> cases() {
   std::vector<std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(kRoot)) {
+  // Listed before main runs: a missing folder gives no cases (SuiteIsThere
+  // then fails) rather than an exception.
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(kRoot, ec)) {
     if (entry.is_regular_file() && entry.path().extension() == ".hcl")
       out.push_back(entry.path().lexically_relative(kRoot).generic_string());
   }

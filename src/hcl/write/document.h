@@ -11,8 +11,10 @@
 #include "hcl/eval/value.h"
 
 // Builds HCL native-syntax documents and renders them in one fixed layout:
-// two-space indentation, `=` aligned within each run of attribute lines,
-// quoted strings escaped for the native syntax, line feeds only.
+// two-space indentation, `=` aligned within each run of attribute lines
+// (a blank line, comment or block ends a run), quoted strings escaped for
+// the native syntax, line feeds only. Values of several lines follow the
+// layout of expression.h.
 namespace hcl::write {
 
 using StringList = std::vector<std::string>;
@@ -22,8 +24,8 @@ using Value = std::variant<std::string, StringList, bool, hcl::Value>;
 
 struct Block;
 
-// An ordered list of attributes, nested blocks and blank lines. Each
-// attribute name occurs at most once.
+// An ordered list of attributes, nested blocks, blank lines and comments.
+// Each attribute name occurs at most once.
 class Body {
  public:
   Body();

@@ -180,6 +180,7 @@ TEST(WriteComment, LinesAndReadBack) {
   b.appendComment("two\nlines\r\nand\rthree, an empty one:\n");
   b.setAttribute("x", true);
   b.appendComment("bad \xFF byte, e\xCC\x81, */ // # ${x}");
+  b.appendComment(std::string("controls \0\x01\t\x7f \xE2\x80\xA8 \xEF\xBB\xBF end", 25));
   const std::string want =
       "# file header\n"
       "server \"a\" {\n"
@@ -192,6 +193,7 @@ TEST(WriteComment, LinesAndReadBack) {
       "  #\n"
       "  x = true\n"
       "  # bad \xEF\xBF\xBD byte, \xC3\xA9, */ // # ${x}\n"
+      "  # controls " + std::string("\0\x01\t\x7f", 4) + " \xE2\x80\xA8 \xEF\xBB\xBF end\n"
       "}\n";
   EXPECT_EQ(doc.render(), want);
   auto parsed = syntax::parseConfig(doc.render(), "c.hcl");

@@ -1,4 +1,5 @@
 #include "probe/probe.h"
+#include "probe/session.h"
 
 #include <gtest/gtest.h>
 

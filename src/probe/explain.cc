@@ -31,8 +31,12 @@ std::string joined(const std::vector<std::string>& v) {
 }
 
 // The first address whose reverse name differs from the name the client
-// uses, as "addr, named other"; empty when all agree or none has a name.
+// uses, as "addr, named other"; empty when all agree or none has a name, and
+// for a server given by its address, where the address is the name.
 std::string reverseMismatch(const NameFacts& n) {
+  for (const std::string& addr : n.addresses) {
+    if (addr == n.canonical) return "";
+  }
   for (const auto& [addr, name] : n.reverse) {
     if (!name.empty() && name != n.canonical) return addr + ", named " + name;
   }
@@ -46,8 +50,9 @@ bool needsExplanation(const Outcome& o, bool timedOut) {
     case Step::Done:
       return o.authScheme != "KERBEROS";
     case Step::ServerName:
-      // The login happens on the first query; a time-out tells nothing about it.
-      return !timedOut;
+      // The login happens on the first query. A time-out, or a server that
+      // could not be reached at all (SQLSTATE 08S01), says nothing about it.
+      return !timedOut && o.error && o.error->text().rfind("08S01", 0) != 0;
     case Step::Open:
     case Step::Session:
       break;
@@ -113,10 +118,13 @@ Explanation explain(const KerberosFacts& f, const Outcome& outcome) {
   } else if (t.readable && !tgtOk) {
     e.brief = "ticket-granting ticket expired " + utc(t.tgtEnd);
   } else if (f.kdc.asked && !f.kdc.error.empty()) {
-    e.brief = "KDC: " + f.kdc.error + " (" + f.spn + ")";
+    e.brief = "KDC: " + f.kdc.error;
+    if (f.kdc.error.find(f.spn) == std::string::npos) e.brief += " (" + f.spn + ")";
     if (!mismatch.empty()) e.brief += "; " + looked + " resolves to " + mismatch;
+    if (!n.aliasOf.empty()) e.brief = n.asked + " is an alias of " + n.aliasOf + "; " + e.brief;
   } else if (!mismatch.empty()) {
     e.brief = looked + " resolves to " + mismatch;
+    if (!n.aliasOf.empty()) e.brief = n.asked + " is an alias of " + n.aliasOf + "; " + e.brief;
   } else if (outcome.failed == Step::Done) {
     e.brief = "a ticket for " + f.spn + " was issued, yet the session uses " +
               (outcome.authScheme.empty() ? std::string("no named scheme") : outcome.authScheme);

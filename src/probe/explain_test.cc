@@ -112,8 +112,8 @@ TEST(Explain, NamesTheFirstBrokenLinkAndListsTheFacts) {
          f.kdc.error = "Server not found in Kerberos database";
        },
        loginFailed(),
-       "brief: KDC: Server not found in Kerberos database (MSSQLSvc/db02:1433); db02 resolves to 10.0.0.5, "
-       "named db01.corp.test\n"
+       "brief: sqlold is an alias of db02; KDC: Server not found in Kerberos database (MSSQLSvc/db02:1433); db02 "
+       "resolves to 10.0.0.5, named db01.corp.test\n"
        "service principal asked for: MSSQLSvc/db02:1433\n"
        "name: sqlold is an alias of db02\n"
        "forward: db02 resolves to 10.0.0.5 (canonical name db02)\n"
@@ -138,6 +138,22 @@ TEST(Explain, NamesTheFirstBrokenLinkAndListsTheFacts) {
        "ticket cache: FILE:/tmp/krb5cc_1000, for alice@CORP.TEST\n"
        "ticket-granting ticket: krbtgt/CORP.TEST@CORP.TEST, valid until 2027-01-15 09:00:00 UTC\n"
        "KDC: no service ticket for MSSQLSvc/db01:1433@CORP.TEST: Server not found in Kerberos database\n"},
+      {"server given by its address: the reverse name is no mismatch; the KDC's text names the principal",
+       [](KerberosFacts& f) {
+         f.name.asked = f.name.canonical = "10.0.0.5";
+         f.spn = "MSSQLSvc/10.0.0.5:1433";
+         f.kdc.principal = "MSSQLSvc/10.0.0.5:1433@CORP.TEST";
+         f.kdc.error = "Server MSSQLSvc/10.0.0.5:1433@CORP.TEST not found in Kerberos database";
+       },
+       loginFailed(),
+       "brief: KDC: Server MSSQLSvc/10.0.0.5:1433@CORP.TEST not found in Kerberos database\n"
+       "service principal asked for: MSSQLSvc/10.0.0.5:1433\n"
+       "forward: 10.0.0.5 resolves to 10.0.0.5 (canonical name 10.0.0.5)\n"
+       "reverse: 10.0.0.5 is named db01.corp.test, not 10.0.0.5\n"
+       "ticket cache: FILE:/tmp/krb5cc_1000, for alice@CORP.TEST\n"
+       "ticket-granting ticket: krbtgt/CORP.TEST@CORP.TEST, valid until 2027-01-15 09:00:00 UTC\n"
+       "KDC: no service ticket for MSSQLSvc/10.0.0.5:1433@CORP.TEST: Server MSSQLSvc/10.0.0.5:1433@CORP.TEST not "
+       "found in Kerberos database\n"},
       {"clock skew, tickets not listable (Windows)",
        [](KerberosFacts& f) {
          f.tickets = TicketFacts{};
@@ -183,6 +199,10 @@ TEST(Explain, OnlyLoginsThatDidNotEndInKerberosAreExplained) {
   EXPECT_FALSE(needsExplanation(loginFailed(), true));
   EXPECT_FALSE(needsExplanation(opened, false));
   EXPECT_FALSE(needsExplanation(session, false));
+  Outcome unreachable;
+  unreachable.failed = Step::ServerName;
+  unreachable.error = base::Error("08S01: Unable to connect: Adaptive Server is unavailable (20009)");
+  EXPECT_FALSE(needsExplanation(unreachable, false));
 }
 
 }  // namespace

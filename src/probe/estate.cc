@@ -1,7 +1,8 @@
 #include "probe/estate.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -135,24 +136,68 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
   std::sort(results.begin(), results.end(),
             [](const ServerResult& a, const ServerResult& b) { return a.key < b.key; });
 
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i = next++; i < results.size(); i = next++) {
-      ServerResult& r = results[i];
-      const auto start = prober.now();
-      r.outcome = prober.probe(estateDSN(r.server, opts.timeout));
-      r.took = std::chrono::duration_cast<std::chrono::milliseconds>(prober.now() - start);
-      r.timedOut = timedOut(r.outcome, r.took, opts.timeout);
-      if (needsExplanation(r.outcome, r.timedOut)) {
-        r.why = explain(prober.facts(r.server), r.outcome);
+  // The pool keeps at most `parallel` probes at work. A probe that has run
+  // for a while is most likely waiting on a server that does not answer:
+  // it gives its place up and waits on beside the others, so that the
+  // waits overlap, up to kMaxWaiting of them.
+  using Clock = std::chrono::steady_clock;
+  const auto parkAfter = std::min<Clock::duration>(
+      std::chrono::seconds(1), std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(opts.timeout)) / 8);
+  const size_t atWork = static_cast<size_t>(std::max(opts.parallel, 1));
+  enum class State { Queued, Working, Waiting, Done };
+  std::vector<State> state(results.size(), State::Queued);
+  std::vector<Clock::time_point> began(results.size());
+  std::mutex mu;
+  std::condition_variable changed;
+  size_t next = 0, working = 0, waiting = 0;
+  // One thread per probe, joined as soon as it is done, so that finished
+  // probes hold no stack while the rest run.
+  std::vector<std::thread> threads(results.size());
+
+  auto probeOne = [&](size_t i) {
+    ServerResult& r = results[i];
+    const auto start = prober.now();
+    r.outcome = prober.probe(estateDSN(r.server, opts.timeout));
+    r.took = std::chrono::duration_cast<std::chrono::milliseconds>(prober.now() - start);
+    r.timedOut = timedOut(r.outcome, r.took, opts.timeout);
+    if (needsExplanation(r.outcome, r.timedOut)) r.why = explain(prober.facts(r.server), r.outcome);
+    std::lock_guard lock(mu);
+    (state[i] == State::Waiting ? waiting : working) -= 1;
+    state[i] = State::Done;
+    changed.notify_one();
+  };
+
+  std::unique_lock lock(mu);
+  size_t firstOpen = 0;  // every probe before it is done
+  for (;;) {
+    const auto now = Clock::now();
+    for (size_t i = firstOpen; i < next; ++i) {
+      // A probe marks itself done as the last thing it does under the lock.
+      if (state[i] == State::Done && threads[i].joinable()) threads[i].join();
+    }
+    while (firstOpen < next && state[firstOpen] == State::Done) ++firstOpen;
+    for (size_t i = firstOpen; i < next && waiting < kMaxWaiting; ++i) {
+      if (state[i] == State::Working && now - began[i] >= parkAfter) {
+        state[i] = State::Waiting;
+        --working;
+        ++waiting;
       }
     }
-  };
-  const size_t threads = std::min(results.size(), static_cast<size_t>(std::max(opts.parallel, 1)));
-  std::vector<std::thread> pool;
-  pool.reserve(threads);
-  for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
-  for (std::thread& t : pool) t.join();
+    if (next == results.size() && working == 0 && waiting == 0) break;
+    if (next < results.size() && working < atWork) {
+      state[next] = State::Working;
+      began[next] = now;
+      ++working;
+      threads[next] = std::thread(probeOne, next);
+      ++next;
+      continue;
+    }
+    changed.wait_for(lock, std::chrono::milliseconds(20));
+  }
+  lock.unlock();
+  for (std::thread& t : threads) {
+    if (t.joinable()) t.join();
+  }
   return results;
 }
 

@@ -37,8 +37,13 @@ struct Prober {
 // The connection string for one configured server, with the time-out.
 std::string estateDSN(const std::string& server, int64_t timeoutSeconds);
 
-// Probes every connection of `load` in key order, at most `parallel` at a
-// time.
+// How many probes may wait on a silent server beside the `parallel` ones
+// at work.
+inline constexpr size_t kMaxWaiting = 64;
+
+// Probes every connection in key order: at most `parallel` at work, plus
+// at most kMaxWaiting that have run for an eighth of the time-out (a second
+// at most) and so only wait.
 std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const Options& opts,
                                    const Prober& prober);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -257,6 +258,35 @@ TEST(Estate, ThePoolProbesEachServerOnceAndNeverMoreThanNAtATime) {
     for (const auto& [dsn, n] : seen) EXPECT_EQ(n, 1) << dsn;
     EXPECT_LE(most, parallel);
   }
+}
+
+// Probes that run long (silent servers) give their place up, so their waits
+// overlap: six probes that each wait until all six have started can only
+// finish when the pool lets more than `parallel` run at once.
+TEST(Estate, ProbesThatOnlyWaitMakeRoomForOthers) {
+  std::mutex mu;
+  std::condition_variable cv;
+  int started = 0, running = 0, most = 0;
+  Prober p;
+  p.probe = [&](const std::string&) {
+    std::unique_lock lock(mu);
+    ++started;
+    most = std::max(most, ++running);
+    cv.notify_all();
+    // The bound only keeps a broken pool from hanging the test.
+    const bool all = cv.wait_for(lock, std::chrono::seconds(20), [&] { return started == 6; });
+    --running;
+    return all ? answered("KERBEROS", "S") : failed(Step::ServerName, "not all started");
+  };
+  std::vector<std::pair<std::string, std::string>> servers;
+  for (int i = 0; i < 6; ++i) servers.emplace_back("k" + std::to_string(i), "s" + std::to_string(i));
+  Options opts;
+  opts.parallel = 2;
+  opts.timeout = 1;
+  auto results = probeAll(loadOf(servers).connections, opts, p);
+  ASSERT_EQ(results.size(), 6u);
+  for (const ServerResult& r : results) EXPECT_EQ(r.outcome.failed, Step::Done) << r.key;
+  EXPECT_EQ(most, 6);
 }
 
 }  // namespace

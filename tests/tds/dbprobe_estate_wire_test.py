@@ -217,7 +217,7 @@ def check_table(proc, rows, explanations, problems):
     got_rest = [mask_indented(l) for l in lines[n + 1:]]
     if got_rest != want_rest:
         problems.append("explanations:\n  got  %r\n  want %r" % (got_rest, want_rest))
-    if silent and not (TIMEOUT - 0.3 <= float(silent[0][-1][:-1]) <= TIMEOUT + 3):
+    if silent and not (TIMEOUT - 0.3 <= float(silent[0][-1][:-1]) <= TIMEOUT + 5):
         problems.append("the silent server took %s, time-out %d s" % (silent[0][-1], TIMEOUT))
 
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <cstdio>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include "base/quote.h"
@@ -149,10 +150,7 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
   std::vector<Clock::time_point> began(results.size());
   std::mutex mu;
   std::condition_variable changed;
-  size_t next = 0, working = 0, waiting = 0;
-  // One thread per probe, joined as soon as it is done, so that finished
-  // probes hold no stack while the rest run.
-  std::vector<std::thread> threads(results.size());
+  size_t working = 0, waiting = 0;
 
   auto probeOne = [&](size_t i) {
     ServerResult& r = results[i];
@@ -167,36 +165,46 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
     changed.notify_one();
   };
 
+  // The probes started and not yet joined: at most the ones at work, the
+  // waiting ones and those that ended since the last look.
+  std::vector<std::pair<size_t, std::thread>> live;
   std::unique_lock lock(mu);
-  size_t firstOpen = 0;  // every probe before it is done
-  for (;;) {
+  for (size_t next = 0;;) {
     const auto now = Clock::now();
-    for (size_t i = firstOpen; i < next; ++i) {
-      // A probe marks itself done as the last thing it does under the lock.
-      if (state[i] == State::Done && threads[i].joinable()) threads[i].join();
-    }
-    while (firstOpen < next && state[firstOpen] == State::Done) ++firstOpen;
-    for (size_t i = firstOpen; i < next && waiting < kMaxWaiting; ++i) {
-      if (state[i] == State::Working && now - began[i] >= parkAfter) {
+    for (size_t k = 0; k < live.size();) {
+      const size_t i = live[k].first;
+      if (state[i] == State::Done) {
+        // Done is the last thing a probe sets under the lock; its thread
+        // needs the lock no more.
+        live[k].second.join();
+        live[k] = std::move(live.back());
+        live.pop_back();
+        continue;
+      }
+      if (state[i] == State::Working && now - began[i] >= parkAfter && waiting < kMaxWaiting) {
         state[i] = State::Waiting;
         --working;
         ++waiting;
       }
+      ++k;
     }
-    if (next == results.size() && working == 0 && waiting == 0) break;
+    if (next == results.size() && live.empty()) break;
     if (next < results.size() && working < atWork) {
-      state[next] = State::Working;
-      began[next] = now;
+      const size_t i = next++;
+      state[i] = State::Working;
+      began[i] = now;
       ++working;
-      threads[next] = std::thread(probeOne, next);
-      ++next;
+      try {
+        live.emplace_back(i, std::thread(probeOne, i));
+      } catch (const std::system_error&) {
+        // No thread to be had: this one probes on the caller's thread.
+        lock.unlock();
+        probeOne(i);
+        lock.lock();
+      }
       continue;
     }
     changed.wait_for(lock, std::chrono::milliseconds(20));
-  }
-  lock.unlock();
-  for (std::thread& t : threads) {
-    if (t.joinable()) t.join();
   }
   return results;
 }

@@ -21,7 +21,7 @@ TEST(ExportAGNames, WritesOrRefuses) {
   };
   const Case cases[] = {
       {"no rows give an empty file", {}, ""},
-      {"worked example",
+      {"two groups, one display name with a template sequence",
        {{"CORP", "SalesAG", "Sales (primary)"}, {"LAB", "TestAG", "Cost ${center}"}},
        "ag_name {\n"
        "  domain       = \"CORP\"\n"

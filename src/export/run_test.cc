@@ -59,12 +59,12 @@ struct Scenario {
 };
 
 TEST(Program, Runs) {
-  const std::string workedAG = fixture("worked/servers/ag_names.hcl");
-  const std::string workedServers = fixture("worked/servers/servers.tarnwick.hcl");
+  const std::string threeServersAG = fixture("three_servers_one_credential/servers/ag_names.hcl");
+  const std::string threeServersHcl = fixture("three_servers_one_credential/servers/servers.tarnwick.hcl");
   const Scenario scenarios[] = {
-      {"worked example; other files in the servers folder are left alone",
+      {"three servers, one credential; other files in the servers folder are left alone",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("servers/ag_names.hcl", "old\n");
          t.write("servers/other.hcl", "# kept\n");
        },
@@ -78,8 +78,8 @@ TEST(Program, Runs) {
            "DATE TIME fqdn: SQL02\\\\REPORTS\n"
            "DATE TIME fqdn: db01.corp.test\n"
            "DATE TIME fqdn: web03.corp.test\n",
-       {{"servers/ag_names.hcl", workedAG},
-        {"servers/servers.tarnwick.hcl", workedServers},
+       {{"servers/ag_names.hcl", threeServersAG},
+        {"servers/servers.tarnwick.hcl", threeServersHcl},
         {"servers/other.hcl", "# kept\n"}}},
       {"missing store is created empty; no ignored-backups file; empty ag_names.csv",
        [](const TempDir& t) { t.write("config/ag_names.csv", "# nothing yet\n"); },
@@ -102,13 +102,13 @@ TEST(Program, Runs) {
        true},
       {"a servers path that is a file ends the run at the folder",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("servers", "a file\n");
        },
        1, kHead + "DATE TIME mkdir <DIR>/servers: not a directory\n", {{"servers", "a file\n"}}},
       {"a short AG row ends the run before anything is written",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/ag_names.csv", "CORP,SalesAG,Sales\nLAB,TestAG\n");
          t.write("servers/ag_names.hcl", "earlier\n");
        },
@@ -120,7 +120,7 @@ TEST(Program, Runs) {
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a value the linter would read back changed keeps the earlier file",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/connections.json",
                  "{\"servers\": {\"1\": {\"serverKey\": \"k\", \"FQDN\": \"db\", "
                  "\"friendlyName\": \"say \\\"hi\\\"\", \"password\": \"Hunter2-fixture-secret\"}}}");
@@ -136,10 +136,10 @@ TEST(Program, Runs) {
            "DATE TIME fqdn: db\n"
            "DATE TIME doconnections: readback: <DIR>/servers/servers.tarnwick.hcl: server \"db\": display_name: "
            "\"say \\\"hi\\\"\" would not read back unchanged\n",
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
       {"an empty FQDN writes no server file",
        [](const TempDir& t) {
-         copyConfig(t, "worked");
+         copyConfig(t, "three_servers_one_credential");
          t.write("config/connections.json",
                  "{\"servers\": {\"a\": {\"serverKey\": \"a\", \"FQDN\": \"a\"}, \"b\": {\"serverKey\": \"b\"}}}");
          t.write("config/ignoredBackups.csv", "");
@@ -151,7 +151,7 @@ TEST(Program, Runs) {
            "DATE TIME ignored backups: 0\n"
            "DATE TIME map[]\n"
            "DATE TIME doconnections: empty FQDN\n",
-       {{"servers/ag_names.hcl", workedAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
   };
   for (const auto& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -192,7 +192,7 @@ TEST(Program, LinterReadsTheResult) {
     std::string counts;
   };
   const Case cases[] = {
-      {kFixtures + "worked/config", "instances: 3  ag: 2  (files: 2)"},
+      {kFixtures + "three_servers_one_credential/config", "instances: 3  ag: 2  (files: 2)"},
       {std::string(TW_SOURCE_DIR) + "/examples/config", "instances: 4  ag: 2  (files: 2)"},
   };
   for (const auto& c : cases) {

@@ -61,7 +61,7 @@ std::string golden(const std::string& name) {
   return ss.str();
 }
 
-TEST(ExportServers, WorkedExample) {
+TEST(ExportServers, ThreeServersOneCredential) {
   auto s = store({server("db01.corp.test", "db01", "Orders", {"prod", "orders"}, kCredKey),
                   server("web03.corp.test", "web03"), server("SQL02\\REPORTS", "sql02-reports")},
                  {credential(kCredKey, "svc-monitor")});
@@ -71,7 +71,7 @@ TEST(ExportServers, WorkedExample) {
             "fqdn: db01.corp.test\n"
             "fqdn: web03.corp.test\n"
             "--\n" +
-                golden("worked/servers/servers.tarnwick.hcl"));
+                golden("three_servers_one_credential/servers/servers.tarnwick.hcl"));
 }
 
 TEST(ExportServers, Cases) {

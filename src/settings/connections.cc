@@ -18,6 +18,7 @@ Connections newConnections() { return Connections{}; }
 
 base::Status save(const Connections& c, platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
   if (!exeFolder) return base::Fail(exeFolder.error().wrap("executableFolder"));
+  std::unique_lock lock(mu());
   auto st = fs.writeFileAtomic(storePath(*exeFolder), encode(c), 0600);
   if (!st) return base::Fail(std::move(st).error().wrap("writefile"));
   return base::Status::Ok();
@@ -26,16 +27,17 @@ base::Status save(const Connections& c, platform::FileSystem& fs, const base::Re
 ReadResult ReadConnections(platform::FileSystem& fs) { return readConnectionsIn(fs, ExecutableFolder()); }
 
 ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
-  std::shared_lock lock(mu());
   ReadResult r{newConnections(), std::nullopt};
   if (!exeFolder) {
     r.error = exeFolder.error().wrap("executableFolder");
     return r;
   }
   const std::string path = storePath(*exeFolder);
+  std::shared_lock lock(mu());
   // Only a missing file is handled here; any other failure of the look-up
   // shows up again, with its reason, when the file is read.
   if (auto info = fs.lstat(path); !info && info.error().notFound()) {
+    lock.unlock();  // save writes under the exclusive lock
     auto st = save(r.connections, fs, exeFolder);
     if (!st) r.error = std::move(st).error().wrap("save");
     return r;

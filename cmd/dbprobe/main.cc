@@ -1,4 +1,5 @@
-// dbprobe: tests a connection to one SQL Server with integrated login.
+// dbprobe: tests a connection to one SQL Server with integrated login, or
+// with -config to every configured server.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -8,5 +9,5 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return probe::run(args, std::cerr);
+  return probe::run(args, std::cout, std::cerr);
 }

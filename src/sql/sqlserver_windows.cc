@@ -2,6 +2,7 @@
 #include <string>
 
 #include "connstr/odbc.h"
+#include "platform/net.h"
 #include "sql/driver.h"
 #include "sql/odbc_client.h"
 #include "sql/url.h"
@@ -84,15 +85,22 @@ base::Result<std::string> windowsConnectString(const ServerURL& u, std::string_v
 
 class WindowsConnector : public Connector {
  public:
-  WindowsConnector(std::string connectString, int64_t timeout)
-      : connectString_(std::move(connectString)), timeout_(timeout) {}
+  WindowsConnector(std::string connectString, int64_t timeout, std::string host, int port)
+      : connectString_(std::move(connectString)), timeout_(timeout), host_(std::move(host)), port_(port) {}
   ~WindowsConnector() override { std::fill(connectString_.begin(), connectString_.end(), '\0'); }
 
-  base::Result<std::unique_ptr<Conn>> connect() override { return odbcConnect(connectString_, timeout_); }
+  base::Result<std::unique_ptr<Conn>> connect() override {
+    // A driver may wait out its whole time-out when no address has a route;
+    // the routing table says so at once.
+    if (auto st = platform::checkRoute(host_, port_); !st.ok()) return base::Fail(st.error());
+    return odbcConnect(connectString_, timeout_);
+  }
 
  private:
   std::string connectString_;
   int64_t timeout_;
+  std::string host_;
+  int port_;
 };
 
 class WindowsDriver : public Driver {
@@ -108,9 +116,8 @@ class WindowsDriver : public Driver {
     auto cs = windowsConnectString(*u, *driver);
     std::fill(u->password.begin(), u->password.end(), '\0');
     if (!cs.ok()) return base::Fail(std::move(cs).error());
-    // The driver has one time-out for reaching the server and logging in.
-    const int64_t timeout = u->connectTimeout > 0 ? u->connectTimeout : u->dialTimeout;
-    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(std::move(cs).value(), timeout));
+    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(
+        std::move(cs).value(), loginTimeout(*u), u->host, u->port != 0 ? u->port : 1433));
   }
 };
 

@@ -33,7 +33,8 @@ def cases(port):
     head = ["fqdn: %s\n" % fqdn,
             "connection string: sqlserver://127.0.0.1:%d?app+name=dbprobe.exe\n" % port]
     name = "@@SERVERNAME: TESTSRV\\SQL2022\n"
-    # (name, server options or None for no server, arguments, status, lines)
+    # (name, server options or None for no server, arguments, status, lines);
+    # a name starting with "no route" runs in a private network namespace.
     return [
         ("normal run, extra argument ignored", [], [fqdn, "extra"], 0,
          head + [name, "auth: 'KERBEROS';  encrypt: 'FALSE';  interface: '';  version: 7\n"]),
@@ -48,6 +49,11 @@ def cases(port):
           "connection string: sqlserver://127.0.0.1/a%7Db?app+name=dbprobe.exe\n",
           "sql.open: the instance holds \"}\", which the FreeTDS driver cannot take\n"]),
         ("nothing listening", None, [fqdn], 1, head + [UNREACHABLE + "\n"]),
+        ("no route to the server", None, [fqdn], 1,
+         head + ["connect 127.0.0.1:%d: network is unreachable\n" % port]),
+        ("server drops the connection after PRELOGIN", ["--drop-after-prelogin"], [fqdn], 1,
+         head + ["08001: [FreeTDS][SQL Server]Unable to connect to data source; 01000: [FreeTDS][SQL "
+                 "Server]Adaptive Server connection failed (20002)\n"]),
         ("login refused", ["--refuse-login"], [fqdn], 1,
          head + ["42000: [FreeTDS][SQL Server]Login failed for user 'prober@TARNWICK.TEST'. (18456); "
                  "08001: [FreeTDS][SQL Server]Unable to connect to data source\n"]),
@@ -110,9 +116,17 @@ def split_lines(text):
 
 def run_case(work, binary, port, env, case):
     title, options, args, want_status, want_lines = case
+    command = [binary] + args
+    if title.startswith("no route"):
+        # Only a loopback that is down: connecting finds no route at once.
+        if not shutil.which("unshare") or subprocess.run(
+                ["unshare", "-n", "true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL).returncode != 0:
+            return title + " (skipped: no private network namespace can be made here)", []
+        command = ["unshare", "-n"] + command
     server = Server(port, options, env, os.path.join(work, "server.log")) if options is not None else None
     try:
-        proc = subprocess.run([binary] + args, cwd=work, env=env, stdin=subprocess.DEVNULL,
+        proc = subprocess.run(command, cwd=work, env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, text=True, timeout=RUN_LIMIT)
     finally:
         if server:

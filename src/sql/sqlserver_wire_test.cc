@@ -107,6 +107,10 @@ TEST(SQLServerWire, SQLLogins) {
       {{"--servername", "ΣRV\\ünï"}, "probe:@", "?ENCRYPT=false", "ΣRV\\ünï SQL|7||FALSE",
        "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
        "integrated=False\n"},
+      // Text outside ASCII goes to the driver in the wide connection string.
+      {{}, "probe:@", "?app+name=s%C3%A9rveur+%C3%89T%C3%89", "TESTSRV\\SQL2022 SQL|7||FALSE",
+       "prelogin encryption=0\nlogin user='probe' app='s\u00e9rveur \u00c9T\u00c9' library='' database='' "
+       "server='127.0.0.1' integrated=False\n"},
       {{"--null", "client_version"}, "probe:@", "",
        "TESTSRV\\SQL2022 second: column 1 (\"client_version\") is NULL and cannot be read into a 64-bit integer",
        "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "

@@ -17,12 +17,12 @@ std::string hostPort(std::string_view host, int port) {
   return h + ":" + std::to_string(port);
 }
 
-// Winsock's own codes for the two answers of the routing table, read as on
-// other systems.
-std::error_code socketError(int code) {
-  if (code == WSAENETUNREACH) return std::make_error_code(std::errc::network_unreachable);
-  if (code == WSAEHOSTUNREACH) return std::make_error_code(std::errc::host_unreachable);
-  return win::errorCode(static_cast<DWORD>(code));
+// The two answers of the routing table in the words of other systems; the C
+// runtime here has no text for the portable codes.
+base::Error routeError(std::string_view host, int port, int code) {
+  const bool net = code == WSAENETUNREACH;
+  return base::Error("connect " + hostPort(host, port) + (net ? ": network is unreachable" : ": no route to host"),
+                     std::make_error_code(net ? std::errc::network_unreachable : std::errc::host_unreachable));
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ base::Status checkRoute(std::string_view host, int port) {
   WSACleanup();
   if (!resolved || routed) return base::Status::Ok();
   if (firstError != WSAENETUNREACH && firstError != WSAEHOSTUNREACH) return base::Status::Ok();
-  return base::Fail(base::systemError("connect", hostPort(host, port), socketError(firstError)));
+  return base::Fail(routeError(host, port, firstError));
 }
 
 }  // namespace platform

@@ -35,10 +35,12 @@ base::Result<std::string> msODBCConnectString(const ServerURL& u, std::string_vi
   };
   if (auto st = add("Driver", "the ODBC driver name", driver); !st.ok()) return base::Fail(st.error());
   // With a port the port wins over the instance; only an instance without
-  // a port is looked up through the browser service.
+  // a port is looked up through the browser service. "host,port" already
+  // means TCP to these drivers; without a "tcp:" prefix the FreeTDS driver,
+  // which stands in for them in the tests under wine, reads it too.
   std::string server = u.host;
   if (u.port != 0) {
-    server = "tcp:" + u.host + "," + std::to_string(u.port);
+    server = u.host + "," + std::to_string(u.port);
   } else if (!u.instance.empty()) {
     server = u.host + "\\" + u.instance;
   }

@@ -10,16 +10,6 @@
 
 namespace platform {
 
-namespace {
-
-std::string hostPort(std::string_view host, int port) {
-  std::string h(host);
-  if (h.find(':') != std::string::npos) h = "[" + h + "]";
-  return h + ":" + std::to_string(port);
-}
-
-}  // namespace
-
 base::Status checkRoute(std::string_view host, int port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;

@@ -11,12 +11,6 @@ namespace platform {
 
 namespace {
 
-std::string hostPort(std::string_view host, int port) {
-  std::string h(host);
-  if (h.find(':') != std::string::npos) h = "[" + h + "]";
-  return h + ":" + std::to_string(port);
-}
-
 // The two answers of the routing table in the words of other systems; the C
 // runtime here has no text for the portable codes.
 base::Error routeError(std::string_view host, int port, int code) {

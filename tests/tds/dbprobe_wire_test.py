@@ -209,6 +209,40 @@ def run_case(work, launcher, binary, port, env, case):
     return title, problems
 
 
+def check_default_login_timeout(work, binary, port, env):
+    """With no time-out in the connection string the client still bounds the
+    login: the driver manager's trace shows the attribute it was given (the
+    run itself meets nothing listening and ends at once)."""
+    libs = sorted(glob.glob("/usr/lib/*/odbc/libtdsodbc.so") + glob.glob("/usr/lib/odbc/libtdsodbc.so"))
+    if not libs:
+        return ["the FreeTDS ODBC driver (libtdsodbc.so) is not installed"]
+    folder = os.path.join(work, "traced")
+    os.mkdir(folder)
+    trace = os.path.join(folder, "trace.log")
+    with open(os.path.join(folder, "odbcinst.ini"), "w") as f:
+        f.write("[ODBC]\nTrace=Yes\nTraceFile=%s\n\n[FreeTDS]\nDriver=%s\n" % (trace, libs[0]))
+    traced = dict(env, ODBCSYSINI=folder)
+    traced.pop("ODBCINSTINI", None)
+    try:
+        proc = subprocess.run([binary, "127.0.0.1,%d" % port], cwd=work, env=traced,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=RUN_LIMIT)
+    except subprocess.TimeoutExpired:
+        return ["still running after %d s (stopped)" % RUN_LIMIT]
+    problems = []
+    if proc.returncode != 1:
+        problems.append("exit status %d, want 1" % proc.returncode)
+    try:
+        with open(trace, encoding="utf-8", errors="replace") as f:
+            lines = [line.strip() for line in f]
+    except OSError as e:
+        return problems + ["no driver manager trace: %s" % e]
+    given = [lines[i + 1] for i in range(len(lines) - 1)
+             if lines[i] == "Attribute = SQL_ATTR_LOGIN_TIMEOUT"]
+    if given != ["Value = 0xf"]:
+        problems.append("login time-out attributes given: %r, want ['Value = 0xf'] (15 s)" % given)
+    return problems
+
+
 def main():
     args = sys.argv[1:]
     wine = bool(args) and args[0] == "--wine"
@@ -241,6 +275,13 @@ def main():
             for case in rows:
                 title, problems = run_case(work, launcher, binary, port, env, case)
                 print("%s: %s" % ("ok  " if not problems else "FAIL", title))
+                for p in problems:
+                    print("      " + p)
+                failed += bool(problems)
+            if not wine:
+                problems = check_default_login_timeout(work, binary, port, env)
+                print("%s: %s" % ("ok  " if not problems else "FAIL",
+                                  "a login time-out of 15 s when none is named"))
                 for p in problems:
                     print("      " + p)
                 failed += bool(problems)

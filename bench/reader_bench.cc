@@ -1,79 +1,76 @@
 // Speed and memory of the configuration reader: scan, parse and schema decode
-// of one large file, and the whole load of a generated estate.
+// of one large file, and the whole load of a generated estate. Each reports
+// its peak heap above the level before the run and the heap calls it made
+// per server block.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
+#include <fstream>
 
 #include "c2/config_map.h"
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "heap_count.h"
 
 namespace {
 
-// Heap accounting, so a benchmark can report its peak memory.
-std::atomic<size_t> gLive{0};
-std::atomic<size_t> gPeak{0};
+constexpr size_t kLargeServers = 56000;
+constexpr size_t kEstateFiles = 1000;
+constexpr size_t kEstateServers = 20000;
 
-void noteAlloc(void* p) {
-  if (p == nullptr) return;
-  size_t now = gLive += malloc_usable_size(p);
-  size_t peak = gPeak.load();
-  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+// Measures one run of `work` and sets the heap counters from the last run.
+template <typename Work>
+void measured(benchmark::State& state, size_t servers, Work&& work) {
+  bench::HeapStats last;
+  for (auto _ : state) {
+    bench::resetHeapStats();
+    work();
+    last = bench::heapStats();
   }
+  state.counters["peak_MiB"] = static_cast<double>(last.peakBytes) / (1024.0 * 1024.0);
+  state.counters["allocs_per_server"] = static_cast<double>(last.allocations) / static_cast<double>(servers);
 }
-
-}  // namespace
-
-void* operator new(size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  noteAlloc(p);
-  return p;
-}
-// The replaced operator new takes its memory from malloc, so free is right.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept {
-  if (p) gLive -= malloc_usable_size(p);
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
-
-namespace {
 
 void BM_DecodeLargeFile(benchmark::State& state) {
-  const std::string text = c2::FixSlashes(bench::configFile(56000, 42));
-  size_t peakOverBase = 0;
-  for (auto _ : state) {
-    size_t base = gLive.load();
-    gPeak = base;
+  const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  measured(state, kLargeServers, [&] {
     auto r = c2::decodeFile("/bench/servers/large.hcl", text);
-    if (!r.ok() || r->Instances.size() != 56000) state.SkipWithError("decode failed");
+    if (!r.ok() || r->Instances.size() != kLargeServers) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(r);
-    peakOverBase = std::max(peakOverBase, gPeak.load() - base);
-  }
+  });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
-  state.counters["peak_x_file"] = static_cast<double>(peakOverBase) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_DecodeLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole load of a servers folder holding one large file, as the linter
+// does it: read, decode, resolve and map.
+void BM_LoadLargeFile(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / "tw-bench-large" / "servers";
+  if (!fs::exists(root / "large.hcl")) {
+    fs::create_directories(root);
+    std::ofstream(root / "large.hcl", std::ios::binary) << bench::configFile(kLargeServers, 42);
+  }
+  measured(state, kLargeServers, [&] {
+    c2::Load load = c2::loadFolder(platform::osFileSystem(), root.string());
+    if (load.error || load.connections.size() != kLargeServers) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(load);
+  });
+}
+BENCHMARK(BM_LoadLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadEstate(benchmark::State& state) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / "tw-bench-estate" / "servers";
-  if (!fs::exists(root)) bench::writeEstate(root.string(), 1000, 20000, 7);
-  for (auto _ : state) {
+  if (!fs::exists(root)) bench::writeEstate(root.string(), kEstateFiles, kEstateServers, 7);
+  measured(state, kEstateServers, [&] {
     c2::Load load = c2::loadFolder(platform::osFileSystem(), root.string());
-    if (load.error || load.files.size() != 1000 || load.connections.size() != 20000)
+    if (load.error || load.files.size() != kEstateFiles || load.connections.size() != kEstateServers)
       state.SkipWithError("load failed");
     benchmark::DoNotOptimize(load);
-  }
+  });
 }
 BENCHMARK(BM_LoadEstate)->Unit(benchmark::kMillisecond)->UseRealTime();
 

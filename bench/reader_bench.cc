@@ -11,6 +11,7 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "hcl/syntax/cuts.h"
 #include "heap_count.h"
 
 namespace {
@@ -32,17 +33,32 @@ void measured(benchmark::State& state, size_t servers, Work&& work) {
   state.counters["allocs_per_server"] = static_cast<double>(last.allocations) / static_cast<double>(servers);
 }
 
+// The argument is the number of parts: 1 decodes on one thread, 0 lets the
+// decoder pick by the file's size and the cores.
 void BM_DecodeLargeFile(benchmark::State& state) {
   const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  const auto parts = static_cast<size_t>(state.range(0));
   measured(state, kLargeServers, [&] {
-    auto r = c2::decodeFile("/bench/servers/large.hcl", text);
-    if (!r.ok() || r->Instances.size() != kLargeServers) state.SkipWithError("decode failed");
+    c2::Decoded r = c2::decode("/bench/servers/large.hcl", text, parts);
+    if (!r.file || r.file->Instances.size() != kLargeServers) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(r);
   });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
   state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
 }
-BENCHMARK(BM_DecodeLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeLargeFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pre-scan that finds where the large file can be cut.
+void BM_TopLevelCuts(benchmark::State& state) {
+  const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  for (auto _ : state) {
+    std::vector<size_t> cuts = hcl::syntax::topLevelCuts(text, 64);
+    if (cuts.size() != 63) state.SkipWithError("no cuts");
+    benchmark::DoNotOptimize(cuts);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_TopLevelCuts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole load of a servers folder holding one large file, as the linter
 // does it: read, decode, resolve and map.

@@ -1,11 +1,16 @@
 #include "c2/hcl_connections.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <limits>
+#include <thread>
 
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/evaluator.h"
 #include "hcl/eval/schema.h"
+#include "hcl/syntax/cuts.h"
 #include "hcl/syntax/parser.h"
 
 namespace c2 {
@@ -219,9 +224,8 @@ size_t expectedServers(std::string_view bytes) {
   return std::min(count, bytes.size() / 64);
 }
 
-}  // namespace
-
-Decoded decode(std::string_view filename, std::string bytes) {
+// The whole file on the calling thread.
+Decoded decodeWhole(std::string_view filename, std::string bytes) {
   Decoded out;
   ConnectionFile result;
   // Each top-level block is decoded as soon as it is parsed, so a large file
@@ -290,6 +294,74 @@ Decoded decode(std::string_view filename, std::string bytes) {
   diags.append(blockDiags);
   if (!diags.hasErrors()) out.file = std::move(result);
   return out;
+}
+
+// The runs of whole top-level blocks between `cuts`, each decoded on its own
+// on up to `threads` threads, joined in file order. A run decodes on its own
+// exactly as within the whole file, so when no run reports anything and only
+// one holds a defaults block (the one check that spans runs), the whole file
+// reports nothing either and decodes to the same records. Otherwise nullopt:
+// the whole file's diagnostics are then made by decoding it whole.
+std::optional<ConnectionFile> decodeRuns(std::string_view filename, std::string_view bytes,
+                                         const std::vector<size_t>& cuts, unsigned threads) {
+  const size_t runs = cuts.size() + 1;
+  std::vector<Decoded> decoded(runs);
+  std::atomic<size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t r = next++; r < runs && !failed; r = next++) {
+      size_t begin = r == 0 ? 0 : cuts[r - 1];
+      size_t end = r == cuts.size() ? bytes.size() : cuts[r];
+      decoded[r] = decodeWhole(filename, std::string(bytes.substr(begin, end - begin)));
+      if (!decoded[r].file || !decoded[r].diags.empty()) failed = true;
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads && t < runs; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& t : helpers) t.join();
+  if (failed) return std::nullopt;
+
+  size_t servers = 0, agNames = 0, defaults = 0;
+  for (const Decoded& d : decoded) {
+    servers += d.file->Instances.size();
+    agNames += d.file->AGNames.size();
+    defaults += d.file->Defaults ? 1 : 0;
+  }
+  if (defaults > 1) return std::nullopt;
+  ConnectionFile out;
+  out.Instances.reserve(servers);
+  out.AGNames.reserve(agNames);
+  for (Decoded& d : decoded) {
+    ConnectionFile f = std::move(*d.file);
+    d.file.reset();
+    if (f.Defaults) out.Defaults = std::move(f.Defaults);
+    std::move(f.Instances.begin(), f.Instances.end(), std::back_inserter(out.Instances));
+    std::move(f.AGNames.begin(), f.AGNames.end(), std::back_inserter(out.AGNames));
+  }
+  return out;
+}
+
+// From this size on a file is decoded in runs on every core; a smaller one
+// is done sooner on one.
+constexpr size_t kSplitFrom = size_t{1} << 20;
+// Runs per core: small enough runs that no core waits long for the last.
+constexpr size_t kRunsPerCore = 4;
+
+}  // namespace
+
+Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  if (parts == 0) parts = bytes.size() >= kSplitFrom && cores > 1 ? cores * kRunsPerCore : 1;
+  // The parser refuses a file of 4 GiB or more; only the whole file says so.
+  if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {
+    std::vector<size_t> cuts = hcl::syntax::topLevelCuts(bytes, parts);
+    if (!cuts.empty()) {
+      auto file = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)));
+      if (file) return Decoded{std::move(file), {}};
+    }
+  }
+  return decodeWhole(filename, std::move(bytes));
 }
 
 base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string bytes) {

@@ -52,11 +52,14 @@ struct ConnectionFile {
 
 // Decodes one file's bytes (after FixSlashes). `filename` only names the file
 // in diagnostics. On failure the diagnostics hold every problem found.
+// `parts` above 1 cuts the file into about that many runs of top-level
+// blocks and decodes them side by side, with the same result and the same
+// diagnostics as on one thread (1); 0 picks by the file's size and the cores.
 struct Decoded {
   std::optional<ConnectionFile> file;
   hcl::Diagnostics diags;
 };
-Decoded decode(std::string_view filename, std::string bytes);
+Decoded decode(std::string_view filename, std::string bytes, size_t parts = 0);
 
 // The same as an error value: the problem report's text is the error's text.
 base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string bytes);

@@ -20,6 +20,10 @@ std::string show(const std::optional<std::vector<std::string>>& l) {
 
 // A compact text of everything decoded, or the report.
 std::string decodeText(const std::string& text) {
+  // Cut into parts decoded side by side, the text decodes as on one thread.
+  Decoded one = decode(kFile, FixSlashes(text), 1), parts = decode(kFile, FixSlashes(text), 3);
+  EXPECT_TRUE(parts.file == one.file) << text;
+  EXPECT_EQ(parts.diags.text(), one.diags.text()) << text;
   auto r = decodeFile(kFile, FixSlashes(text));
   if (!r) return "error: " + r.error().text();
   std::string out;

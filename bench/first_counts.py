@@ -2,7 +2,7 @@
 """Whole-process figure of the linter: copies LINTER beside a copy of the
 SERVERS folder, starts it RUNS times and prints the median, lowest and highest
 time from start to its first counts line, the processor time used by then
-(user and system, all threads) and the peak resident memory of the
+(user and system, all threads), its minor page faults and the peak resident memory of the
 process (from /proc, sampled until that line).
 
 usage: first_counts.py LINTER SERVERS [RUNS]
@@ -29,13 +29,13 @@ def peak_rss_kib(pid):
     return 0
 
 
-def cpu_ms(pid):
+def cpu_ms_and_faults(pid):
     try:
         with open(f"/proc/{pid}/stat") as f:
             fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK"), int(fields[7])
     except OSError:
-        return 0
+        return 0, 0
 
 
 def one_run(folder):
@@ -46,6 +46,7 @@ def one_run(folder):
     elapsed = None
     peak = 0
     cpu = 0
+    faults = 0
     try:
         while True:
             chunk = os.read(proc.stdout.fileno(), 65536)
@@ -55,7 +56,7 @@ def one_run(folder):
             if b"(files: " in seen:
                 elapsed = time.perf_counter() - start
                 peak = peak_rss_kib(proc.pid)
-                cpu = cpu_ms(proc.pid)
+                cpu, faults = cpu_ms_and_faults(proc.pid)
                 break
     finally:
         proc.send_signal(signal.SIGTERM)
@@ -66,7 +67,7 @@ def one_run(folder):
             proc.wait()
     if elapsed is None:
         sys.exit("no counts line in: " + seen.decode(errors="replace"))
-    return elapsed, peak, cpu
+    return elapsed, peak, cpu, faults
 
 
 def main():
@@ -80,10 +81,12 @@ def main():
     times = sorted(r[0] * 1000 for r in results)
     peaks = [r[1] / 1024 for r in results]
     cpus = [r[2] for r in results]
+    faults = [r[3] for r in results]
     print(f"first counts line: median {statistics.median(times):.1f} ms, "
           f"lowest {times[0]:.1f} ms, highest {times[-1]:.1f} ms over {runs} runs; "
           f"peak resident {statistics.median(peaks):.1f} MiB; "
-          f"processor time by then {statistics.median(cpus):.0f} ms")
+          f"processor time by then {statistics.median(cpus):.0f} ms; "
+          f"minor page faults {statistics.median(faults):.0f}")
 
 
 if __name__ == "__main__":

@@ -8,7 +8,6 @@
 
 #include "base/unicode.h"
 #include "c2/files.h"
-#include "platform/memory.h"
 #include "tags/tags.h"
 
 namespace c2 {
@@ -71,10 +70,25 @@ Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
   return r;
 }
 
+// From this many server blocks on, a file's blocks are resolved on every core.
+constexpr size_t kResolveOnAllCoresFrom = 4096;
+
 Prepared prepare(ConnectionFile&& f) {
   Prepared p;
-  p.servers.reserve(f.Instances.size());
-  for (auto& in : f.Instances) p.servers.push_back(resolve(std::move(in), f.Defaults));
+  const size_t n = f.Instances.size();
+  p.servers.resize(n);
+  auto resolveSlice = [&](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) p.servers[i] = resolve(std::move(f.Instances[i]), f.Defaults);
+  };
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  if (n >= kResolveOnAllCoresFrom && cores > 1) {
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < cores; ++t) helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
+    resolveSlice(0, n / cores);
+    for (auto& t : helpers) t.join();
+  } else {
+    resolveSlice(0, n);
+  }
   p.agNames = std::move(f.AGNames);
   return p;
 }
@@ -133,16 +147,10 @@ Load failed(base::Error e) {
   return load;
 }
 
-constexpr size_t kLargeFile = size_t{1} << 20;
-constexpr size_t kHeapPerFileByte = 6;
-
 // Reads, decodes and prepares one file.
 base::Result<Prepared> readAndPrepare(platform::FileSystem& fs, const std::string& name) {
   auto bytes = ReadFile(fs, name);
   if (!bytes) return base::Fail(std::move(bytes).error().wrap("readfile"));
-  // Decoding a file takes a few times its size while it runs; for a large
-  // one the heap is readied in one step (see reserveHeap).
-  if (bytes->size() >= kLargeFile) platform::reserveHeap(bytes->size() * kHeapPerFileByte);
   auto file = decodeFile(name, std::move(*bytes));
   if (!file) return base::Fail(std::move(file).error());
   return prepare(std::move(*file));
@@ -171,7 +179,6 @@ class ParallelLoad {
         }
       });
     Load load;
-    size_t blocks = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i);
       if (onRead) onRead(names_[i]);
@@ -182,8 +189,6 @@ class ParallelLoad {
         for (auto& t : helpers) t.join();
         return failed(std::move(file).error());
       }
-      blocks += file->servers.size() + file->agNames.size();
-      if (i + 1 == kSampleFiles) reserveForMaps(blocks * (names_.size() - i - 1) / kSampleFiles);
       add(std::move(*file), load);
     }
     for (auto& t : helpers) t.join();
@@ -192,12 +197,6 @@ class ParallelLoad {
   }
 
  private:
-  // The maps' entries are made on this thread; a first few files tell about
-  // how many are still to come, and the heap is readied for them at once.
-  static constexpr size_t kSampleFiles = 4;
-  static constexpr size_t kBytesPerEntry = 512;
-  static void reserveForMaps(size_t entries) { platform::reserveHeap(entries * kBytesPerEntry); }
-
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext() {
     if (stop_) return false;

@@ -229,3 +229,23 @@ TEST(Report, AFileThatCannotBeReadIsAFindingOfItsOwn) {
 
 }  // namespace
 }  // namespace report
+
+namespace report {
+namespace {
+
+TEST(Report, AFolderThatCannotBeListedIsNamed) {
+  testsupport::TempDir dir;
+  dir.write("servers/a.hcl", "server \"a\" {}\n");
+  dir.write("servers/b/c.hcl", "server \"c\" {}\n");
+  testsupport::FaultyFileSystem fs(platform::osFileSystem());
+  fs.add({testsupport::FaultyFileSystem::Op::ReadDir, dir.path("servers/b"), "open", std::errc::permission_denied});
+  Report r = lint(dir, fs);
+  EXPECT_EQ(json(r),
+            R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
+            R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" +
+                dir.path("servers/b") + R"(: permission denied","related":[]}]})");
+}
+
+}  // namespace
+}  // namespace report

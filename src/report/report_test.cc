@@ -97,6 +97,7 @@ std::vector<Case> cases() {
        "::error file=servers/a.hcl,line=2,col=8,endLine=2,endColumn=13,title=duplicate-key::"
        "duplicate key: 'x-y' (first defined here: servers/a.hcl:1:8)\n"
        "::notice title=counts::instances: 1  ag: 0  (files: 1)\n"},
+#ifndef _WIN32  // names that Windows refuses
       {"file names with workflow-command characters and a byte that is not UTF-8",
        {{"a,b:c%.hcl", "server \"k\" { key = \"a%b\" }\n"}, {"caf\xE9.hcl", "server \"K\" {}\nserver \"k\" {}\n"}},
        R"({"counts":{"instances":1,"ag":0,"files":2},"files":["servers/a,b:c%.hcl","servers/caf)"
@@ -116,6 +117,7 @@ std::vector<Case> cases() {
        "::error file=servers/caf\xEF\xBF\xBD.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
        "duplicate key: 'k' (first defined here: servers/caf\xEF\xBF\xBD.hcl:1:8)\n"
        "::notice title=counts::instances: 1  ag: 0  (files: 2)\n"},
+#endif
   };
 }
 
@@ -171,6 +173,9 @@ testsupport::Exit validate(const testsupport::TempDir& dir, const std::vector<st
 }
 
 TEST(Report, SarifValidatesAgainstTheSchema) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";
+#endif
   testsupport::TempDir out;
   std::vector<std::string> logs;
   for (const auto& c : cases()) {
@@ -184,6 +189,9 @@ TEST(Report, SarifValidatesAgainstTheSchema) {
 }
 
 TEST(Report, TheSchemaCheckRefusesBrokenLogs) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";
+#endif
   testsupport::TempDir out;
   struct Case {
     std::string log, problem;
@@ -207,20 +215,18 @@ TEST(Report, AFileThatCannotBeReadIsAFindingOfItsOwn) {
   dir.write("servers/a.hcl", "server \"a\" {}\n");
   dir.write("servers/b.hcl", "server \"b\" {}\nserver \"b\" {}\n");
   testsupport::FaultyFileSystem fs(platform::osFileSystem());
-  fs.add({testsupport::FaultyFileSystem::Op::ReadFile, dir.path("servers/a.hcl"), "open",
-          std::errc::permission_denied});
+  const std::string a = platform::join(dir.path("servers"), "a.hcl");
+  fs.add({testsupport::FaultyFileSystem::Op::ReadFile, a, "open", std::errc::permission_denied});
   Report r = lint(dir, fs);
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":0,"ag":0,"files":0},"files":["servers/a.hcl","servers/b.hcl"],"findings":[)"
             R"({"file":"servers/a.hcl","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"read","message":"readfile: os.readfile: open )" +
-                dir.path("servers/a.hcl") +
+            R"("rule":"read","message":"readfile: os.readfile: open )" + a +
                 R"(: permission denied","related":[]},)"
                 R"({"file":"servers/b.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
                 R"("rule":"duplicate-key","message":"duplicate key: 'b'","related":[)"
                 R"({"file":"servers/b.hcl","line":1,"column":8,"message":"first defined here"}]}]})");
-  EXPECT_EQ(github(r), "::error file=servers/a.hcl,title=read::readfile: os.readfile: open " +
-                           dir.path("servers/a.hcl") +
+  EXPECT_EQ(github(r), "::error file=servers/a.hcl,title=read::readfile: os.readfile: open " + a +
                            ": permission denied\n"
                            "::error file=servers/b.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
                            "duplicate key: 'b' (first defined here: servers/b.hcl:1:8)\n"
@@ -238,13 +244,13 @@ TEST(Report, AFolderThatCannotBeListedIsNamed) {
   dir.write("servers/a.hcl", "server \"a\" {}\n");
   dir.write("servers/b/c.hcl", "server \"c\" {}\n");
   testsupport::FaultyFileSystem fs(platform::osFileSystem());
-  fs.add({testsupport::FaultyFileSystem::Op::ReadDir, dir.path("servers/b"), "open", std::errc::permission_denied});
+  const std::string b = platform::join(dir.path("servers"), "b");
+  fs.add({testsupport::FaultyFileSystem::Op::ReadDir, b, "open", std::errc::permission_denied});
   Report r = lint(dir, fs);
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
             R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"unlisted-folder","message":"findhclfiles: open )" +
-                dir.path("servers/b") + R"(: permission denied","related":[]}]})");
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + b + R"(: permission denied","related":[]}]})");
 }
 
 }  // namespace

@@ -87,33 +87,53 @@ Prepared prepare(ConnectionFile&& f) {
 }
 
 // Where the kept entries came from, for a load that locates its messages.
-// Map nodes never move, so their addresses name them.
-struct FirstSeen {
-  std::unordered_map<const std::string*, Where> keys;
-  std::unordered_map<const AGIdentifier*, Where> agNames;
+// Map nodes never move, so the address of a node's key names the entry.
+// Every kept entry is noted in a list, which costs far less than a map of
+// them all; the few entries that a duplicate points at are looked up in it
+// once, when the load is done.
+class FirstSeen {
+ public:
+  void kept(const void* entry, Where where) { kept_.emplace_back(entry, where); }
+  void duplicate(size_t located, const void* entry) { wanted_[entry].push_back(located); }
+
+  void resolve(Load& load) {
+    if (wanted_.empty()) return;
+    for (const auto& [entry, where] : kept_) {
+      auto it = wanted_.find(entry);
+      if (it == wanted_.end()) continue;
+      for (size_t i : it->second) load.located[i].first = where;
+    }
+  }
+
+ private:
+  std::vector<std::pair<const void*, Where>> kept_;
+  std::unordered_map<const void*, std::vector<size_t>> wanted_;
 };
 
 // Adds one prepared file (number `file` of the load) to the maps; keys and
 // groups already there are reported, not replaced. With `seen`, every
 // message is located too.
 void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
-  auto locate = [&](FindingKind kind, hcl::Span span, std::optional<Where> first) {
-    if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, first});
+  auto locate = [&](FindingKind kind, hcl::Span span) {
+    if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
   };
   for (auto& r : p.servers) {
     if (!r.connection) {
       load.messages.push_back("invalid key: '" + r.key + "'");
-      locate(FindingKind::InvalidKey, r.label, std::nullopt);
+      locate(FindingKind::InvalidKey, r.label);
       continue;
     }
     auto [slot, added] = load.connections.try_emplace(std::move(r.key));
     if (!added) {
       load.messages.push_back("duplicate key: '" + slot->first + "'");
-      if (seen != nullptr) locate(FindingKind::DuplicateKey, r.label, seen->keys.at(&slot->first));
+      if (seen != nullptr) {
+        locate(FindingKind::DuplicateKey, r.label);
+        seen->duplicate(load.located.size() - 1, &slot->first);
+      }
       continue;
     }
     slot->second = std::move(*r.connection);
-    if (seen != nullptr) seen->keys.emplace(&slot->first, Where{file, r.label});
+    if (seen != nullptr) seen->kept(&slot->first, Where{file, r.label});
   }
   for (size_t i = 0; i < p.agNames.size(); ++i) {
     AGName& ag = p.agNames[i];
@@ -121,11 +141,14 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
     AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
     if (auto it = load.agNames.find(id); it != load.agNames.end()) {
       load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
-      if (seen != nullptr) locate(FindingKind::DuplicateAG, span, seen->agNames.at(&it->first));
+      if (seen != nullptr) {
+        locate(FindingKind::DuplicateAG, span);
+        seen->duplicate(load.located.size() - 1, &it->first);
+      }
       continue;
     }
     auto slot = load.agNames.emplace(std::move(id), std::move(ag.DisplayName)).first;
-    if (seen != nullptr) seen->agNames.emplace(&slot->first, Where{file, span});
+    if (seen != nullptr) seen->kept(&slot->first, Where{file, span});
   }
 }
 
@@ -207,6 +230,9 @@ class Collector {
     return true;
   }
 
+  // Fills in where the entries that duplicates point at came from.
+  void finish(Load& load) { seen_.resolve(load); }
+
  private:
   bool collect_;
   FirstSeen seen_;
@@ -250,6 +276,7 @@ class ParallelLoad {
       }
       if (i + 1 == kSampleFiles) reserveForMaps(blocks * (names_.size() - i - 1) / kSampleFiles);
     }
+    collector.finish(load);
     for (auto& t : helpers) t.join();
     load.files = std::move(names_);
     return load;
@@ -312,6 +339,7 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
     if (onRead) onRead(names[i]);
     if (!collector.take(readAndPrepare(fs, names[i]), i, load)) return failed(std::move(*load.error));
   }
+  collector.finish(load);
   load.files = std::move(names);
   return load;
 }

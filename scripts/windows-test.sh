@@ -68,16 +68,16 @@ cleanup_e2e() {
 }
 trap 'cleanup_e2e; wineserver -k >/dev/null 2>&1 || true' EXIT
 
-# hclexport: the worked example's legacy configuration gives exactly the
+# hclexport: the legacy configuration of three servers and one credential gives exactly the
 # server files kept beside it.
 mkdir -p "$E2E/export"
 cp "$BUILD_DIR/cmd/hclexport/hclexport.exe" "$E2E/export/"
-cp -R src/export/testdata/worked/config "$E2E/export/config"
+cp -R src/export/testdata/three_servers_one_credential/config "$E2E/export/config"
 run_bounded "$E2E/export" hclexport.exe "$E2E/export.log" "$E2E/export.status"
 echo 0 >"$E2E/zero"
 check "hclexport.exe exit status" "$E2E/zero" "$E2E/export.status"
 for f in ag_names.hcl servers.tarnwick.hcl; do
-  check "hclexport.exe servers/$f" src/export/testdata/worked/servers/$f "$E2E/export/servers/$f"
+  check "hclexport.exe servers/$f" src/export/testdata/three_servers_one_credential/servers/$f "$E2E/export/servers/$f"
 done
 
 # linter: the bundled examples, output piped (so the escape bytes stay), the

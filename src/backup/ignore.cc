@@ -1,5 +1,6 @@
 #include "backup/ignore.h"
 
+#include "base/text_file.h"
 #include "base/unicode.h"
 #include "files/files.h"
 
@@ -24,6 +25,7 @@ base::Result<std::vector<fileio::Record>> getIgnoredBackupsIn(platform::FileSyst
     if (data.error().message().rfind("open ", 0) == 0) return base::Fail(std::move(data).error().wrap("os.open"));
     return base::Fail(std::move(data).error());
   }
+  if (auto st = base::requireUtf8Text(*found, *data); !st) return base::Fail(std::move(st).error());
   fileio::Reader reader(*data, false);
   std::vector<fileio::Record> records;
   while (auto row = reader.next()) {

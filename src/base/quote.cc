@@ -12,6 +12,34 @@ constexpr char kHex[] = "0123456789abcdef";
 void hex(std::string& out, uint32_t v, int digits) {
   for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xf];
 }
+
+// An ASCII control character or DEL: a named escape where one exists, else \xHH.
+void asciiControl(std::string& out, unsigned char c) {
+  switch (c) {
+    case '\a': out += "\\a"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    case '\v': out += "\\v"; return;
+    default:
+      out += "\\x";
+      hex(out, c, 2);
+  }
+}
+
+void codePoint(std::string& out, uint32_t cp) {
+  if (cp <= 0xFFFF) {
+    out += "\\u";
+    hex(out, cp, 4);
+  } else {
+    out += "\\U";
+    hex(out, cp, 8);
+  }
+}
+
+bool isAsciiControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
 }  // namespace
 
 bool isPrintable(char32_t cp) {
@@ -42,21 +70,11 @@ std::string quote(std::string_view s) {
     auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
       ++i;
-      switch (c) {
-        case '"': out += "\\\""; continue;
-        case '\\': out += "\\\\"; continue;
-        case '\a': out += "\\a"; continue;
-        case '\b': out += "\\b"; continue;
-        case '\f': out += "\\f"; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
-        case '\v': out += "\\v"; continue;
-        default: break;
-      }
-      if (c < 0x20 || c == 0x7f) {
-        out += "\\x";
-        hex(out, c, 2);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += static_cast<char>(c);
+      } else if (isAsciiControl(c)) {
+        asciiControl(out, c);
       } else {
         out += static_cast<char>(c);
       }
@@ -72,17 +90,55 @@ std::string quote(std::string_view s) {
     }
     if (isPrintable(static_cast<char32_t>(cp))) {
       out.append(s.substr(i, n));
-    } else if (cp <= 0xFFFF) {
-      out += "\\u";
-      hex(out, static_cast<uint32_t>(cp), 4);
     } else {
-      out += "\\U";
-      hex(out, static_cast<uint32_t>(cp), 8);
+      codePoint(out, static_cast<uint32_t>(cp));
     }
     i += n;
   }
   out += '"';
   return out;
+}
+
+void appendControlsEscaped(std::string& out, std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    // Runs of plain ASCII are copied whole.
+    size_t run = i;
+    while (run < s.size()) {
+      auto c = static_cast<unsigned char>(s[run]);
+      if (c >= 0x80 || isAsciiControl(c)) break;
+      ++run;
+    }
+    out.append(s.substr(i, run - i));
+    i = run;
+    if (i == s.size()) break;
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      asciiControl(out, c);
+      ++i;
+      continue;
+    }
+    size_t n = 0;
+    int32_t cp = base::decodeRune(s.substr(i), &n);
+    if (cp < 0) {
+      // A stray byte 0x80..0x9F is a C1 control to a terminal that does not
+      // read UTF-8; other stray bytes are left for the terminal to show.
+      if (c <= 0x9f) {
+        out += "\\x";
+        hex(out, c, 2);
+      } else {
+        out += static_cast<char>(c);
+      }
+      ++i;
+      continue;
+    }
+    if (cp <= 0x9f) {
+      codePoint(out, static_cast<uint32_t>(cp));
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
 }
 
 }  // namespace base

@@ -12,6 +12,15 @@ namespace base {
 // marks, numbers, punctuation and symbols of Unicode and the blank U+0020.
 std::string quote(std::string_view s);
 
+// Appends `s` to `out` with its control characters escaped as quote()
+// escapes them and nothing else changed, so that text from files cannot
+// steer a terminal: C0 controls and DEL (\n, \t, \x1b...), C1 controls
+// U+0080..U+009F (\u009b...) and a stray byte 0x80..0x9F outside any UTF-8
+// sequence (\x9b). Backslashes, quotes, other stray bytes and every
+// printable or invisible character stay as they are, so a text without
+// controls is appended unchanged.
+void appendControlsEscaped(std::string& out, std::string_view s);
+
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);
 

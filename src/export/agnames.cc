@@ -7,42 +7,71 @@
 
 namespace hclexport {
 
-base::Result<std::string> renderAGNames(const std::vector<Record>& rows) {
-  hcl::write::Document doc;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const Record& row = rows[i];
-    if (row.size() < 3) {
-      return base::Fail(base::Error("ag_names.csv row " + std::to_string(i + 1) + " has " +
-                                    std::to_string(row.size()) + " field(s), 3 are needed: " + fileio::formatRecord(row)));
-    }
-    auto& body = doc.body().appendBlock("ag_name");
-    body.setAttribute("domain", row[0]);
-    body.setAttribute("name", row[1]);
-    body.setAttribute("display_name", row[2]);
-    doc.body().appendBlankLine();
+namespace {
+
+// The size of the parts read back one at a time: large enough that the
+// parts' fixed costs vanish, small enough that decoding one stays a few
+// megabytes.
+constexpr size_t kPartBytes = 256 * 1024;
+
+}  // namespace
+
+AGNamesFile::AGNamesFile(std::string path, uint64_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {}
+
+void AGNamesFile::add(const Record& row) {
+  const size_t index = rows_++;
+  if (shortRow_) return;
+  if (row.size() < 3) {
+    shortRow_ = base::Error("ag_names.csv row " + std::to_string(index + 1) + " has " + std::to_string(row.size()) +
+                            " field(s), 3 are needed: " + fileio::shownRecord(row));
+    return;
   }
-  return doc.render();
+  const hcl::write::AttributeRef attributes[] = {
+      {"domain", std::string_view(row[0])}, {"name", std::string_view(row[1])}, {"display_name", std::string_view(row[2])}};
+  block_.clear();
+  hcl::write::appendBlock(block_, 0, "ag_name", {}, attributes);
+  block_.push_back('\n');
+  size_ += block_.size();
+  // Past the first fault, and past the linter's limit, the rows are only
+  // checked for their length.
+  if (lost_ || size_ > maxBytes_) return;
+  text_ += block_;
+  want_.push_back(c2::AGName{hcl::write::normalText(row[0]), hcl::write::normalText(row[1]),
+                             hcl::write::normalText(row[2])});
+  if (text_.size() - partStart_ >= kPartBytes) checkPart();
+}
+
+void AGNamesFile::checkPart() {
+  if (!want_.empty()) {
+    const std::string_view part = std::string_view(text_).substr(partStart_);
+    if (auto st = checkAGNames(path_, part, want_, partRow_); !st) lost_ = std::move(st).error().wrap("readback");
+  }
+  partStart_ = text_.size();
+  partRow_ += want_.size();
+  want_.clear();
+}
+
+base::Result<std::string> AGNamesFile::finish() && {
+  if (shortRow_) return base::Fail(std::move(*shortRow_));
+  if (!lost_) checkPart();
+  if (lost_) return base::Fail(std::move(*lost_));
+  if (auto st = fitsTheLinter(path_, size_, maxBytes_); !st) return base::Fail(std::move(st).error().wrap("readback"));
+  return std::move(text_);
 }
 
 base::Result<std::string> exportAGNames(const std::string& path, const std::vector<Record>& rows) {
-  auto text = renderAGNames(rows);
-  if (!text) return text;
-  std::vector<c2::AGName> want;
-  want.reserve(rows.size());
-  for (const auto& row : rows) {
-    want.push_back(c2::AGName{hcl::write::normalText(row[0]), hcl::write::normalText(row[1]),
-                              hcl::write::normalText(row[2])});
-  }
-  if (auto st = checkAGNames(path, *text, want); !st) return base::Fail(std::move(st).error().wrap("readback"));
-  return text;
+  AGNamesFile file(path);
+  for (const auto& row : rows) file.add(row);
+  return std::move(file).finish();
 }
 
 base::Status doAGNames(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs) {
-  auto rows = fileio::ReadConfigCSV("ag_names.csv", logs.error, fs);
-  if (!rows) return base::Fail(std::move(rows).error().wrap("fileio.readconfigcsv"));
-  logs.print("AG names: " + std::to_string(rows->size()));
   const std::string path = platform::join(srvpath, "ag_names.hcl");
-  auto text = exportAGNames(path, *rows);
+  AGNamesFile file(path);
+  auto read = fileio::EachConfigCSV("ag_names.csv", logs.error, fs, [&](Record&& row) { file.add(row); });
+  if (!read) return base::Fail(std::move(read).error().wrap("fileio.readconfigcsv"));
+  logs.print("AG names: " + std::to_string(file.rows()));
+  auto text = std::move(file).finish();
   if (!text) return base::Fail(std::move(text).error());
   if (auto st = fs.writeFileAtomic(path, *text, 0600); !st) return base::Fail(std::move(st).error().wrap("os.writefile"));
   return base::Status::Ok();

@@ -1,16 +1,54 @@
 // The server export over a generated legacy store: 20,000 servers with
 // credentials and tags, and 5,000 ignored-backups rows. Measures decoding
 // the store, building the ignored-backups map, rendering the file and the
-// read-back check (everything but the disk).
+// read-back check (everything but the disk). The AG names export over
+// 200,000 CSV rows also reports its peak heap per row.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <random>
 
+#include "export/agnames.h"
 #include "export/ignored.h"
 #include "export/readback.h"
 #include "export/servers.h"
 #include "fileio/reader.h"
+
+namespace {
+
+// Heap accounting, so a benchmark can report its peak memory.
+std::atomic<size_t> gLive{0};
+std::atomic<size_t> gPeak{0};
+
+void noteAlloc(void* p) {
+  if (p == nullptr) return;
+  size_t now = gLive += malloc_usable_size(p);
+  size_t peak = gPeak.load();
+  while (now > peak && !gPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+}  // namespace
+
+void* operator new(size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  noteAlloc(p);
+  return p;
+}
+// The replaced operator new takes its memory from malloc, so free is right.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void operator delete(void* p) noexcept {
+  if (p) gLive -= malloc_usable_size(p);
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -134,6 +172,48 @@ void BM_ReadBackCheck(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(r->text.size());
 }
 BENCHMARK(BM_ReadBackCheck)->Unit(benchmark::kMillisecond);
+
+constexpr int kAGRows = 200000;
+
+std::string agNamesCsv() {
+  std::string csv = "# domain,name,display name\n";
+  for (int i = 0; i < kAGRows; ++i) {
+    csv += (i % 2 ? "CORP," : "LAB,") + std::string("AG") + std::to_string(i) + ",Group " + std::to_string(i) +
+           (i % 5 == 0 ? " (primary)" : "") + "\n";
+  }
+  return csv;
+}
+
+// The AG names export from the CSV's bytes to the checked text: reading
+// the rows, rendering and the read-back check. The peak counts what the
+// export holds beside the CSV's bytes.
+void BM_ExportAGNames(benchmark::State& state) {
+  const std::string csv = agNamesCsv();
+  size_t peakOverBase = 0;
+  size_t written = 0;
+  for (auto _ : state) {
+    const size_t base = gLive.load();
+    gPeak = base;
+    {
+      // As the program does it: each row goes into the file as it is read.
+      hclexport::AGNamesFile file("ag_names.hcl");
+      fileio::Reader reader(csv, true);
+      while (auto rec = reader.next()) file.add(rec->record);
+      auto text = std::move(file).finish();
+      if (!text) {
+        state.SkipWithError(text.error().text().c_str());
+        return;
+      }
+      written = text->size();
+    }
+    peakOverBase = std::max(peakOverBase, gPeak.load() - base);
+  }
+  state.counters["csv_MB"] = static_cast<double>(csv.size()) / 1e6;
+  state.counters["hcl_MB"] = static_cast<double>(written) / 1e6;
+  state.counters["peak_B_per_row"] = static_cast<double>(peakOverBase) / kAGRows;
+  state.counters["peak_x_csv"] = static_cast<double>(peakOverBase) / static_cast<double>(csv.size());
+}
+BENCHMARK(BM_ExportAGNames)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ BackupMap ignored2Map(const std::vector<Record>& ignored, const Print& print) {
   BackupMap bumap;
   for (const auto& row : ignored) {
     if (row.size() != 2 && row.size() != 3) {
-      print("ERROR: skipped: " + fileio::formatRecord(row));
+      print("ERROR: skipped: " + fileio::shownRecord(row));
       continue;
     }
     auto& list = bumap[c2::FixSlashes(row[1])];

@@ -13,7 +13,7 @@ TEST(Ignored2Map, PrintsSkippedRowsAndTheMap) {
   };
   const Case cases[] = {
       {"no rows", {}, "map[]\n"},
-      {"worked example",
+      {"two servers, one with two databases and one with none; a short row skipped",
        {{"x", "SQL02\\REPORTS", "Staging"}, {"x", "SQL02\\REPORTS", "Archive"}, {"x", "web03.corp.test"}, {"bad"}},
        "ERROR: skipped: [bad]\n"
        "map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"},

@@ -1,5 +1,7 @@
 #include "export/run.h"
 
+#include <utility>
+
 #include "c2/files.h"
 #include "export/agnames.h"
 #include "export/servers.h"
@@ -45,6 +47,12 @@ int run(platform::FileSystem& fs, const Logs& logs) {
   if (!srvpath) return fatal(srvpath.error());
   logs.print("'servers' path: " + *srvpath);
   if (auto st = fs.mkdirAll(*srvpath, kFolderPerm); !st) return fatal(st.error());
+  // A file its user may not write is refused as a truncating write would
+  // refuse it; both are checked first, so that neither is replaced then.
+  for (const auto& [step, name] : {std::pair{"doagnames", "ag_names.hcl"}, {"doconnections", "servers.tarnwick.hcl"}}) {
+    if (auto st = fs.checkWritable(platform::join(*srvpath, name)); !st)
+      return fatal(st.error().wrap("os.writefile").wrap(step));
+  }
   if (auto st = doAGNames(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doagnames"));
   if (auto st = doConnections(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doconnections"));
   return 0;

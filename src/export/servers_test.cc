@@ -61,7 +61,7 @@ std::string golden(const std::string& name) {
   return ss.str();
 }
 
-TEST(ExportServers, WorkedExample) {
+TEST(ExportServers, ThreeServersOneCredential) {
   auto s = store({server("db01.corp.test", "db01", "Orders", {"prod", "orders"}, kCredKey),
                   server("web03.corp.test", "web03"), server("SQL02\\REPORTS", "sql02-reports")},
                  {credential(kCredKey, "svc-monitor")});
@@ -71,7 +71,7 @@ TEST(ExportServers, WorkedExample) {
             "fqdn: db01.corp.test\n"
             "fqdn: web03.corp.test\n"
             "--\n" +
-                golden("worked/servers/servers.tarnwick.hcl"));
+                golden("three_servers_one_credential/servers/servers.tarnwick.hcl"));
 }
 
 TEST(ExportServers, Cases) {
@@ -135,19 +135,22 @@ TEST(ExportServers, Cases) {
        {},
        "fqdn: a\nfqdn: b\nc\n--\n"
        "error: readback: /x/servers/servers.tarnwick.hcl: server \"b\\nc\": label: \"b\\nc\" would not read back "
-       "unchanged"},
+       "unchanged: it holds a line break at character 2, which the configuration format cannot hold; remove or "
+       "replace it"},
       {"a tag with a double quote would break the linter's parse",
        store({server("a", "a", "", {"ok", "q\"t"})}),
        {},
        "fqdn: a\n--\n"
        "error: readback: /x/servers/servers.tarnwick.hcl: server \"a\": tags: [\"ok\", \"q\\\"t\"] would not read "
-       "back unchanged"},
+       "back unchanged: element 2 holds a double quote at character 2, which the configuration format cannot hold; "
+       "remove or replace it"},
       {"an ignore-list entry with a tab would come back changed",
        store({server("a", "a")}),
        {{"a", {"x\ty"}}},
        "fqdn: a\n--\n"
        "error: readback: /x/servers/servers.tarnwick.hcl: server \"a\": ignore_backups_list: [\"x\\ty\"] would not "
-       "read back unchanged"},
+       "read back unchanged: element 1 holds a tab at character 2, which the configuration format cannot hold; "
+       "remove or replace it"},
   };
   for (const auto& c : cases) {
     const std::string got = outcome(c.store, c.bumap);

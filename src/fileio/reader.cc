@@ -1,5 +1,7 @@
 #include "fileio/reader.h"
 
+#include "base/clip.h"
+#include "base/text_file.h"
 #include "base/unicode.h"
 
 namespace fileio {
@@ -30,6 +32,18 @@ std::string formatRecord(const Record& record) {
   return out;
 }
 
+std::string shownRecord(const Record& record) {
+  constexpr size_t kShownFields = 8;
+  std::string out = "[";
+  for (size_t i = 0; i < record.size() && i < kShownFields; ++i) {
+    if (i > 0) out += ' ';
+    out += base::clipped(record[i]);
+  }
+  if (record.size() > kShownFields) out += " \xE2\x80\xA6 (" + std::to_string(record.size()) + " fields)";
+  out += ']';
+  return out;
+}
+
 std::string ParseError::text() const {
   const char* what = "";
   switch (kind) {
@@ -43,7 +57,11 @@ std::string ParseError::text() const {
   return where + what;
 }
 
-Reader::Reader(std::string_view input, bool fixedFieldCount) : in_(input), fixed_(fixedFieldCount) {}
+Reader::Reader(std::string_view input, bool fixedFieldCount) : in_(input), fixed_(fixedFieldCount) {
+  // A byte-order mark that editors put before UTF-8 text is no data, and
+  // columns count from after it.
+  if (in_.substr(0, base::kUtf8Bom.size()) == base::kUtf8Bom) in_.remove_prefix(base::kUtf8Bom.size());
+}
 
 Reader::Line Reader::readLine() {
   Line ln;

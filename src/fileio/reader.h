@@ -13,6 +13,10 @@ using Record = std::vector<std::string>;
 // "[a b c]": the fields joined by single blanks between brackets.
 std::string formatRecord(const Record& record);
 
+// formatRecord for an error line: a field longer than a few dozen
+// characters is cut with a marker, and so is a record of very many fields.
+std::string shownRecord(const Record& record);
+
 // A malformed row, located by physical line (from 1) and byte column
 // (from 1). text() reads as the user sees it.
 struct ParseError {
@@ -32,7 +36,8 @@ struct ReadRecord {
 
 // The configuration CSV dialect over a whole text: "," between fields, "#"
 // starts a comment line, leading white space of a field dropped, quotes
-// strict, CRLF read as LF. A row with a fault still yields the fields
+// strict, CRLF read as LF, a UTF-8 byte-order mark at the very start
+// dropped. A row with a fault still yields the fields
 // completed before it, and reading goes on with the next line.
 class Reader {
  public:

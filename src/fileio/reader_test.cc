@@ -46,7 +46,11 @@ TEST(Reader, DialectWithFixedFieldCount) {
       {"quoted fields", "\"a,b\", \"c\"\"d\"\n", "[<a,b>,<c\"d>]\n"},
       {"quoted field over lines, crlf read as lf", "\"two\r\nlines\",x\r\n", "[<two\\nlines>,<x>]\n"},
       {"quoted field closed at the end of input", "\"ab\"", "[<ab>]\n"},
-      {"byte-order mark kept, no comment", "\xEF\xBB\xBF#a,b\n", "[<\xEF\xBB\xBF#a>,<b>]\n"},
+      {"byte-order mark at the start dropped", "\xEF\xBB\xBF" "corp,b\n", "[<corp>,<b>]\n"},
+      {"byte-order mark before a comment line", "\xEF\xBB\xBF#a,b\nc,d\n", "[<c>,<d>]\n"},
+      {"byte-order mark later on is data", "a\n\xEF\xBB\xBF" "b\n", "[<a>]\n[<\xEF\xBB\xBF" "b>]\n"},
+      {"columns count from after the byte-order mark", "\xEF\xBB\xBF" "x\"\n",
+       "[] parse error on line 1, column 2: bare \" in non-quoted-field\n"},
       {"bare quote keeps earlier fields, reading goes on", "x,ab\"c\nd\n",
        "[<x>] parse error on line 1, column 5: bare \" in non-quoted-field\n[<d>]\n"},
       {"text after a closing quote", "\"ab\"x,y\nd\n",
@@ -84,6 +88,11 @@ TEST(Reader, FreeFieldCount) {
 TEST(Reader, FormatRecord) {
   EXPECT_EQ(formatRecord({}), "[]");
   EXPECT_EQ(formatRecord({"a", "b c", ""}), "[a b c ]");
+  // In error lines long fields and long records are cut.
+  const std::string longField(100, 'x');
+  EXPECT_EQ(shownRecord({"a", "b c", ""}), "[a b c ]");
+  EXPECT_EQ(shownRecord({"a", longField}), "[a " + std::string(40, 'x') + "\xE2\x80\xA6 (100 characters)]");
+  EXPECT_EQ(shownRecord(Record(10, "f")), "[f f f f f f f f \xE2\x80\xA6 (10 fields)]");
 }
 
 }  // namespace

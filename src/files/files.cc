@@ -20,7 +20,7 @@ base::Result<std::string> first(platform::FileSystem& fs, const std::string& wd,
       if (c == '/') c = platform::separator();
     }
     std::string path = platform::join(dir, rel);
-    if (fs.lstat(path)) return path;
+    if (platform::lookUp(fs, path)) return path;
   }
   return base::Fail(base::Error("file does not exist", std::make_error_code(std::errc::no_such_file_or_directory)));
 }

@@ -16,8 +16,8 @@ base::Result<std::string> GetFirst(const std::vector<std::string>& files,
                                    platform::FileSystem& fs = platform::osFileSystem());
 
 // The search itself, below `wd` ("." when empty). Any entry counts, a folder
-// as well as a file; a failed look-up of any kind moves on to the next
-// candidate.
+// as well as a file, but a dangling symbolic link does not; a failed
+// look-up of any kind moves on to the next candidate.
 base::Result<std::string> first(platform::FileSystem& fs, const std::string& wd,
                                  const std::vector<std::string>& files);
 

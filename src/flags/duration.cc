@@ -15,7 +15,7 @@ constexpr uint64_t kMaxMagnitude = uint64_t{1} << 63;  // |INT64_MIN|
 // Nanoseconds per unit, or 0 for an unknown unit.
 uint64_t unitNanos(std::string_view u) {
   if (u == "ns") return 1;
-  if (u == "us" || u == "\u00b5s" || u == "\u03bcs") return 1'000;
+  if (u == "us" || u == "\u00b5s") return 1'000;
   if (u == "ms") return 1'000'000;
   if (u == "s") return 1'000'000'000;
   if (u == "m") return 60'000'000'000;

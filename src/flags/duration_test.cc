@@ -29,7 +29,6 @@ TEST(ParseDuration, Texts) {
       {"+2h45m", 9'900'000'000'000, ""},
       {"1h2m3s4ms5us6ns", 3'723'004'005'006, ""},
       {"1\xc2\xb5s", 1'000, ""},
-      {"1\xce\xbcs", 1'000, ""},
       {"1.s", 1'000'000'000, ""},
       {".5s", 500'000'000, ""},
       {"1.000000001s", 1'000'000'001, ""},
@@ -47,6 +46,8 @@ TEST(ParseDuration, Texts) {
       {"3x", 0, R"(unknown unit "x" in duration "3x")"},
       {"1 s", 0, R"(unknown unit " s" in duration "1 s")"},
       {"5S", 0, R"(unknown unit "S" in duration "5S")"},
+      // Greek small letter mu, which looks like the micro sign but is not a unit.
+      {"1\xce\xbcs", 0, "unknown unit \"\xce\xbcs\" in duration \"1\xce\xbcs\""},
       {"9223372036854775808ns", 0, R"(invalid duration "9223372036854775808ns")"},
       {"-9223372036854775809ns", 0, R"(invalid duration "-9223372036854775809ns")"},
       {"2562048h", 0, R"(invalid duration "2562048h")"},

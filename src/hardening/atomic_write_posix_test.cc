@@ -71,10 +71,10 @@ TEST(AtomicWrite, DiskFullHalfWayKeepsOldFileAndLeavesNoTemporary) {
 TEST(AtomicWrite, ExportStopsCleanlyWhenTheDiskFills) {
   const auto exe = platform::executableFolder();
   ASSERT_TRUE(exe.ok());
-  const std::string worked = "src/export/testdata/worked/";
+  const std::string fixture = "src/export/testdata/three_servers_one_credential/";
   Tree before;
   for (const char* name : {"ag_names.csv", "connections.json", "ignoredBackups.csv"})
-    before[std::string("config/") + name] = sourceFile(worked + "config/" + name);
+    before[std::string("config/") + name] = sourceFile(fixture + "config/" + name);
   before["servers/servers.tarnwick.hcl"] = "earlier\n";
 
   testsupport::TempDir dir;
@@ -92,7 +92,7 @@ TEST(AtomicWrite, ExportStopsCleanlyWhenTheDiskFills) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(last, "doconnections: os.writefile: write " + *exe + "/servers/servers.tarnwick.hcl: file too large");
   Tree want = before;
-  want["servers/ag_names.hcl"] = sourceFile(worked + "servers/ag_names.hcl");
+  want["servers/ag_names.hcl"] = sourceFile(fixture + "servers/ag_names.hcl");
   EXPECT_EQ(readTree(dir.path()), want);
 }
 

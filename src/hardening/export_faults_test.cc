@@ -16,12 +16,12 @@ namespace {
 using Fault = testsupport::FaultyFileSystem::Fault;
 using Op = testsupport::FaultyFileSystem::Op;
 
-const char* const kWorked = "src/export/testdata/worked/";
+const char* const kThreeServers = "src/export/testdata/three_servers_one_credential/";
 
 Tree inputs() {
   Tree t;
   for (const char* name : {"ag_names.csv", "connections.json", "ignoredBackups.csv"})
-    t[std::string("config/") + name] = sourceFile(std::string(kWorked) + "config/" + name);
+    t[std::string("config/") + name] = sourceFile(std::string(kThreeServers) + "config/" + name);
   return t;
 }
 
@@ -33,8 +33,8 @@ struct Outputs {
 const Outputs kEarlier = {"earlier ag_names.hcl\n", "earlier servers.tarnwick.hcl\n"};
 
 Outputs written() {
-  return {sourceFile(std::string(kWorked) + "servers/ag_names.hcl"),
-          sourceFile(std::string(kWorked) + "servers/servers.tarnwick.hcl")};
+  return {sourceFile(std::string(kThreeServers) + "servers/ag_names.hcl"),
+          sourceFile(std::string(kThreeServers) + "servers/servers.tarnwick.hcl")};
 }
 
 TEST(ExportFaults, OneErrorEarlierFilesKeptNoTemporaries) {

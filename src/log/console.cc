@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "log/timefmt.h"
+#include "platform/console.h"
 
 namespace logging {
 
@@ -29,8 +31,11 @@ std::string Logger::line(Level level, const LocalTime& t, std::string_view messa
   out += "\x1b[0m[";
   out += clockText(t);
   out += "] ";
-  out += message;
-  size_t width = base::runeCount(message);
+  // Text from files (names, keys, paths) must not reach the terminal as
+  // control sequences; the padding counts what is shown.
+  const size_t start = out.size();
+  base::appendControlsEscaped(out, message);
+  size_t width = base::runeCount(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;
@@ -44,10 +49,12 @@ void Logger::log(Level level, std::string_view message) {
   out_.write(text.data(), static_cast<std::streamsize>(text.size()));
   out_.flush();
   if (!out_) {
-    // The stream keeps no system reason for a failed write; say what failed.
+    // The system's reason where the stream's buffer kept it; else only
+    // that the stream failed.
+    std::error_code reason = platform::lastWriteError(out_);
+    if (!reason) reason = std::make_error_code(std::io_errc::stream);
     out_.clear();
-    std::string note = "Failed to write to log, " +
-                       base::reasonText(std::make_error_code(std::io_errc::stream)) + "\n";
+    std::string note = "Failed to write to log, " + base::reasonText(reason) + "\n";
     err_.write(note.data(), static_cast<std::streamsize>(note.size()));
     err_.flush();
   }

@@ -20,6 +20,7 @@ void exitNow(int status);
 
 // The levelled, coloured console log. Every line reads
 //   ESC "[36mINFO" ESC "[0m[15:04:05] " message-padded-to-44 " " "\n"
+// with the message's control characters escaped (base::appendControlsEscaped),
 // and reaches `out` in one write under a lock, so lines from several threads
 // never mix. The current level starts at info.
 class Logger {

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace logging {
 namespace {
 
@@ -34,8 +36,18 @@ TEST(ConsoleLog, LineBytes) {
        "\x1b[31mERRO\x1b[0m[14:03:07] duplicate key: 'sql01'" + std::string(22, ' ') + " \n"},
       {Level::Trace, "watching: /w/a.hcl: a.hcl\n",
        "\x1b[37mTRAC\x1b[0m[14:03:07] watching: /w/a.hcl: a.hcl" + std::string(19, ' ') + " \n"},
+      // One line feed at the end is dropped; any other is shown escaped, so
+      // a message never makes two lines.
       {Level::Debug, "two line feeds\n\n",
-       "\x1b[37mDEBU\x1b[0m[14:03:07] two line feeds\n" + std::string(29, ' ') + " \n"},
+       "\x1b[37mDEBU\x1b[0m[14:03:07] two line feeds\\n" + std::string(28, ' ') + " \n"},
+      // Control sequences from a file are shown, not obeyed; padding counts
+      // the escaped text.
+      {Level::Error, "invalid key: '\x1b]0;PWNED\x07 x'",
+       "\x1b[31mERRO\x1b[0m[14:03:07] invalid key: '\\x1b]0;PWNED\\a x'" + std::string(13, ' ') +
+           " \n"},
+      {Level::Trace, "c2: read: /srv/\xc2\x9b" "2Jx.hcl\tcaf\xc3\xa9",
+       "\x1b[37mTRAC\x1b[0m[14:03:07] c2: read: /srv/\\u009b2Jx.hcl\\tcaf\xc3\xa9" +
+           std::string(10, ' ') + " \n"},
       // 44 code points of which 4 are two bytes each: no padding.
       {Level::Warning, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(40, 'x'),
        "\x1b[33mWARN\x1b[0m[14:03:07] \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(40, 'x') +
@@ -107,6 +119,32 @@ TEST(ConsoleLog, FailedWriteIsReportedAndTheNextLineIsTried) {
   log.log(Level::Error, "lost too");
   EXPECT_EQ(err.str(),
             "Failed to write to log, iostream error\nFailed to write to log, iostream error\n");
+}
+
+// A stream buffer that refuses every write with a system reason, as
+// standard output on a full disk does.
+class FullBuf : public platform::ReasonBuf {
+ protected:
+  int_type overflow(int_type) override {
+    lastError_ = std::make_error_code(std::errc::no_space_on_device);
+    return traits_type::eof();
+  }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    lastError_ = std::make_error_code(std::errc::no_space_on_device);
+    return 0;
+  }
+};
+
+TEST(ConsoleLog, FailedWriteGivesTheSystemsReason) {
+  FullBuf full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  Logger log(out, err, fixedTime);
+  log.log(Level::Info, "lost");
+  log.log(Level::Error, "lost too");
+  EXPECT_EQ(err.str(),
+            "Failed to write to log, no space left on device\n"
+            "Failed to write to log, no space left on device\n");
 }
 
 // Lines written from several threads at once arrive whole.

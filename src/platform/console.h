@@ -1,6 +1,8 @@
 #pragma once
 
 #include <ostream>
+#include <streambuf>
+#include <system_error>
 
 namespace platform {
 
@@ -10,7 +12,22 @@ namespace platform {
 // On a Windows console that does not interpret them, they become the
 // console's text colours: parameter 0 restores the colours of start-up, and
 // other escape sequences are dropped. A failed write sets the stream's
-// badbit. The first call decides; later calls return the same stream.
+// badbit, and lastWriteError() gives the system's reason. The first call
+// decides; later calls return the same stream.
 std::ostream& colourStdout();
+
+// A stream buffer that keeps the system's reason for its last failed write
+// (a stream's own state says only that a write failed).
+class ReasonBuf : public std::streambuf {
+ public:
+  std::error_code lastError() const { return lastError_; }
+
+ protected:
+  std::error_code lastError_;
+};
+
+// The reason the last failed write to `out` failed, when its buffer is a
+// ReasonBuf; an empty code otherwise or when nothing has failed.
+std::error_code lastWriteError(const std::ostream& out);
 
 }  // namespace platform

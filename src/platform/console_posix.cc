@@ -1,9 +1,55 @@
-#include <iostream>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/console.h"
 
 namespace platform {
 
-std::ostream& colourStdout() { return std::cout; }
+namespace {
+
+// Hands every write straight to file descriptor 1, so a failure is seen
+// with its reason while errno still holds it.
+class StdoutBuf final : public ReasonBuf {
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    const char c = traits_type::to_char_type(ch);
+    return writeAll(&c, 1) ? ch : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return writeAll(s, static_cast<size_t>(n)) ? n : 0;
+  }
+
+ private:
+  bool writeAll(const char* s, size_t n) {
+    lastError_ = {};
+    while (n > 0) {
+      const ssize_t done = ::write(STDOUT_FILENO, s, n);
+      if (done < 0) {
+        if (errno == EINTR) continue;
+        lastError_ = std::error_code(errno, std::generic_category());
+        return false;
+      }
+      if (done == 0) {  // nothing taken and no reason: stop rather than spin
+        lastError_ = std::make_error_code(std::errc::io_error);
+        return false;
+      }
+      s += done;
+      n -= static_cast<size_t>(done);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::ostream& colourStdout() {
+  // Live for the whole process, like std::cout.
+  static StdoutBuf buf;
+  static std::ostream stream(&buf);
+  return stream;
+}
 
 }  // namespace platform

@@ -16,9 +16,12 @@ namespace platform {
 
 namespace {
 
+// The reason for a write that took nothing without saying why.
+std::error_code failure() { return std::make_error_code(std::errc::io_error); }
+
 // Collects what the stream is given and, at each flush, writes it to the
 // console as runs of text in their colours.
-class ConsoleBuf final : public std::streambuf {
+class ConsoleBuf final : public ReasonBuf {
  public:
   ConsoleBuf(HANDLE console, WORD initial) : console_(console), sgr_(initial) {}
 
@@ -37,6 +40,7 @@ class ConsoleBuf final : public std::streambuf {
   }
 
   int sync() override {
+    lastError_ = {};
     if (buffer_.empty()) return 0;
     // A UTF-8 character cut at the end waits for its remaining bytes.
     size_t keep = 0;
@@ -59,7 +63,9 @@ class ConsoleBuf final : public std::streambuf {
       while (ok && done < w.size()) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(w.size() - done, 8192));
-        ok = WriteConsoleW(console_, w.data() + done, chunk, &written, nullptr) != 0 && written > 0;
+        const BOOL wrote = WriteConsoleW(console_, w.data() + done, chunk, &written, nullptr);
+        ok = wrote != 0 && written > 0;
+        if (!ok) lastError_ = wrote == 0 ? win::lastError() : failure();
         done += written;
       }
       if (!ok) break;
@@ -77,17 +83,65 @@ class ConsoleBuf final : public std::streambuf {
   std::string buffer_;
 };
 
+// Hands every write straight to the standard output handle, bytes as they
+// are ("\n" included), keeping the system's reason for a failure.
+class HandleBuf final : public ReasonBuf {
+ public:
+  explicit HandleBuf(HANDLE out) : out_(out) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    const char c = traits_type::to_char_type(ch);
+    return writeAll(&c, 1) ? ch : traits_type::eof();
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return writeAll(s, static_cast<size_t>(n)) ? n : 0;
+  }
+
+ private:
+  bool writeAll(const char* s, size_t n) {
+    lastError_ = {};
+    while (n > 0) {
+      DWORD written = 0;
+      const DWORD chunk = static_cast<DWORD>(std::min<size_t>(n, 1 << 20));
+      if (!WriteFile(out_, s, chunk, &written, nullptr)) {
+        lastError_ = win::lastError();
+        return false;
+      }
+      if (written == 0) {
+        lastError_ = failure();
+        return false;
+      }
+      s += written;
+      n -= written;
+    }
+    return true;
+  }
+
+  HANDLE out_;
+};
+
+std::ostream* handleStream(HANDLE out) {
+  // Lives for the whole process, like std::cout.
+  static HandleBuf buf(out);
+  static std::ostream stream(&buf);
+  return &stream;
+}
+
 std::ostream* chooseStream() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (out == nullptr || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) {
-    // A file or a pipe: the bytes go out as they are, "\n" included.
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    // No standard output at all: the runtime's stream reports the failures.
     _setmode(_fileno(stdout), _O_BINARY);
     return &std::cout;
   }
-  if (SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
-    _setmode(_fileno(stdout), _O_BINARY);
-    return &std::cout;
+  DWORD mode = 0;
+  // A file or a pipe, or a console that reads the sequences itself.
+  if (!GetConsoleMode(out, &mode) ||
+      SetConsoleMode(out, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return handleStream(out);
   }
   CONSOLE_SCREEN_BUFFER_INFO info{};
   WORD initial = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;

@@ -33,10 +33,25 @@ class FileSystem {
 
   // Replaces `path` with `data` atomically: a temporary file in the same
   // folder, flushed to disk and renamed over the target. An existing target
-  // keeps its permission bits; a new one gets `perm`. On failure the old
-  // file is untouched and no temporary file is left behind.
+  // keeps its permission bits, owner and group; a new one gets `perm`. A
+  // symbolic link at `path` is written through: the file it points to is
+  // replaced (the temporary file lies beside that file) and the link stays.
+  // A target the running user may not write is refused as creating or
+  // truncating it would be (checkWritable). On failure the old file is
+  // untouched and no temporary file is left behind.
   virtual base::Status writeFileAtomic(const std::string& path, std::string_view data,
                                        uint32_t perm) = 0;
+
+  // Whether writeFileAtomic may replace `path`: fine when nothing is there
+  // or the running user may write the file (through a link, the file it
+  // points to); otherwise the error that opening it for writing gives,
+  // "open <path>: permission denied". Lets a caller that replaces several
+  // files check them all before it replaces the first. A file system
+  // without permissions takes every path.
+  virtual base::Status checkWritable(const std::string& path) {
+    (void)path;
+    return base::Status::Ok();
+  }
 
   // Creates a folder and its missing parents; an existing folder is fine.
   virtual base::Status mkdirAll(const std::string& path, uint32_t perm) = 0;
@@ -44,6 +59,11 @@ class FileSystem {
   // Facts of one entry, not following a symbolic link. A missing entry
   // gives an error whose notFound() is true.
   virtual base::Result<FileInfo> lstat(const std::string& path) = 0;
+
+  // Facts of the entry a path leads to, following symbolic links. A
+  // dangling link gives an error whose notFound() is true, as a missing
+  // entry does. A file system without links answers as lstat.
+  virtual base::Result<FileInfo> stat(const std::string& path) { return lstat(path); }
 
   // The entries of a folder in ascending byte order of their names.
   virtual base::Result<std::vector<FileInfo>> readDir(const std::string& path) = 0;
@@ -62,6 +82,12 @@ inline constexpr uint64_t kMaxReadBytes = uint64_t{256} << 20;
 // The error for a file over kMaxReadBytes:
 // "read <path>: file is larger than 256 MiB".
 base::Error fileTooLarge(std::string_view path);
+
+// Whether an entry exists at `path`, as a look-up for a file to read asks
+// it: lstat, and for a symbolic link also the entry it leads to, so that a
+// dangling link counts as missing. Errors are lstat's ("lstat <path>: ..."),
+// or stat's for a link ("stat <path>: ...").
+base::Result<FileInfo> lookUp(FileSystem& fs, const std::string& path);
 
 // The real file system of this machine.
 FileSystem& osFileSystem();

@@ -48,6 +48,54 @@ bool writeAll(int fd, std::string_view data) {
   return true;
 }
 
+std::string folderOf(const std::string& path) {
+  auto pos = path.find_last_of('/');
+  if (pos == std::string::npos) return ".";
+  return pos == 0 ? "/" : path.substr(0, pos);
+}
+
+// The text of a symbolic link.
+bool readLink(const std::string& path, std::string& out) {
+  std::vector<char> buf(256);
+  for (;;) {
+    ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < buf.size()) {
+      out.assign(buf.data(), static_cast<size_t>(n));
+      return true;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+// The path that is no symbolic link at the end of the chain of links that
+// starts at `path` (`path` itself when it is none), whether or not a file
+// is there. The links' folders are not resolved: the file that replaces the
+// target is made beside it through the same folders.
+base::Result<std::string> finalPath(const std::string& path) {
+  constexpr int kMaxLinks = 40;  // as the system's own limit for one look-up
+  std::string at = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string link;
+    if (!readLink(at, link)) return base::Fail(base::systemError("readlink", path, lastError()));
+    at = !link.empty() && link.front() == '/' ? link : join(folderOf(at), link);
+  }
+  return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::too_many_symbolic_link_levels)));
+}
+
+// An existing `target` (reached from `path`) that the running user may not
+// write, or a folder, refused as opening it for writing would be.
+base::Status writable(const std::string& path, const std::string& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return base::Fail(base::systemError("open", path, lastError()));
+  return base::Status::Ok();
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
@@ -88,16 +136,18 @@ class PosixFileSystem final : public FileSystem {
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data,
                                uint32_t perm) override {
-    std::string dir = ".";
-    if (auto pos = path.find_last_of('/'); pos != std::string::npos) dir = pos == 0 ? "/" : path.substr(0, pos);
+    auto resolved = finalPath(path);
+    if (!resolved) return base::Fail(std::move(resolved).error());
+    const std::string& target = *resolved;
     mode_t mode = static_cast<mode_t>(perm);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode))
-        return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
-      mode = st.st_mode & 07777;
+    struct stat old {};
+    const bool existing = ::stat(target.c_str(), &old) == 0;
+    if (existing) {
+      if (auto st = writable(path, target); !st) return st;
+      mode = old.st_mode & 07777;
     }
-    std::string tmp = join(dir, "." + std::string(baseName(path)) + ".tmp-XXXXXX");
+    const std::string dir = folderOf(target);
+    std::string tmp = join(dir, "." + std::string(baseName(target)) + ".tmp-XXXXXX");
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back('\0');
     Fd f;
@@ -110,6 +160,17 @@ class PosixFileSystem final : public FileSystem {
       return base::Fail(base::systemError(op, path, code));
     };
     if (!writeAll(f.fd, data)) return fail("write");
+    // The owner and group first: changing them may clear the set-id bits
+    // that the mode then puts back.
+    if (existing) {
+      struct stat mine {};
+      if (::fstat(f.fd, &mine) != 0) return fail("stat");
+      if (mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) {
+        if (::fchown(f.fd, mine.st_uid != old.st_uid ? old.st_uid : static_cast<uid_t>(-1),
+                     mine.st_gid != old.st_gid ? old.st_gid : static_cast<gid_t>(-1)) != 0)
+          return fail("chown");
+      }
+    }
     if (::fchmod(f.fd, mode) != 0) return fail("chmod");
     if (::fsync(f.fd) != 0) return fail("sync");
     if (::close(f.fd) != 0) {
@@ -117,11 +178,25 @@ class PosixFileSystem final : public FileSystem {
       return fail("close");
     }
     f.fd = -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("rename");
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return fail("rename");
     Fd d;
     d.fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d.fd >= 0) ::fsync(d.fd);  // best effort: the rename is already done
     return base::Status::Ok();
+  }
+
+  base::Status checkWritable(const std::string& path) override {
+    auto resolved = finalPath(path);
+    if (!resolved) return base::Fail(std::move(resolved).error());
+    struct stat st {};
+    if (::stat(resolved->c_str(), &st) != 0) return base::Status::Ok();
+    return writable(path, *resolved);
+  }
+
+  base::Result<FileInfo> stat(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return base::Fail(base::systemError("stat", path, lastError()));
+    return infoOf(std::string(baseName(path)), st);
   }
 
   base::Status mkdirAll(const std::string& path, uint32_t perm) override {

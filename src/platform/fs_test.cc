@@ -1,12 +1,15 @@
 #include "platform/fs.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace platform {
 namespace {
@@ -136,6 +139,187 @@ TEST(WriteFileAtomic, FailureLeavesOldFileAndNoTemporary) {
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(*fs.readFile(t.path("a.hcl")), "old");
   EXPECT_EQ(fs.readDir(t.path())->size(), 1u);
+}
+
+// The entries of a folder, "name" or "name -> link text", one a line.
+std::string listing(const std::string& dir) {
+  std::string out;
+  auto entries = osFileSystem().readDir(dir);
+  if (!entries) return entries.error().text();
+  for (const auto& e : *entries) {
+    out += e.name;
+    if (e.isSymlink) {
+      std::error_code ec;
+      out += " -> " + stdfs::read_symlink(dir + "/" + e.name, ec).string();
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+std::string contentOf(const std::string& path) {
+  auto r = osFileSystem().readFile(path);
+  return r ? *r : r.error().text();
+}
+
+TEST(WriteFileAtomic, WritesThroughSymbolicLinksAndKeepsThem) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> setup;
+    std::string top;   // the folder holding the link, afterwards
+    std::string real;  // the folder "real", afterwards
+  };
+  const Case cases[] = {
+      {"relative link",
+       [](const TempDir& t) {
+         t.write("real/a.hcl", "old");
+         ASSERT_EQ(::symlink("real/a.hcl", t.path("out.hcl").c_str()), 0);
+       },
+       "out.hcl -> real/a.hcl\nreal\n", "a.hcl\n"},
+      {"absolute link to a link",
+       [](const TempDir& t) {
+         t.write("real/a.hcl", "old");
+         ASSERT_EQ(::symlink(t.path("real/a.hcl").c_str(), t.path("real/b.hcl").c_str()), 0);
+         ASSERT_EQ(::symlink("real/b.hcl", t.path("out.hcl").c_str()), 0);
+       },
+       "out.hcl -> real/b.hcl\nreal\n", "a.hcl\nb.hcl -> " + std::string("TMP") + "/real/a.hcl\n"},
+      {"dangling link: its target is created",
+       [](const TempDir& t) {
+         ASSERT_TRUE(osFileSystem().mkdirAll(t.path("real"), 0700).ok());
+         ASSERT_EQ(::symlink("real/a.hcl", t.path("out.hcl").c_str()), 0);
+       },
+       "out.hcl -> real/a.hcl\nreal\n", "a.hcl\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    c.setup(t);
+    ASSERT_TRUE(osFileSystem().writeFileAtomic(t.path("out.hcl"), "new", 0600).ok()) << c.name;
+    EXPECT_EQ(contentOf(t.path("real/a.hcl")), "new") << c.name;
+    EXPECT_EQ(listing(t.path()), c.top) << c.name;
+    std::string real = c.real;
+    if (auto at = real.find("TMP"); at != std::string::npos) real.replace(at, 3, t.path());
+    EXPECT_EQ(listing(t.path("real")), real) << c.name;
+  }
+}
+
+TEST(WriteFileAtomic, LinkLoopIsRefused) {
+  TempDir t;
+  ASSERT_EQ(::symlink("b", t.path("a").c_str()), 0);
+  ASSERT_EQ(::symlink("a", t.path("b").c_str()), 0);
+  auto st = osFileSystem().writeFileAtomic(t.path("a"), "x", 0600);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().text(), "open " + t.path("a") + ": too many levels of symbolic links");
+  EXPECT_EQ(listing(t.path()), "a -> b\nb -> a\n");
+}
+
+// Runs `fn` in a child process as the user and group `id` (only when this
+// process is root; otherwise as itself) and returns its text.
+std::string runAs(uid_t id, const std::function<std::string()>& fn) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "pipe failed";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    std::string out;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0)) {
+      out = "cannot switch user";
+    } else {
+      out = fn();
+    }
+    ssize_t n = ::write(fds[1], out.data(), out.size());
+    ::_exit(n == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return out;
+}
+
+constexpr uid_t kOther = 65534;  // the unprivileged "nobody" of most systems
+
+// A file its user may not write stays as it is: the rename would need only
+// the folder's permission, but a truncating write would have been refused.
+TEST(WriteFileAtomic, ReadOnlyFileIsRefusedLikeATruncatingWrite) {
+  TempDir t;
+  t.write("ro.hcl", "old");
+  t.write("rw.hcl", "old");
+  ::chmod(t.path("ro.hcl").c_str(), 0444);
+  ASSERT_EQ(::symlink("ro.hcl", t.path("link.hcl").c_str()), 0);
+  if (::geteuid() == 0) {
+    // As root every file is writable: the folder and files go to another
+    // user, who then runs the write.
+    for (const char* rel : {"", "ro.hcl", "rw.hcl"}) ASSERT_EQ(::chown(t.path(rel).c_str(), kOther, kOther), 0);
+  }
+  const std::string got = runAs(kOther, [&] {
+    auto& fs = osFileSystem();
+    auto text = [](const base::Status& st) { return st.ok() ? std::string("ok") : st.error().text(); };
+    return text(fs.writeFileAtomic(t.path("ro.hcl"), "new", 0600)) + "\n" +
+           text(fs.writeFileAtomic(t.path("link.hcl"), "new", 0600)) + "\n" +
+           text(fs.checkWritable(t.path("ro.hcl"))) + "\n" + text(fs.checkWritable(t.path("rw.hcl"))) + "\n" +
+           text(fs.checkWritable(t.path("none.hcl"))) + "\n" +
+           text(fs.writeFileAtomic(t.path("rw.hcl"), "new", 0600)) + "\n";
+  });
+  EXPECT_EQ(got, "open " + t.path("ro.hcl") + ": permission denied\n" +
+                     "open " + t.path("link.hcl") + ": permission denied\n" +
+                     "open " + t.path("ro.hcl") + ": permission denied\nok\nok\nok\n");
+  EXPECT_EQ(contentOf(t.path("ro.hcl")), "old");
+  EXPECT_EQ(contentOf(t.path("rw.hcl")), "new");
+  EXPECT_EQ(listing(t.path()), "link.hcl -> ro.hcl\nro.hcl\nrw.hcl\n");
+}
+
+TEST(WriteFileAtomic, ReplacedFileKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  TempDir t;
+  t.write("a.hcl", "old");
+  ASSERT_EQ(::chown(t.path("a.hcl").c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(t.path("a.hcl").c_str(), 0640), 0);
+  ASSERT_TRUE(osFileSystem().writeFileAtomic(t.path("a.hcl"), "new", 0600).ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(t.path("a.hcl").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOther);
+  EXPECT_EQ(st.st_gid, kOther);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(contentOf(t.path("a.hcl")), "new");
+}
+
+// A user who may write a file of another owner through its group cannot
+// give the new file that owner: the write is refused, the old file kept.
+TEST(WriteFileAtomic, OwnerThatCannotBeKeptIsAnError) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a file of another owner in a folder of this user needs root";
+  TempDir t;
+  t.write("a.hcl", "old");
+  ASSERT_EQ(::chown(t.path().c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chown(t.path("a.hcl").c_str(), 0, kOther), 0);
+  ASSERT_EQ(::chmod(t.path("a.hcl").c_str(), 0664), 0);
+  const std::string got = runAs(kOther, [&] {
+    auto st = osFileSystem().writeFileAtomic(t.path("a.hcl"), "new", 0600);
+    return st.ok() ? std::string("ok") : st.error().text();
+  });
+  EXPECT_EQ(got, "chown " + t.path("a.hcl") + ": operation not permitted");
+  EXPECT_EQ(contentOf(t.path("a.hcl")), "old");
+  EXPECT_EQ(listing(t.path()), "a.hcl\n");
+}
+
+TEST(LookUp, DanglingLinkCountsAsMissing) {
+  TempDir t;
+  t.write("a.txt", "");
+  ASSERT_EQ(::symlink("a.txt", t.path("good").c_str()), 0);
+  ASSERT_EQ(::symlink("none", t.path("dangling").c_str()), 0);
+  auto& fs = osFileSystem();
+  auto good = lookUp(fs, t.path("good"));
+  ASSERT_TRUE(good.ok());
+  EXPECT_TRUE(good->isSymlink);
+  auto dangling = lookUp(fs, t.path("dangling"));
+  ASSERT_FALSE(dangling.ok());
+  EXPECT_TRUE(dangling.error().notFound());
+  EXPECT_EQ(dangling.error().text(), "stat " + t.path("dangling") + ": no such file or directory");
+  auto missing = lookUp(fs, t.path("none"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().text(), "lstat " + t.path("none") + ": no such file or directory");
 }
 
 TEST(MkdirAll, CreatesParentsAndAcceptsExisting) {

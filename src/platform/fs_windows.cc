@@ -62,6 +62,45 @@ bool writeAll(HANDLE h, std::string_view data) {
   return true;
 }
 
+// The file a link (a reparse point) at `path` leads to; `path` itself for
+// any other entry and for a missing one.
+base::Result<std::string> finalPath(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return path;
+  Handle h(CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!h.valid()) return base::Fail(base::systemError("open", path, win::lastError()));
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h.get(), buf.data(), static_cast<DWORD>(buf.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return base::Fail(base::systemError("open", path, win::lastError()));
+    if (n < buf.size()) return win::utf8(std::wstring_view(buf.data(), n));
+    buf.resize(n + 1);
+  }
+}
+
+// An existing target (reached from `path`) that may not be written: a
+// folder, a file with the read-only attribute, or one whose access list
+// refuses the running user. Opening it for writing without truncating
+// changes nothing.
+base::Status writable(const std::string& path, const std::wstring& target, DWORD attributes) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
+  if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
+  Handle probe(CreateFileW(target.c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!probe.valid()) {
+    auto code = win::lastError();
+    if (code == std::errc::permission_denied) return base::Fail(base::systemError("open", path, code));
+  }
+  return base::Status::Ok();
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
@@ -97,21 +136,21 @@ class WindowsFileSystem final : public FileSystem {
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data,
                                uint32_t perm) override {
-    const std::wstring target = wide(path);
+    auto resolved = finalPath(path);
+    if (!resolved) return base::Fail(std::move(resolved).error());
+    const std::wstring target = wide(*resolved);
     const DWORD existing = GetFileAttributesW(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0)
-      return base::Fail(
-          base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
-    const bool readOnly = existing != INVALID_FILE_ATTRIBUTES
-                              ? (existing & FILE_ATTRIBUTE_READONLY) != 0
-                              : (perm & 0200) == 0;
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+      if (auto st = writable(path, target, existing); !st) return st;
+    }
+    const bool readOnly = existing == INVALID_FILE_ATTRIBUTES && (perm & 0200) == 0;
 
-    const std::string dir = folderOf(path);
+    const std::string dir = folderOf(*resolved);
     static std::atomic<unsigned> counter{0};
     std::wstring tmp;
     Handle f;
     for (int attempt = 0; attempt < 100 && !f.valid(); ++attempt) {
-      const std::string name = "." + std::string(baseName(path)) + ".tmp-" +
+      const std::string name = "." + std::string(baseName(*resolved)) + ".tmp-" +
                                std::to_string(GetCurrentProcessId()) + "-" +
                                std::to_string(GetTickCount64()) + "-" +
                                std::to_string(counter.fetch_add(1));
@@ -123,30 +162,54 @@ class WindowsFileSystem final : public FileSystem {
     }
     if (!f.valid()) return base::Fail(base::systemError("open", path, win::lastError()));
 
-    auto fail = [&](const char* op) {
-      auto code = win::lastError();
+    auto discard = [&] {
       f.reset();
       SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(tmp.c_str());
+    };
+    auto fail = [&](const char* op) {
+      auto code = win::lastError();
+      discard();
       return base::Fail(base::systemError(op, path, code));
     };
     if (!writeAll(f.get(), data)) return fail("write");
     if (!FlushFileBuffers(f.get())) return fail("sync");
     if (!f.reset()) return fail("close");
-    if (readOnly && !SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_READONLY)) return fail("chmod");
-    // A read-only target refuses to be replaced; it gets its attribute back
-    // through the temporary file, which already carries it.
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0)
-      SetFileAttributesW(target.c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    if (!MoveFileExW(tmp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      auto code = win::lastError();
-      if (existing != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(target.c_str(), existing);
-      SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(tmp.c_str());
-      return base::Fail(base::systemError("rename", path, code));
+    if (existing == INVALID_FILE_ATTRIBUTES) {
+      if (readOnly && !SetFileAttributesW(tmp.c_str(), FILE_ATTRIBUTE_READONLY)) return fail("chmod");
+      if (!MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail("rename");
+      return base::Status::Ok();
     }
+    // Replacing keeps the old file's owner, access list and attributes: the
+    // new content takes them over, as a truncating write would have kept them.
+    // Without the flag that ignores merge errors, a file whose access list
+    // cannot be carried over is refused and stays as it was.
+    if (!ReplaceFileW(target.c_str(), tmp.c_str(), nullptr, 0, nullptr, nullptr)) return fail("rename");
     return base::Status::Ok();
+  }
+
+  base::Status checkWritable(const std::string& path) override {
+    auto resolved = finalPath(path);
+    if (!resolved) return base::Fail(std::move(resolved).error());
+    const std::wstring target = wide(*resolved);
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    if (existing == INVALID_FILE_ATTRIBUTES) return base::Status::Ok();
+    return writable(path, target, existing);
+  }
+
+  base::Result<FileInfo> stat(const std::string& path) override {
+    // Opening follows a link to its target; a folder opens only with the
+    // backup flag.
+    Handle h(CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!h.valid()) return base::Fail(base::systemError("stat", path, win::lastError()));
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(h.get(), &data))
+      return base::Fail(base::systemError("stat", path, win::lastError()));
+    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh,
+                  data.nFileSizeLow, data.ftLastWriteTime);
   }
 
   base::Status mkdirAll(const std::string& path, uint32_t perm) override {

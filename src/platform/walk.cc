@@ -45,6 +45,14 @@ base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& vi
   return walkWith(fs, &FileSystem::listDir, root, visit);
 }
 
+base::Result<FileInfo> lookUp(FileSystem& fs, const std::string& path) {
+  auto info = fs.lstat(path);
+  if (!info || !info->isSymlink) return info;
+  auto target = fs.stat(path);
+  if (!target) return base::Fail(std::move(target).error());
+  return info;
+}
+
 base::Error fileTooLarge(std::string_view path) {
   return base::Error("read " + std::string(path) + ": file is larger than " +
                      std::to_string(kMaxReadBytes >> 20) + " MiB",

@@ -141,15 +141,28 @@ TEST(WindowsFileSystem, ModificationTimesKeepTheirHundredNanoseconds) {
   }
 }
 
-TEST(WindowsFileSystem, ReadOnlyAttributeIsTheModeAndSurvivesReplacement) {
+TEST(WindowsFileSystem, ReadOnlyAttributeIsTheModeAndRefusesReplacement) {
   TempDir t;
   auto& fs = osFileSystem();
   ASSERT_TRUE(fs.writeFileAtomic(t.path("rw.hcl"), "one", 0600).ok());
   ASSERT_TRUE(fs.writeFileAtomic(t.path("ro.hcl"), "one", 0400).ok());
   EXPECT_EQ(fs.lstat(t.path("rw.hcl"))->mode, 0666u);
   EXPECT_EQ(fs.lstat(t.path("ro.hcl"))->mode, 0444u);
-  ASSERT_TRUE(fs.writeFileAtomic(t.path("ro.hcl"), "two", 0600).ok());
-  EXPECT_EQ(*fs.readFile(t.path("ro.hcl")), "two");
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("rw.hcl"), "two", 0400).ok());
+  EXPECT_EQ(*fs.readFile(t.path("rw.hcl")), "two");
+  EXPECT_EQ(fs.lstat(t.path("rw.hcl"))->mode, 0666u);
+  // The read-only attribute protects the file as a truncating write would
+  // find it protected.
+  const std::string refused = "open " + t.path("ro.hcl") + ": permission denied";
+  auto st = fs.writeFileAtomic(t.path("ro.hcl"), "two", 0600);
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error().text(), refused);
+  auto check = fs.checkWritable(t.path("ro.hcl"));
+  ASSERT_FALSE(check.ok());
+  EXPECT_EQ(check.error().text(), refused);
+  EXPECT_TRUE(fs.checkWritable(t.path("rw.hcl")).ok());
+  EXPECT_TRUE(fs.checkWritable(t.path("none.hcl")).ok());
+  EXPECT_EQ(*fs.readFile(t.path("ro.hcl")), "one");
   EXPECT_EQ(fs.lstat(t.path("ro.hcl"))->mode, 0444u);
   // Nothing but the two files is left in the folder.
   auto entries = fs.readDir(t.path());

@@ -12,7 +12,8 @@ namespace settings {
 // "executableFolder".
 const base::Result<std::string>& ExecutableFolder();
 
-// Guards the connections file for the whole package: readers share it.
+// Guards the connections file for the whole package: reads share it, the
+// write of the file holds it alone.
 std::shared_mutex& mu();
 
 }  // namespace settings

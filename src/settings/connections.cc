@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "base/text_file.h"
 #include "settings/app.h"
 
 namespace settings {
@@ -18,6 +19,7 @@ Connections newConnections() { return Connections{}; }
 
 base::Status save(const Connections& c, platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
   if (!exeFolder) return base::Fail(exeFolder.error().wrap("executableFolder"));
+  std::unique_lock lock(mu());
   auto st = fs.writeFileAtomic(storePath(*exeFolder), encode(c), 0600);
   if (!st) return base::Fail(std::move(st).error().wrap("writefile"));
   return base::Status::Ok();
@@ -26,16 +28,18 @@ base::Status save(const Connections& c, platform::FileSystem& fs, const base::Re
 ReadResult ReadConnections(platform::FileSystem& fs) { return readConnectionsIn(fs, ExecutableFolder()); }
 
 ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
-  std::shared_lock lock(mu());
   ReadResult r{newConnections(), std::nullopt};
   if (!exeFolder) {
     r.error = exeFolder.error().wrap("executableFolder");
     return r;
   }
   const std::string path = storePath(*exeFolder);
-  // Only a missing file is handled here; any other failure of the look-up
-  // shows up again, with its reason, when the file is read.
-  if (auto info = fs.lstat(path); !info && info.error().notFound()) {
+  std::shared_lock lock(mu());
+  // Only a missing file (or a dangling link) is handled here; any other
+  // failure of the look-up shows up again, with its reason, when the file
+  // is read.
+  if (auto info = platform::lookUp(fs, path); !info && info.error().notFound()) {
+    lock.unlock();  // save writes under the exclusive lock
     auto st = save(r.connections, fs, exeFolder);
     if (!st) r.error = std::move(st).error().wrap("save");
     return r;
@@ -43,6 +47,10 @@ ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::s
   auto data = fs.readFile(path);
   if (!data) {
     r.error = std::move(data).error().wrap("readfile");
+    return r;
+  }
+  if (auto utf8 = base::requireUtf8Text(path, *data); !utf8) {
+    r.error = std::move(utf8).error().wrap("unmarshal");
     return r;
   }
   auto st = decode(*data, r.connections);

@@ -51,7 +51,7 @@ ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::s
 Connections newConnections();
 
 // Writes the whole store to config/connections.json below `exeFolder` with
-// permission 0600; the config folder is not created.
+// permission 0600, holding mu() exclusively; the config folder is not created.
 base::Status save(const Connections& c, platform::FileSystem& fs, const base::Result<std::string>& exeFolder);
 
 // The file's JSON text of a store: tab indentation, members in record order,

@@ -108,6 +108,24 @@ TEST(Decode, Rules) {
       {"nesting too deep", std::string(1001, '[') + std::string(1001, ']'), "",
        "json: nesting deeper than 1000 levels"},
       {"deep nesting in an unknown member", R"({"x": )" + std::string(999, '[') + std::string(999, ']') + "}", "", ""},
+      {"numbers out of range in unused members are ignored",
+       R"({"unknownMember": 1e400, "servers": {"s": {"FQDN": "h", "other": -1E+400, "more": [)" +
+           std::string(400, '9') + R"(, 1e-400]}}})",
+       "server s: FQDN=h\n", ""},
+      {"a number out of range in a used member is a kind mismatch",
+       R"({"servers": {"s": {"trustedConnection": 1e400, "FQDN": "h"}}})", "server s: FQDN=h\n",
+       "json: cannot decode a number into SQLServer.trustedConnection, which takes a boolean"},
+      {"the parser's positions stay true after a number is replaced",
+       R"({"x": 1e400, "servers": {)", "",
+       "parse error at line 1, column 26: syntax error while parsing object key - unexpected end of input; "
+       "expected string literal"},
+      {"a malformed number is still refused", R"({"x": 1e400e1})", "", "number overflow"},
+      {"lone surrogates become U+FFFD, pairs stay",
+       R"({"servers": {"s": {"login": "x\ud800y", "FQDN": "\uDC00\ud83d\ude00\ud800\ud800\udc00z",
+           "\ud800": 1}}})",
+       "server s: FQDN=\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xF0\x90\x80\x80z login=x\xEF\xBF\xBDy\n", ""},
+      {"a byte-order mark before the store", "\xEF\xBB\xBF" R"({"servers": {"s": {"FQDN": "h"}}})",
+       "server s: FQDN=h\n", ""},
       {"empty input", "", "",
        "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
        "'{', or a literal"},
@@ -210,6 +228,13 @@ TEST(ReadConnections, Failures) {
     EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
               "unmarshal: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
               "input; expected '[', '{', or a literal\n");
+  }
+  {
+    TempDir t;  // saved as UTF-16
+    t.write("config/connections.json", std::string("\xFF\xFE{\0}\0", 6));
+    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
+              "unmarshal: " + t.path("config/connections.json") +
+                  " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it as UTF-8\n");
   }
   {
     TempDir t;

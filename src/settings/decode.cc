@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <exception>
 
 #include "base/unicode.h"
@@ -423,11 +425,118 @@ class StoreDecoder final : public nlohmann::json_sax<nlohmann::json> {
   std::vector<std::string> items_;
 };
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `t` is a number as the JSON grammar writes one.
+bool jsonNumber(std::string_view t) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < t.size() && isDigit(t[i])) ++i;
+    return i > from;
+  };
+  if (i < t.size() && t[i] == '-') ++i;
+  if (i < t.size() && t[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// The value of four hexadecimal digits at the front of `s`, or -1.
+int hex4(std::string_view s) {
+  if (s.size() < 4) return -1;
+  int v = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    const char c = s[i];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+bool highSurrogate(int v) { return v >= 0xD800 && v <= 0xDBFF; }
+bool lowSurrogate(int v) { return v >= 0xDC00 && v <= 0xDFFF; }
+
+// The JSON grammar allows two things the parser refuses: a number beyond
+// the range of a double, and a \u escape of half a surrogate pair. No
+// number is used by the store, so each such number becomes a 0 followed by
+// blanks; each lone surrogate escape becomes \ufffd, the replacement
+// character. Both keep every byte's place, so the parser's positions stay
+// true. Nothing (no copy) when the text holds neither.
+std::optional<std::string> tamed(std::string_view json) {
+  std::optional<std::string> out;
+  auto edit = [&](size_t at, size_t len, char first) {
+    if (!out) out.emplace(json);
+    out->replace(at, len, len, ' ');
+    (*out)[at] = first;
+  };
+  size_t i = 0;
+  const size_t n = json.size();
+  while (i < n) {
+    const char c = json[i];
+    if (c == '"') {
+      for (++i; i < n && json[i] != '"';) {
+        if (json[i] != '\\') {
+          ++i;
+          continue;
+        }
+        const int v = i + 1 < n && json[i + 1] == 'u' ? hex4(json.substr(i + 2)) : -1;
+        if (v < 0) {
+          i += 2;  // any other escape; a malformed one is the parser's to report
+          continue;
+        }
+        if (highSurrogate(v) && i + 7 < n && json[i + 6] == '\\' && json[i + 7] == 'u' &&
+            lowSurrogate(hex4(json.substr(i + 8)))) {
+          i += 12;
+          continue;
+        }
+        if (highSurrogate(v) || lowSurrogate(v)) {
+          if (!out) out.emplace(json);
+          out->replace(i, 6, "\\ufffd");
+        }
+        i += 6;
+      }
+      ++i;
+      continue;
+    }
+    if (c == '-' || isDigit(c)) {
+      size_t j = i;
+      while (j < n && (isDigit(json[j]) || json[j] == '-' || json[j] == '+' || json[j] == '.' || json[j] == 'e' ||
+                       json[j] == 'E'))
+        ++j;
+      const std::string_view token = json.substr(i, j - i);
+      if (jsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr)))
+        edit(i, token.size(), '0');
+      i = j;
+      continue;
+    }
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace
 
 base::Status decode(std::string_view json, Connections& c) {
   Connections work = c;
   StoreDecoder decoder(work);
+  const std::optional<std::string> fixed = tamed(json);
+  if (fixed) json = *fixed;
   bool parsed = false;
   try {
     parsed = nlohmann::json::sax_parse(json, &decoder);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/clip.h"
+
 namespace settings {
 
 namespace {
@@ -83,7 +85,7 @@ base::Result<UUID> ParseUUID(std::string_view text) {
       text.remove_prefix(kURN.size());
       return text.size() == 32 ? fromDigits(text) : fromCanonical(text);
     default:
-      return base::Fail(base::Error("uuid: incorrect UUID length: " + std::string(text)));
+      return base::Fail(base::Error("uuid: incorrect UUID length: " + base::clipped(text)));
   }
 }
 

@@ -20,6 +20,7 @@ TEST(ParseUUID, FormsAndErrors) {
       {"00000000-0000-0000-0000-000000000000", "00000000-0000-0000-0000-000000000000"},
       {"", "uuid: incorrect UUID length: "},
       {"3f2b8c4e-5a6d", "uuid: incorrect UUID length: 3f2b8c4e-5a6d"},
+      {std::string(100000, 'a'), "uuid: incorrect UUID length: " + std::string(40, 'a') + "\xE2\x80\xA6 (100000 characters)"},
       {"3f2b8c4e_5a6d-4e7f-8a9b-0c1d2e3f4a5b", "uuid: incorrect UUID format 3f2b8c4e_5a6d-4e7f-8a9b-0c1d2e3f4a5b"},
       {"(3f2b8c4e-5a6d-4e7f-8a9b-0c1d2e3f4a5b)", "uuid: incorrect UUID format (3f2b8c4e-5a6d-4e7f-8a9b-0c1d2e3f4a5b)"},
       {"{3f2b8c4e-5a6d-4e7f_8a9b-0c1d2e3f4a5b}", "uuid: incorrect UUID format 3f2b8c4e-5a6d-4e7f_8a9b-0c1d2e3f4a5b"},

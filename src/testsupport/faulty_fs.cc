@@ -77,6 +77,19 @@ base::Result<platform::FileInfo> FaultyFileSystem::lstat(const std::string& path
   return r;
 }
 
+// Links and permissions are the inner file system's: no faults of their own.
+base::Result<platform::FileInfo> FaultyFileSystem::stat(const std::string& path) {
+  auto r = inner_.stat(inward(path));
+  if (!r) return base::Fail(outward(r.error()));
+  return r;
+}
+
+base::Status FaultyFileSystem::checkWritable(const std::string& path) {
+  auto st = inner_.checkWritable(inward(path));
+  if (!st) return base::Fail(outward(st.error()));
+  return st;
+}
+
 base::Result<std::vector<platform::FileInfo>> FaultyFileSystem::readDir(const std::string& path) {
   if (const Fault* f = match(Op::ReadDir, path)) return base::Fail(refusal(*f, path));
   auto r = inner_.readDir(inward(path));

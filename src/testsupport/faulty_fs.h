@@ -43,6 +43,8 @@ class FaultyFileSystem final : public platform::FileSystem {
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override;
   base::Status mkdirAll(const std::string& path, uint32_t perm) override;
   base::Result<platform::FileInfo> lstat(const std::string& path) override;
+  base::Result<platform::FileInfo> stat(const std::string& path) override;
+  base::Status checkWritable(const std::string& path) override;
   base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override;
 
  private:

@@ -53,7 +53,9 @@ std::vector<Event> compare(const Snapshot& before, const Snapshot& after, int li
       created.push_back({&path, &facts});
       continue;
     }
-    if (old->second.mtimeNs != facts.mtimeNs) {
+    // A file truncated and written again within one tick of the file
+    // system's clock keeps its time; its size still tells the change.
+    if (old->second.mtimeNs != facts.mtimeNs || old->second.size != facts.size) {
       out.push_back({Op::Write, path, path, facts});
       if (full()) return out;
     }

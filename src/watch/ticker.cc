@@ -45,8 +45,26 @@ std::string tickText(const TickStamp& t) {
   return out;
 }
 
-Ticker::Ticker(Hub& hub, std::chrono::nanoseconds period, TickClock clock)
-    : hub_(hub), period_(period), clock_(std::move(clock)), thread_([this] { run(); }) {}
+namespace {
+
+class SteadyTimer final : public TickTimer {
+ public:
+  std::chrono::nanoseconds now() override { return std::chrono::steady_clock::now().time_since_epoch(); }
+  bool waitUntil(Hub& hub, std::unique_lock<std::mutex>& lk, std::chrono::nanoseconds deadline,
+                 const std::function<bool()>& stopped) override {
+    return hub.waitFor(lk, deadline - now(), stopped);
+  }
+};
+
+}  // namespace
+
+TickTimer& steadyTimer() {
+  static SteadyTimer timer;
+  return timer;
+}
+
+Ticker::Ticker(Hub& hub, std::chrono::nanoseconds period, TickClock clock, TickTimer& timer)
+    : hub_(hub), period_(period), clock_(std::move(clock)), timer_(timer), thread_([this] { run(); }) {}
 
 Ticker::~Ticker() {
   stop();
@@ -66,15 +84,14 @@ void Ticker::stop() {
 }
 
 void Ticker::run() {
-  using Clock = std::chrono::steady_clock;
   auto lk = hub_.lock();
-  auto due = Clock::now();
+  auto due = timer_.now();
+  const std::function<bool()> stopped = [this] { return stopped_; };
   for (;;) {
     // Wait out the rest of this period, measured from the previous due time
     // so the ticks keep a fixed rhythm whatever the receiver does.
-    auto wait = period_ - std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due);
-    if (hub_.waitFor(lk, wait, [&] { return stopped_; })) return;
-    auto late = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - due);
+    if (timer_.waitUntil(hub_, lk, due + period_, stopped)) return;
+    auto late = timer_.now() - due;
     // Skip the due times that a stall (of this task or the machine) missed.
     due += period_ * (late / period_);
     if (!pending_) {

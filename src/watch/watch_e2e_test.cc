@@ -104,6 +104,15 @@ TEST(WatchE2E, EachChangeGivesOneEventAndOnePass) {
   const Case cases[] = {
       {"saved", {"a.hcl"}, [](const Fixture& f) { f.touch("servers/a.hcl"); },
        {R"(FILE "a.hcl" WRITE [{}/a.hcl])"}, {"a.hcl"}},
+      // New content under the old time, put in place in one step so that no
+      // scan sees a half-done change.
+      {"rewritten, time kept", {"a.hcl"},
+       [](const Fixture& f) {
+         f.dir.write("a.new", "# saved again\nserver \"a\" {}\n");
+         stdfs::last_write_time(f.dir.path("a.new"), stdfs::last_write_time(f.dir.path("servers/a.hcl")));
+         f.rename("a.new", "servers/a.hcl");
+       },
+       {R"(FILE "a.hcl" WRITE [{}/a.hcl])"}, {"a.hcl"}},
       {"renamed", {"a.hcl"}, [](const Fixture& f) { f.rename("servers/a.hcl", "servers/b.hcl"); },
        {R"(FILE "a.hcl" RENAME [{}/b.hcl])"}, {"b.hcl"}},
       {"moved to a subfolder", {"a.hcl", "sub/y.hcl"},

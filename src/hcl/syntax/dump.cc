@@ -204,6 +204,17 @@ void put(std::string& out, const Expr* e) {
   }
 }
 
+void putBody(std::string& out, const Body& body, int indent);
+
+void putBlock(std::string& out, const Block& b, int indent) {
+  std::string pad(static_cast<size_t>(indent) * 2, ' ');
+  out += pad + b.type;
+  for (const auto& l : b.labels) out += ' ' + base::quote(l);
+  out += " {\n";
+  putBody(out, b.body, indent + 1);
+  out += pad + "}\n";
+}
+
 void putBody(std::string& out, const Body& body, int indent) {
   std::string pad(static_cast<size_t>(indent) * 2, ' ');
   for (const Attribute* a : body.attributes) {
@@ -213,13 +224,7 @@ void putBody(std::string& out, const Body& body, int indent) {
     put(out, a->expr);
     out += '\n';
   }
-  for (const Block* b : body.blocks) {
-    out += pad + b->type;
-    for (const auto& l : b->labels) out += ' ' + base::quote(l);
-    out += " {\n";
-    putBody(out, b->body, indent + 1);
-    out += pad + "}\n";
-  }
+  for (const Block* b : body.blocks) putBlock(out, *b, indent);
 }
 
 }  // namespace
@@ -233,6 +238,12 @@ std::string dump(const Expr& e) {
 std::string dump(const Body& body) {
   std::string out;
   putBody(out, body, 0);
+  return out;
+}
+
+std::string dump(const Block& block) {
+  std::string out;
+  putBlock(out, block, 0);
   return out;
 }
 

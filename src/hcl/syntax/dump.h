@@ -10,5 +10,6 @@ namespace hcl::syntax {
 // operations are bracketed, literals quoted, traversal steps spelled out.
 std::string dump(const Expr& e);
 std::string dump(const Body& body);
+std::string dump(const Block& block);  // as the block reads inside dump(body)
 
 }  // namespace hcl::syntax

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/unicode.h"
+#include "hcl/write/expression.h"
 #include "hcl/write/quote.h"
 
 namespace hcl::write {
@@ -30,17 +31,19 @@ void appendList(std::string& out, const StringList& list) {
 
 void appendFlag(std::string& out, bool flag) { out += flag ? "true" : "false"; }
 
-void appendValue(std::string& out, const Value& value) {
+void appendValue(std::string& out, const Value& value, size_t indent) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     appendQuoted(out, *text);
   } else if (const auto* list = std::get_if<StringList>(&value)) {
     appendList(out, *list);
+  } else if (const auto* flag = std::get_if<bool>(&value)) {
+    appendFlag(out, *flag);
   } else {
-    appendFlag(out, std::get<bool>(value));
+    appendExpression(out, std::get<hcl::Value>(value), indent);
   }
 }
 
-void appendValue(std::string& out, const ValueRef& value) {
+void appendValue(std::string& out, const ValueRef& value, size_t /*indent*/) {
   if (const auto* text = std::get_if<std::string_view>(&value)) {
     appendQuoted(out, *text);
   } else if (const auto* list = std::get_if<const StringList*>(&value)) {
@@ -57,7 +60,7 @@ void appendAttribute(std::string& out, size_t indent, size_t runWidth, std::stri
   out += name;
   out.append(runWidth - indent - width(name) + 1, ' ');
   out += "= ";
-  appendValue(out, value);
+  appendValue(out, value, indent);
   out.push_back('\n');
 }
 
@@ -103,7 +106,25 @@ void Body::setValue(std::string_view name, Value value) {
   items_.emplace_back(Attribute{std::string(name), std::move(value)});
 }
 
+base::Status Body::setAttribute(std::string_view name, const hcl::Value& value) {
+  if (auto s = checkWritable(value); !s) return base::Fail(std::move(s).error().wrap(name));
+  setValue(name, value);
+  return base::Status::Ok();
+}
+
 void Body::appendBlankLine() { items_.emplace_back(BlankLine{}); }
+
+void Body::appendComment(std::string_view text) {
+  const std::string normal = normalText(text);
+  std::string_view rest = normal;
+  for (;;) {
+    const size_t end = rest.find_first_of("\r\n");
+    items_.emplace_back(Comment{std::string(rest.substr(0, end))});
+    if (end == std::string_view::npos) return;
+    const size_t next = rest.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+    rest.remove_prefix(next);
+  }
+}
 
 void Body::render(std::string& out, int depth) const {
   const size_t indent = kIndent * static_cast<size_t>(depth);
@@ -128,6 +149,16 @@ void Body::render(std::string& out, int depth) const {
     }
     inRun = false;
     if (std::holds_alternative<BlankLine>(item)) {
+      out.push_back('\n');
+      continue;
+    }
+    if (const auto* comment = std::get_if<Comment>(&item)) {
+      out.append(indent, ' ');
+      out.push_back('#');
+      if (!comment->line.empty()) {
+        out.push_back(' ');
+        out += comment->line;
+      }
       out.push_back('\n');
       continue;
     }

@@ -7,18 +7,25 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
+#include "hcl/eval/value.h"
+
 // Builds HCL native-syntax documents and renders them in one fixed layout:
-// two-space indentation, `=` aligned within each run of attribute lines,
-// quoted strings escaped for the native syntax, line feeds only.
+// two-space indentation, `=` aligned within each run of attribute lines
+// (a blank line, comment or block ends a run), quoted strings escaped for
+// the native syntax, line feeds only. Values of several lines follow the
+// layout of expression.h.
 namespace hcl::write {
 
 using StringList = std::vector<std::string>;
-using Value = std::variant<std::string, StringList, bool>;
+// What an attribute holds: the three shapes the exporter writes, or any
+// value of the expression language.
+using Value = std::variant<std::string, StringList, bool, hcl::Value>;
 
 struct Block;
 
-// An ordered list of attributes, nested blocks and blank lines. Each
-// attribute name occurs at most once.
+// An ordered list of attributes, nested blocks, blank lines and comments.
+// Each attribute name occurs at most once.
 class Body {
  public:
   Body();
@@ -38,8 +45,14 @@ class Body {
   void setAttribute(std::string_view name, const char* text) { setValue(name, std::string(text)); }
   void setAttribute(std::string_view name, StringList list) { setValue(name, std::move(list)); }
   void setAttribute(std::string_view name, bool flag) { setValue(name, flag); }
+  // Any value: numbers, null, tuples, objects... Refused, leaving the body
+  // as it was, when checkWritable refuses it.
+  [[nodiscard]] base::Status setAttribute(std::string_view name, const hcl::Value& value);
 
   void appendBlankLine();
+  // Appends a comment: one "# " line per line of `text` ("\n", "\r\n" or
+  // "\r" end a line), its text normalised as strings are (normalText).
+  void appendComment(std::string_view text);
 
   bool empty() const { return items_.empty(); }
 
@@ -52,7 +65,10 @@ class Body {
     Value value;
   };
   struct BlankLine {};
-  using Item = std::variant<BlankLine, Attribute, std::unique_ptr<Block>>;
+  struct Comment {
+    std::string line;
+  };
+  using Item = std::variant<BlankLine, Attribute, std::unique_ptr<Block>, Comment>;
 
   void setValue(std::string_view name, Value value);
 

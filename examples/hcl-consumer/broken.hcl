@@ -1,0 +1,6 @@
+nmae = "typo"
+port = "many" + 1
+
+server "db01" {
+  tags = "prod"
+}

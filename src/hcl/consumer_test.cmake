@@ -1,0 +1,40 @@
+# Installs the build into a fresh prefix, configures and builds the consumer
+# example against that installation alone, runs it on its example files and
+# compares what it prints (standard output, then standard error) and its exit
+# status with the expected texts beside them.
+foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX)
+  if(NOT DEFINED ${_var})
+    message(FATAL_ERROR "consumer test: ${_var} is not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(_prefix ${WORK_DIR}/prefix)
+
+function(step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 240)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "consumer test: ${ARGN}\nfailed (${_rc}):\n${_out}\n${_err}")
+  endif()
+endfunction()
+
+step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_prefix})
+step(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
+     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${_prefix} -DCMAKE_BUILD_TYPE=Release
+     "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+
+set(_failed "")
+foreach(_case example broken)
+  execute_process(COMMAND ${WORK_DIR}/build/hcl_consumer ${_case}.hcl
+                  WORKING_DIRECTORY ${EXAMPLE_DIR}
+                  RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 60)
+  set(_got "exit ${_rc}\n-- stdout\n${_out}-- stderr\n${_err}")
+  file(READ ${EXAMPLE_DIR}/${_case}.out _want)
+  if(NOT _got STREQUAL _want)
+    string(APPEND _failed "${_case}.hcl:\n-- want\n${_want}-- got\n${_got}\n")
+  endif()
+endforeach()
+if(_failed)
+  message(FATAL_ERROR "consumer test: output differs\n${_failed}")
+endif()

@@ -1,0 +1,26 @@
+#pragma once
+
+// Reading HCL native syntax: a whole file into a syntax tree (or block by
+// block through a sink), or one expression. A parse always gives a tree,
+// partial when the input has mistakes, and its diagnostics beside it.
+//
+//   hcl::Parsed p = hcl::parseConfig(bytes, "servers.hcl");
+//   if (p.diags.hasErrors()) std::cerr << p.diags.text() << "\n";
+//   for (const hcl::syntax::Block* b : p.file->body.blocks) ...
+
+#include "hcl/diagnostic.h"
+#include "hcl/pos.h"
+#include "hcl/syntax/ast.h"
+#include "hcl/syntax/dump.h"
+#include "hcl/syntax/parser.h"
+
+namespace hcl {
+
+using syntax::BlockSink;
+using syntax::dump;
+using syntax::File;
+using syntax::Parsed;
+using syntax::parseConfig;
+using syntax::parseExpression;
+
+}  // namespace hcl

@@ -1,0 +1,3 @@
+ident_label plain "quoted" {}
+escaped "a\\b \"q\"" {}
+empty_label "" {}

@@ -1,0 +1,3 @@
+a = name
+b = "hello ${who}"
+c = upper("x")

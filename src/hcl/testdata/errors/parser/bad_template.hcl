@@ -1,0 +1,3 @@
+a = "%{ if true }no end"
+b = "${"
+c = "%{ endif }"

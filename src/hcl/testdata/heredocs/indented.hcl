@@ -1,0 +1,7 @@
+block {
+  text = <<-EOT
+    indented
+      more
+    back
+    EOT
+}

@@ -1,0 +1,9 @@
+int      = 42
+zero     = 0
+negative = -7
+decimal  = 3.14159
+trailing = 1.50
+exponent = 1e3
+small    = 2.5E-3
+signed   = 1e+2
+big      = 123456789012345678901234567890

@@ -1,0 +1,6 @@
+plain    = "hello"
+escapes  = "tab\there\nnew line, quote \" and backslash \\"
+unicode  = "\u00e9 \U0001F600"
+literal  = "$${not a template} %%{nor this}"
+lone     = "a $ b % c"
+empty    = ""

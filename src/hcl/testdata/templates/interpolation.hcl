@@ -1,0 +1,5 @@
+sum      = "1 + 2 = ${1 + 2}"
+wrapped  = "${true}"
+wrap_num = "${40 + 2}"
+mixed    = "a${"b"}c"
+nested   = "outer ${"inner ${"deepest"}"}"

@@ -1,0 +1,4 @@
+left    = "hello ${~ "world" }"
+right   = "${"hello" ~} !"
+both    = "a  %{ if true ~}  b  %{~ endif }  c"
+between = "${"hello" ~}${" world"}"

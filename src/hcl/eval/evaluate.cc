@@ -36,7 +36,7 @@ Span nameSpan(const Expr& e) {
 }  // namespace
 
 void Evaluator::error(Span at, std::string summary, std::string detail) {
-  diags_->error(ranges_.range(at), std::move(summary), std::move(detail));
+  diags_->error(src_.range(at), std::move(summary), std::move(detail));
 }
 
 void Evaluator::exhausted(Span at, const char* detail) {
@@ -44,7 +44,7 @@ void Evaluator::exhausted(Span at, const char* detail) {
   stopped_ = true;
   // Kept apart so that it is reported even when it arises in a branch whose
   // diagnostics are dropped.
-  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, ranges_.range(at), std::nullopt};
+  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, src_.range(at), std::nullopt};
 }
 
 Value Evaluator::run(const Expr& e) {

@@ -7,7 +7,6 @@
 
 #include "hcl/diagnostic.h"
 #include "hcl/eval/evaluate.h"
-#include "hcl/eval/ranges.h"
 #include "hcl/eval/value.h"
 #include "hcl/syntax/ast.h"
 
@@ -23,7 +22,7 @@ class Evaluator {
   static constexpr size_t kMaxSteps = 500'000;
   static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
 
-  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : ranges_(src), ctx_(ctx), diags_(&diags) {}
+  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src), ctx_(ctx), diags_(&diags) {}
 
   // Evaluates `e`, then reports a limit that stopped the evaluation.
   Value run(const syntax::Expr& e);
@@ -83,7 +82,7 @@ class Evaluator {
     Value value;
   };
 
-  RangeFinder ranges_;
+  const Source& src_;
   const EvalContext* ctx_;
   Diagnostics* diags_;
   std::vector<Local> locals_;

@@ -56,7 +56,7 @@ TEST(BadInput, LongLinesAndGarbage) {
       {"# " + std::string(big, '\xFF') + "\na = 1\n", "no diagnostics"},
       {"a = 1\n" + std::string(big, '\xFF'),
        "f.hcl:2,1-2: Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is "
-       "selected in your editor., and 1000 other diagnostic(s)"},
+       "selected in your editor., and 1 other diagnostic(s)"},
       {"a = " + repeat("@", big),
        "f.hcl:1,5-6: Invalid character; This character is not used within the language., and 1000 other "
        "diagnostic(s)"},

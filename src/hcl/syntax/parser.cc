@@ -12,9 +12,7 @@ namespace hcl::syntax {
 Parser::Parser(File& file)
     : file_(file),
       src_(file.bytes),
-      scanner_(file.bytes),
-      scanLoc_(*file.source),
-      loc_(*file.source) {
+      scanner_(file.bytes) {
   newlines_.push_back(true);
 }
 
@@ -119,6 +117,18 @@ void Parser::skipToEnd() {
   }
 }
 
+namespace {
+
+// Whether this occurrence of a character that usually comes in pairs opens
+// a pair: the first and the third are told of, none after them.
+bool tellOfPair(int& told) {
+  bool tell = told % 2 == 0;
+  if (told <= 2) ++told;
+  return tell;
+}
+
+}  // namespace
+
 void Parser::checkToken(const Token& t) {
   const char* summary = "Invalid character";
   const char* detail = nullptr;
@@ -144,9 +154,11 @@ void Parser::checkToken(const Token& t) {
       detail = "\"**\" is not a supported operator. Exponentiation is not supported as an operator.";
       break;
     case Tok::Backtick:
+      if (!tellOfPair(toldBacktick_)) return;
       detail = "The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" syntax, like \"<<EOT\".";
       break;
     case Tok::Apostrophe:
+      if (!tellOfPair(toldApostrophe_)) return;
       detail = "Single quotes are not valid. Use double quotes (\") to enclose strings.";
       break;
     case Tok::Semicolon:
@@ -154,6 +166,8 @@ void Parser::checkToken(const Token& t) {
                "separate items in collection values.";
       break;
     case Tok::BadUtf8:
+      if (toldBadUtf8_ > 0) return;
+      toldBadUtf8_ = 1;
       summary = "Invalid character encoding";
       detail = "All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is selected in your editor.";
       break;
@@ -177,7 +191,7 @@ void Parser::checkToken(const Token& t) {
       return;
   }
   if (scanDiags_.size() >= kMaxDiagnostics) return;
-  scanDiags_.error(scanLoc_.range(t.span()), summary, detail);
+  scanDiags_.error(file_.source->range(t.span()), summary, detail);
 }
 
 // ---- diagnostics ----------------------------------------------------------
@@ -186,7 +200,7 @@ void Parser::error(Span subject, std::string summary, std::string detail) {
   ++errors_;
   // After giving up on deep nesting, what follows is noise.
   if (diags_.size() >= kMaxDiagnostics || tooDeepReported_) return;
-  diags_.error(loc_.range(subject), std::move(summary), std::move(detail));
+  diags_.error(file_.source->range(subject), std::move(summary), std::move(detail));
 }
 
 // Refuses nesting beyond kMaxNesting: reports once and gives up on the rest

@@ -244,9 +244,10 @@ Expr* Parser::parseTraversals(Expr* from) {
         read();
         Token close = read();
         if (close.type != Tok::CBrack && !recovery_) {
+          // The report points where the search for the bracket ended.
+          close = recover(Tok::CBrack);
           error(close.span(), "Missing close bracket on splat index",
                 "The star for a full splat operator must be immediately followed by a closing bracket (\"]\").");
-          close = recover(Tok::CBrack);
         }
         Expr* item = make(ExprKind::AnonSymbol, between(open.span(), close.span()));
         DepthGuard guard(*this);
@@ -265,8 +266,9 @@ Expr* Parser::parseTraversals(Expr* from) {
       if (!recovery_) {
         close = read();
         if (close.type != Tok::CBrack) {
-          error(close.span(), "Missing close bracket on index", "The index operator must end with a closing bracket (\"]\").");
+          // The report points where the search for the bracket ended.
           close = recover(Tok::CBrack);
+          error(close.span(), "Missing close bracket on index", "The index operator must end with a closing bracket (\"]\").");
         }
       } else {
         close = recover(Tok::CBrack);

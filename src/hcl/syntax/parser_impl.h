@@ -8,7 +8,6 @@
 
 #include "hcl/diagnostic.h"
 #include "hcl/syntax/ast.h"
-#include "hcl/syntax/locator.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
 
@@ -128,8 +127,11 @@ class Parser {
   size_t errors_ = 0;  // every error found, kept or not
   int depth_ = 0;
   bool tooDeepReported_ = false;
+  // Characters reported so far that are reported only some of the times
+  // they occur: a pair of backticks or single quotes is one mistake, and a
+  // file that is not UTF-8 says so once.
+  int toldBacktick_ = 0, toldApostrophe_ = 0, toldBadUtf8_ = 0;
   Diagnostics scanDiags_, diags_;
-  Locator scanLoc_, loc_;
   // Scratch space of templates being read; nested templates stack on top.
   std::vector<TPart> tparts_;
   std::string litBuf_;

@@ -237,8 +237,11 @@ Span Parser::parseTemplateParts(Tok end) {
       }
       default: {
         if (!recovery_) error(next.span(), "Unterminated template string", "No closing marker was found for the string.");
-        if (next.type == Tok::Eof) return next.span();
-        return recover(end).span();
+        if (next.type != Tok::Eof) return recover(end).span();
+        // Whatever encloses the string is unclosed too: that is the same
+        // mistake, already reported.
+        recovery_ = true;
+        return next.span();
       }
     }
   }

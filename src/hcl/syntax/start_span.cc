@@ -11,9 +11,11 @@ Span startSpan(const Expr& expr) {
         if (e->parts.empty()) return Span{e->openSpan.end, e->openSpan.end};
         e = e->parts.front();
         continue;
+      case ExprKind::Splat:
+        // The splat marker, "[*]" or ".*", stands for the whole expression.
+        return e->openSpan;
       case ExprKind::Binary:
       case ExprKind::Conditional:
-      case ExprKind::Splat:
       case ExprKind::Parens:
       case ExprKind::ObjectKey:
         if (!e->a) return e->span;

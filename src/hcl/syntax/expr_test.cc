@@ -224,7 +224,8 @@ TEST(ParseExpression, TemplateDiagnostics) {
 TEST(StartSpan, ByKind) {
   const Case cases[] = {
       {"\"abc\"", "e.hcl:1,2-5"},
-      {"\"\"", "e.hcl:1,2-2"},
+      {"\"\"", "e.hcl:1,3-3"},
+      {"(\"\")", "e.hcl:1,4-4"},
       {"\"${x}\"", "e.hcl:1,1-7"},
       {"\"a${x}\"", "e.hcl:1,2-3"},
       {"<<EOT\nline one\nline two\nEOT\n", "e.hcl:2,1-4,1"},

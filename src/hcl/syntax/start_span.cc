@@ -8,6 +8,8 @@ Span startSpan(const Expr& expr) {
   for (;;) {
     switch (e->kind) {
       case ExprKind::Template:
+        // An empty quoted string: the point after its closing quote.
+        if (e->parts.empty() && !e->heredoc) return Span{e->span.end, e->span.end};
         if (e->parts.empty()) return Span{e->openSpan.end, e->openSpan.end};
         e = e->parts.front();
         continue;

@@ -265,10 +265,33 @@ TEST(EvaluateTest, VariablesAndFunctions) {
 }
 
 TEST(EvaluateTest, HostileInputStaysBounded) {
-  // A very long left-leaning chain is evaluated without deep recursion.
-  std::string chain = "1";
-  for (int i = 1; i < 100000; ++i) chain += "+1";
-  EXPECT_EQ(evalText(chain), "100000");
+  // A very long left-leaning chain is evaluated without deep recursion
+  // (built by hand: the parser refuses a tree this large for so short a text).
+  {
+    Source src("chain.hcl", "1+1");
+    syntax::Arena arena;
+    auto one = [&] {
+      auto* n = arena.make<syntax::Expr>();
+      n->kind = syntax::ExprKind::Literal;
+      n->literal = syntax::LiteralKind::Number;
+      n->text = "1";
+      n->span = Span{0, 1};
+      return n;
+    };
+    syntax::Expr* chain = one();
+    for (int i = 1; i < 100000; ++i) {
+      auto* n = arena.make<syntax::Expr>();
+      n->kind = syntax::ExprKind::Binary;
+      n->op = syntax::Op::Add;
+      n->a = chain;
+      n->b = one();
+      n->span = Span{0, 3};
+      chain = n;
+    }
+    Diagnostics diags;
+    EXPECT_EQ(evaluate(*chain, src, nullptr, diags).describe(), "100000");
+    EXPECT_TRUE(diags.empty()) << diags.text();
+  }
 
   // Nested 'for' expressions whose result would be huge stop with one diagnostic.
   std::string items = "[";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,8 +22,14 @@ class Evaluator {
   static constexpr int kMaxDepth = 500;
   static constexpr size_t kMaxSteps = 500'000;
   static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
+  // Below that, templates may build at most this plus twice the source's
+  // size, so that memory follows the file.
+  static constexpr size_t kTemplateBytesBase = size_t{4} << 20;
 
-  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src), ctx_(ctx), diags_(&diags) {}
+  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src),
+        ctx_(ctx),
+        diags_(&diags),
+        templateBytesLimit_(std::min(kMaxTemplateBytes, kTemplateBytesBase + 2 * src.bytes().size())) {}
 
   // Evaluates `e`, then reports a limit that stopped the evaluation.
   Value run(const syntax::Expr& e);
@@ -90,6 +97,7 @@ class Evaluator {
   int depth_ = 0;
   size_t steps_ = 0;
   size_t templateBytes_ = 0;
+  size_t templateBytesLimit_;
   bool stopped_ = false;
   std::optional<Diagnostic> stopNote_;  // why the evaluation stopped
 };

@@ -177,6 +177,15 @@ class Arena {
     return List<T>(p, n);
   }
 
+  // Memory the nodes made and not yet dropped take, in bytes; a block
+  // counts with a share for the lists its header holds.
+  size_t bytesHeld() const {
+    size_t held = exprs_.count() * sizeof(Expr) + attrs_.count() * sizeof(Attribute) +
+                  blocks_.count() * (sizeof(Block) + kBlockHeaderExtra);
+    for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
+    return held + bytes_.used;
+  }
+
   struct Mark {
     size_t exprs, attrs, blocks;
     size_t byteChunk, byteUsed;
@@ -279,6 +288,8 @@ class Arena {
       return chunks[cur].get();
     }
   };
+  // A guess at the heap a block's type, label and label-span lists take.
+  static constexpr size_t kBlockHeaderExtra = 64;
   Pool<Expr> exprs_;
   Pool<Attribute> attrs_;
   Pool<Block> blocks_;

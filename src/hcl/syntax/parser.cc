@@ -12,7 +12,8 @@ namespace hcl::syntax {
 Parser::Parser(File& file)
     : file_(file),
       src_(file.bytes),
-      scanner_(file.bytes) {
+      scanner_(file.bytes),
+      treeBudget_(kTreeBytesBase + kTreeBytesPerByte * file.bytes.size()) {
   newlines_.push_back(true);
 }
 
@@ -218,6 +219,21 @@ bool Parser::giveUpTooDeep(Span at) {
   return true;
 }
 
+void Parser::treeBudgetCheck() {
+  madeSinceCheck_ = 0;
+  if (tooDeepReported_) return;
+  size_t held = file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
+                (items_.capacity() + attrs_.capacity()) * sizeof(void*);
+  if (held <= treeBudget_) return;
+  error(prev_, "Configuration too large",
+        "The syntax tree of this file needs more memory than the reader allows (" +
+            std::to_string(kTreeBytesBase >> 20) + " MiB and " + std::to_string(kTreeBytesPerByte) +
+            " times the file's size). Long expressions (chains of operators, templates of many parts, long lists) "
+            "are the usual cause.");
+  tooDeepReported_ = true;
+  skipToEnd();
+}
+
 // ---- structure ------------------------------------------------------------
 
 void Parser::parseFileBody(const BlockSink* sink) {
@@ -323,6 +339,7 @@ void Parser::parseStreamedItem(Body& body) {
   header.body.endSpan = full->body.endSpan;
   arena.rewind(mark);
   Block* shell = arena.make<Block>();
+  checkTreeBudget();
   *shell = std::move(header);
   body.blocks.back() = shell;
 }
@@ -356,6 +373,7 @@ Attribute* Parser::finishAttribute(Token ident, bool singleLine) {
   size_t errorsBefore = errors_;
   Expr* expr = parseExpression();
   Attribute* attr = file_.arena->make<Attribute>();
+  checkTreeBudget();
   attr->name = text(ident);
   attr->expr = expr;
   attr->nameSpan = ident.span();
@@ -429,6 +447,7 @@ bool Parser::parseQuotedLabel(std::string& value, Span& span) {
 
 Block* Parser::finishBlock(Token ident) {
   Block* block = file_.arena->make<Block>();
+  checkTreeBudget();
   block->type = std::string(text(ident));
   block->typeSpan = ident.span();
   DepthGuard guard(*this);

@@ -34,6 +34,7 @@ Expr* Parser::make(ExprKind kind, Span span) {
   Expr* e = file_.arena->make<Expr>();
   e->kind = kind;
   e->span = span;
+  checkTreeBudget();
   return e;
 }
 

@@ -72,6 +72,12 @@ class Parser {
   std::string rangeText(Span s) const { return file_.source->range(s).text(); }
   bool tooDeep();
   bool giveUpTooDeep(Span at);
+  // Gives up on the rest of the input once the tree held grows past its
+  // budget; looked at every few nodes.
+  void checkTreeBudget() {
+    if (++madeSinceCheck_ >= kBudgetCheckEvery) treeBudgetCheck();
+  }
+  void treeBudgetCheck();
 
   // Structure.
   void parseBody(Body& body, Tok end);
@@ -126,7 +132,10 @@ class Parser {
   bool recovery_ = false;
   size_t errors_ = 0;  // every error found, kept or not
   int depth_ = 0;
-  bool tooDeepReported_ = false;
+  bool tooDeepReported_ = false;  // or given up on for any reason
+  static constexpr unsigned kBudgetCheckEvery = 64;
+  unsigned madeSinceCheck_ = 0;
+  size_t treeBudget_ = 0;
   // Characters reported so far that are reported only some of the times
   // they occur: a pair of backticks or single quotes is one mistake, and a
   // file that is not UTF-8 says so once.

@@ -36,6 +36,11 @@ Span nameSpan(const Expr& e) {
 }  // namespace
 
 void Evaluator::error(Span at, std::string summary, std::string detail) {
+  if (kept_ >= kMaxDiagnostics) {
+    ++dropped_;
+    return;
+  }
+  ++kept_;
   diags_->error(src_.range(at), std::move(summary), std::move(detail));
 }
 
@@ -74,9 +79,13 @@ Value Evaluator::eval(const Expr& e) {
 
 Value Evaluator::evalAside(const Expr& e, Diagnostics& out) {
   Diagnostics* saved = diags_;
+  size_t savedKept = kept_, savedDropped = dropped_;
   diags_ = &out;
+  kept_ = dropped_ = 0;
   Value v = eval(e);
   diags_ = saved;
+  kept_ = savedKept;
+  dropped_ = savedDropped;
   return v;
 }
 
@@ -248,7 +257,14 @@ Value Evaluator::conditional(const Expr& e) {
   }
   if (!b->isKnown()) return Value::unknown(*type);
   bool pick = b->asBool();
-  diags_->append(pick ? trueDiags : falseDiags);
+  for (const Diagnostic& d : pick ? trueDiags : falseDiags) {
+    if (kept_ >= kMaxDiagnostics) {
+      ++dropped_;
+      continue;
+    }
+    ++kept_;
+    diags_->add(d);
+  }
   auto result = convert(pick ? t : f, *type, why);
   if (!result) {
     error(pick ? e.b->span : e.c->span, "Inconsistent conditional result types",

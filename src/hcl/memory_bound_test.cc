@@ -4,6 +4,7 @@
 // every allocation made through operator new.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -93,6 +94,13 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
       {"100,000 attributes in one block", "server \"a\" {\n" + repeat("  a = 1+1+1+1\n", 100'000) + "}\n",
        "Attribute redefined; "},
       {"a million top-level attributes", repeat("a = 1\n", 1'000'000), "Attribute redefined; "},
+      {"an object of 500,000 items", "a = {" + repeat("b = 1, ", 500'000) + "}\n", kTooLarge},
+      {"a call of 500,000 arguments", "a = f(" + repeat("1, ", 500'000) + ")\n", kTooLarge},
+      {"an attribute traversal of a million steps", "a = x" + repeat(".b", 1'000'000) + "\n", kTooLarge},
+      {"an index chain of a million steps", "a = x" + repeat("[0]", 1'000'000) + "\n", kTooLarge},
+      {"a splat chain of 300,000 steps", "a = x" + repeat("[*].b", 300'000) + "\n", "Nesting too deep; "},
+      {"a for expression over 300,000 items", "a = [for v in [" + repeat("1,", 300'000) + "]: v]\n", kTooLarge},
+      {"a block of a million labels", "a" + repeat(" \"x\"", 1'000'000) + " {}\n", kTooLarge},
       {"a million empty blocks", repeat("server \"abcdefg\" {}\n", 1'000'000), kTooLarge},
       {"100,000 ordinary servers", repeat(server, 100'000), "no diagnostics"},
   };

@@ -339,6 +339,8 @@ void Parser::parseStreamedItem(Body& body) {
   header.body.endSpan = full->body.endSpan;
   arena.rewind(mark);
   Block* shell = arena.make<Block>();
+  // The header's label lists stay beside the shell.
+  arena.noteOutside(header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span));
   checkTreeBudget();
   *shell = std::move(header);
   body.blocks.back() = shell;
@@ -458,6 +460,10 @@ Block* Parser::finishBlock(Token ident) {
       read();
       block->openBraceSpan = t.span();
       break;
+    }
+    if (t.type == Tok::OQuote || t.type == Tok::Ident) {
+      file_.arena->noteOutside(2 * (sizeof(std::string) + sizeof(Span)));
+      checkTreeBudget();
     }
     if (t.type == Tok::OQuote) {
       std::string value;

@@ -130,6 +130,9 @@ Expr* Parser::numberLiteral(const Token& t) {
 // Attribute access and literal index steps extend a traversal instead of
 // nesting: a.b[0] is one ScopeTraversal with two steps.
 void Parser::appendStep(Expr*& ret, Traverser step) {
+  // A list grows to twice what it holds at worst.
+  file_.arena->noteOutside(2 * sizeof(Traverser));
+  checkTreeBudget();
   Span span = step.span;
   if (ret->kind == ExprKind::ScopeTraversal || ret->kind == ExprKind::RelativeTraversal) {
     ret->traversal.push_back(std::move(step));
@@ -222,6 +225,8 @@ Expr* Parser::parseTraversals(Expr* from) {
             first = false;
           }
           last = step.span;
+          file_.arena->noteOutside(2 * sizeof(Traverser));
+          checkTreeBudget();
           each->traversal.push_back(std::move(step));
           each->span.end = last.end;
         }
@@ -531,6 +536,8 @@ Expr* Parser::parseObject() {
     read();
     errorsBefore = errors_;
     Expr* value = parseExpression();
+    file_.arena->noteOutside(2 * sizeof(Expr::Item));
+    checkTreeBudget();
     object->items.push_back(Expr::Item{key, value});
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CBrace);

@@ -39,6 +39,8 @@ std::string sameInParts(const std::string& text) {
     EXPECT_EQ(split.file.has_value(), one.file.has_value()) << parts << " parts of:\n" << text;
     if (split.file && one.file) {
       EXPECT_TRUE(*split.file == *one.file) << parts << " parts of:\n" << text;
+      EXPECT_EQ(split.file->InstanceLabels, one.file->InstanceLabels) << parts << " parts of:\n" << text;
+      EXPECT_EQ(split.file->AGNameSpans, one.file->AGNameSpans) << parts << " parts of:\n" << text;
     }
     EXPECT_EQ(allDiagnostics(split.diags), want) << parts << " parts of:\n" << text;
   }

@@ -259,6 +259,7 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
       in.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
       in.Alias = dec.boolean(c, "alias");
       result.Instances.push_back(std::move(in));
+      result.InstanceLabels.push_back(b.labelSpans[0]);
     } else if (b.type == "ag_name" && b.labels.empty()) {
       BodyDecoder dec(src, blockDiags);
       Fields c(b.body, agNameSchema(), src, blockDiags);
@@ -267,9 +268,11 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
       ag.Name = dec.text(c, "name", true).value_or("");
       ag.DisplayName = dec.text(c, "display_name", true).value_or("");
       result.AGNames.push_back(std::move(ag));
+      result.AGNameSpans.push_back(b.typeSpan);
     }
   };
   result.Instances.reserve(expectedServers(bytes));
+  result.InstanceLabels.reserve(result.Instances.capacity());
   auto parsed = hcl::syntax::parseConfig(std::move(bytes), std::string(filename), sink);
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);
@@ -331,13 +334,22 @@ std::optional<ConnectionFile> decodeRuns(std::string_view filename, std::string_
   if (defaults > 1) return std::nullopt;
   ConnectionFile out;
   out.Instances.reserve(servers);
+  out.InstanceLabels.reserve(servers);
   out.AGNames.reserve(agNames);
-  for (Decoded& d : decoded) {
-    ConnectionFile f = std::move(*d.file);
-    d.file.reset();
+  out.AGNameSpans.reserve(agNames);
+  // A run's spans count from its own first byte; the file's from the file's.
+  auto shifted = [](hcl::Span s, size_t by) {
+    return hcl::Span{s.start + static_cast<uint32_t>(by), s.end + static_cast<uint32_t>(by)};
+  };
+  for (size_t r = 0; r < runs; ++r) {
+    ConnectionFile f = std::move(*decoded[r].file);
+    decoded[r].file.reset();
+    const size_t begin = r == 0 ? 0 : cuts[r - 1];
     if (f.Defaults) out.Defaults = std::move(f.Defaults);
     std::move(f.Instances.begin(), f.Instances.end(), std::back_inserter(out.Instances));
     std::move(f.AGNames.begin(), f.AGNames.end(), std::back_inserter(out.AGNames));
+    for (hcl::Span s : f.InstanceLabels) out.InstanceLabels.push_back(shifted(s, begin));
+    for (hcl::Span s : f.AGNameSpans) out.AGNameSpans.push_back(shifted(s, begin));
   }
   return out;
 }

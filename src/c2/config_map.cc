@@ -86,8 +86,9 @@ Prepared prepare(ConnectionFile&& f) {
       if (i < f.InstanceLabels.size()) p.servers[i].label = f.InstanceLabels[i];
     }
   };
-  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  if (n >= kResolveOnAllCoresFrom && cores > 1) {
+  // Asking for the cores reads a system file: only a large file asks.
+  const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
+  if (cores > 1) {
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < cores; ++t) helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
     resolveSlice(0, n / cores);

@@ -363,8 +363,11 @@ constexpr size_t kRunsPerCore = 4;
 }  // namespace
 
 Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  if (parts == 0) parts = bytes.size() >= kSplitFrom && cores > 1 ? cores * kRunsPerCore : 1;
+  // Asking for the cores reads a system file: only a large file asks.
+  unsigned cores = parts == 1 || (parts == 0 && bytes.size() < kSplitFrom)
+                       ? 1
+                       : std::max(1u, std::thread::hardware_concurrency());
+  if (parts == 0) parts = cores > 1 ? cores * kRunsPerCore : 1;
   // The parser refuses a file of 4 GiB or more; only the whole file says so.
   if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {
     std::vector<size_t> cuts = hcl::syntax::topLevelCuts(bytes, parts);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <unordered_map>
 #include <thread>
 
@@ -90,9 +91,17 @@ Prepared prepare(ConnectionFile&& f) {
   const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
   if (cores > 1) {
     std::vector<std::thread> helpers;
-    for (size_t t = 1; t < cores; ++t) helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
+    size_t t = 1;
+    for (; t < cores; ++t) {
+      try {
+        helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
+      } catch (const std::system_error&) {
+        break;  // no thread to be had: this one resolves the slices left
+      }
+    }
     resolveSlice(0, n / cores);
-    for (auto& t : helpers) t.join();
+    resolveSlice(t * n / cores, n);
+    for (auto& h : helpers) h.join();
   } else {
     resolveSlice(0, n);
   }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iterator>
 #include <limits>
+#include <system_error>
 #include <thread>
 
 #include "hcl/eval/convert.h"
@@ -320,7 +321,13 @@ std::optional<ConnectionFile> decodeRuns(std::string_view filename, std::string_
     }
   };
   std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads && t < runs; ++t) helpers.emplace_back(work);
+  for (unsigned t = 1; t < threads && t < runs; ++t) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: the ones there take all runs
+    }
+  }
   work();
   for (auto& t : helpers) t.join();
   if (failed) return std::nullopt;

@@ -68,6 +68,17 @@ TEST(Limits, ConfigurationTreeSize) {
             "many parts, long lists) are the usual cause.");
 }
 
+// The headers kept of top-level blocks already handed over do not count
+// against that budget: a file of very many small server blocks is read.
+TEST(Limits, ManySmallBlocksAreRead) {
+  std::string text;
+  for (int i = 0; i < 200'000; ++i) text += "server \"s" + std::to_string(i) + "\" {}\n";
+  auto got = c2::decodeFile("x.hcl", text);
+  ASSERT_TRUE(got.ok()) << got.error().text();
+  ASSERT_EQ(got->Instances.size(), 200'000u);
+  EXPECT_EQ(got->Instances.back().ID, "s199999");
+}
+
 TEST(Limits, StoreNesting) {
   struct Case {
     int depth;

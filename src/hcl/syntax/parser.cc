@@ -1,5 +1,6 @@
 #include "hcl/syntax/parser.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -224,6 +225,7 @@ void Parser::treeBudgetCheck() {
   if (tooDeepReported_) return;
   size_t held = file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
                 (items_.capacity() + attrs_.capacity()) * sizeof(void*);
+  held -= std::min(held, shellBytes_);
   if (held <= treeBudget_) return;
   error(prev_, "Configuration too large",
         "The syntax tree of this file needs more memory than the reader allows (" +
@@ -340,7 +342,9 @@ void Parser::parseStreamedItem(Body& body) {
   arena.rewind(mark);
   Block* shell = arena.make<Block>();
   // The header's label lists stay beside the shell.
-  arena.noteOutside(header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span));
+  const size_t outside = header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span);
+  arena.noteOutside(outside);
+  shellBytes_ += sizeof(Block) + outside;
   checkTreeBudget();
   *shell = std::move(header);
   body.blocks.back() = shell;

@@ -210,6 +210,16 @@ TEST(Report, TheSchemaCheckRefusesBrokenLogs) {
   }
 }
 
+// A path as a JSON string holds it: a Windows path's backslashes doubled.
+std::string inJson(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 TEST(Report, AFileThatCannotBeReadIsAFindingOfItsOwn) {
   testsupport::TempDir dir;
   dir.write("servers/a.hcl", "server \"a\" {}\n");
@@ -221,7 +231,7 @@ TEST(Report, AFileThatCannotBeReadIsAFindingOfItsOwn) {
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":0,"ag":0,"files":0},"files":["servers/a.hcl","servers/b.hcl"],"findings":[)"
             R"({"file":"servers/a.hcl","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"read","message":"readfile: os.readfile: open )" + a +
+            R"("rule":"read","message":"readfile: os.readfile: open )" + inJson(a) +
                 R"(: permission denied","related":[]},)"
                 R"({"file":"servers/b.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
                 R"("rule":"duplicate-key","message":"duplicate key: 'b'","related":[)"
@@ -250,7 +260,7 @@ TEST(Report, AFolderThatCannotBeListedIsNamed) {
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
             R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + b + R"(: permission denied","related":[]}]})");
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(b) + R"(: permission denied","related":[]}]})");
 }
 
 }  // namespace

@@ -107,6 +107,15 @@ def wine_cases(rows):
             lines = lines[:2] + [UNREACHABLE.replace("; ", "; " + UNREACHABLE.split("; ")[0] + "; ", 1) + "\n"]
         elif title == "server name outside ASCII":
             lines = lines[:2] + [UNREACHABLE.split("; ")[0] + "; " + UNKNOWN_HOST + "\n"]
+        elif title == "no route to the server":
+            # Wine answers the routing-table query in its device service, which
+            # lives in the network namespace of the wineserver. With a
+            # wineserver already running outside the test's namespace the check
+            # sees the host's routes, and the driver's own connect, refused at
+            # once inside the namespace, ends the run; without one, the check
+            # itself ends it. Either way the run ends at once with status 1.
+            refused = UNREACHABLE.replace("; ", "; " + UNREACHABLE.split("; ")[0] + "; ", 1)
+            lines = (lines, lines[:2] + [refused + "\n"])
         out.append((title, options, args, status, lines))
     return out
 
@@ -204,7 +213,8 @@ def run_case(work, launcher, binary, port, env, case):
     if proc.stdout:
         problems.append("standard output not empty: %r" % proc.stdout)
     got = split_lines(proc.stderr)
-    if got != want_lines:
+    # A tuple holds the outputs that are each right (see wine_cases).
+    if got not in (want_lines if isinstance(want_lines, tuple) else (want_lines,)):
         problems.append("standard error:\n  got  %r\n  want %r" % (got, want_lines))
     return title, problems
 

@@ -39,7 +39,7 @@ class Fields {
  private:
   template <typename T>
   T take(hcl::decode::Decoded<T> d) {
-    diags_.append(d.diags);
+    if (!d.diags.empty()) diags_.append(d.diags);
     return std::move(d.value);
   }
 

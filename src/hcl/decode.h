@@ -64,7 +64,7 @@ struct Content {
 
 struct ContentBlock {
   const syntax::Block* block = nullptr;
-  Content body;  // empty unless the block's schema has a body schema
+  std::unique_ptr<Content> body;  // null unless the block's schema has a body schema
 };
 
 // A result and the diagnostics found while making it.

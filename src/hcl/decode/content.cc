@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "hcl/decode/route.h"
@@ -60,12 +61,13 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
     else if (partial)
       out.value.otherAttributes.push_back(a);
   }
+  out.value.blocks.reserve(found.blocks.size());
   for (const Block* b : found.blocks) {
-    ContentBlock cb{b, {}};
+    ContentBlock cb{b, nullptr};
     const BlockSchema* bs = blockSchema(schema, b->type);
     if (bs != nullptr && bs->body != nullptr) {
       Decoded<Content> inner = content(b->body, *bs->body, src, route);
-      cb.body = std::move(inner.value);
+      cb.body = std::make_unique<Content>(std::move(inner.value));
       out.diags.append(inner.diags);
     }
     out.value.blocks.push_back(std::move(cb));
@@ -75,8 +77,12 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
 
 Decoded<Content> shortcut(const Body& body, const Schema& schema, bool partial) {
   Decoded<Content> out;
+  if (!partial) {
+    out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
+    return out;
+  }
   for (const Attribute* a : body.attributes) {
-    if (!partial || namesAttribute(schema, a->name))
+    if (namesAttribute(schema, a->name))
       out.value.attributes.push_back(a);
     else
       out.value.otherAttributes.push_back(a);

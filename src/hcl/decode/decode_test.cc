@@ -160,8 +160,7 @@ const std::vector<ContentRow>& contentRows() {
        "to define a block of type \"server\"? [18,24)\n"},
       {"name = 1\nserver \"a\" {\n  key = 1\n  tls {\n    enabled = true\n  }\n}\nnote {\n  anything = 1\n}\n",
        ContentRow::Whole,
-       "attributes: name\nblock server \"a\"\n  attributes: key\n  block tls\n    attributes: enabled\nblock note\n"
-       "  attributes: \n"},
+       "attributes: name\nblock server \"a\"\n  attributes: key\n  block tls\n    attributes: enabled\nblock note\n"},
       {"name = 1\nserver \"a\" \"b\" {\n}\nserver {\n}\nserver \"c\" {\n  tls \"x\" {\n    bad = 1\n  }\n}\n",
        ContentRow::Whole,
        "attributes: name\nblock server \"c\"\n  attributes: \n"

@@ -33,7 +33,7 @@ void content(const decode::Content& c, int depth, std::string& out) {
     out += pad + "block " + b.block->type;
     for (const std::string& l : b.block->labels) out += " " + quote(l);
     out += "\n";
-    content(b.body, depth + 1, out);
+    if (b.body) content(*b.body, depth + 1, out);
   }
   if (!c.otherAttributes.empty()) out += pad + "other attributes: " + attributes(c.otherAttributes) + "\n";
   for (const syntax::Block* b : c.otherBlocks) out += pad + "other block " + b->type + "\n";

@@ -12,6 +12,8 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "report/build.h"
+#include "report/report.h"
 
 namespace {
 
@@ -76,6 +78,27 @@ void BM_LoadEstate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadEstate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same estate as `linter -once -format=json` reads it: a load that
+// collects every problem and locates every finding, the report built and
+// written as one JSON line.
+void BM_ReportEstateJson(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / "tw-bench-estate" / "servers";
+  if (!fs::exists(root)) bench::writeEstate(root.string(), 1000, 20000, 7);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    platform::FileSystem& files = platform::osFileSystem();
+    c2::Load load = c2::loadFolder(files, root.string(), c2::LoadOptions{true});
+    if (load.error || load.files.size() != 1000 || load.connections.size() != 20000)
+      state.SkipWithError("load failed");
+    std::string out = report::json(report::build(load, {root.string(), "servers"}, files));
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["json_KB"] = static_cast<double>(bytes) / 1e3;
+}
+BENCHMARK(BM_ReportEstateJson)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -25,7 +25,8 @@ fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build pkg-config dpkg-dev libutf8proc-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64 libodbc2 >/dev/null
+  g++-mingw-w64-x86-64-posix wine wine64 libodbc2 \
+  tdsodbc python3 python3-gssapi krb5-kdc krb5-admin-server krb5-user >/dev/null
 
 build_status=0
 BUILD_DIR="$BUILD_DIR" sh scripts/windows-build.sh || build_status=$?
@@ -115,6 +116,19 @@ sed "s/\[[0-9][0-9]:[0-9][0-9]:[0-9][0-9]\]/[TT:TT:TT]/" "$E2E/lint.out" >"$E2E/
   printf '%s[36mINFO%s[0m[TT:TT:TT] %-44s \n' "$esc" "$esc" "instances: 5  ag: 2  (files: 3)"
 } >"$E2E/lint.want"
 check "linter.exe output on the bundled examples" "$E2E/lint.want" "$E2E/lint.masked"
+
+# dbprobe.exe over a real TDS connection to the test server with the
+# throw-away Kerberos realm: wine's ODBC driver manager hands the connection
+# to the host's unixODBC, where the test registers FreeTDS for the run.
+if timeout -k 5 300 /usr/bin/python3 tests/tds/dbprobe_wire_test.py --wine \
+    "$BUILD_DIR/cmd/dbprobe/dbprobe.exe" </dev/null >"$E2E/wire.log" 2>&1; then
+  passed=$((passed + 1))
+  echo "ok   dbprobe.exe wire tests"
+else
+  failed=$((failed + 1))
+  echo "FAIL dbprobe.exe wire tests"
+  cat "$E2E/wire.log"
+fi
 
 echo "windows end-to-end: $passed passed, $failed failed"
 e2e_failed=$failed

@@ -1,12 +1,8 @@
-// dbprobe: tests a connection to one SQL Server with integrated login.
+// dbprobe: tests a connection to one SQL Server with integrated login, or
+// with -config to every configured server.
 #include <iostream>
-#include <string>
-#include <vector>
 
+#include "platform/process.h"
 #include "probe/probe.h"
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return probe::run(args, std::cerr);
-}
+int main(int argc, char** argv) { return probe::run(platform::arguments(argc, argv), std::cout, std::cerr); }

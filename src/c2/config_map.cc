@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 #include <thread>
 
 #include "base/unicode.h"
@@ -24,6 +25,7 @@ bool asciiAlnum(char c) {
 struct Resolved {
   std::string key;
   std::optional<Connection> connection;
+  hcl::Span label;
 };
 
 // One decoded file made ready for the maps. Everything that does not depend
@@ -32,6 +34,7 @@ struct Resolved {
 struct Prepared {
   std::vector<Resolved> servers;
   std::vector<AGName> agNames;
+  std::vector<hcl::Span> agSpans;
 };
 
 Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
@@ -74,33 +77,78 @@ Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
 Prepared prepare(ConnectionFile&& f) {
   Prepared p;
   p.servers.reserve(f.Instances.size());
-  for (auto& in : f.Instances) p.servers.push_back(resolve(std::move(in), f.Defaults));
+  for (size_t i = 0; i < f.Instances.size(); ++i) {
+    p.servers.push_back(resolve(std::move(f.Instances[i]), f.Defaults));
+    if (i < f.InstanceLabels.size()) p.servers.back().label = f.InstanceLabels[i];
+  }
   p.agNames = std::move(f.AGNames);
+  p.agSpans = std::move(f.AGNameSpans);
   return p;
 }
 
-// Adds one prepared file to the maps; keys and groups already there are
-// reported, not replaced.
-void add(Prepared&& p, Load& load) {
+// Where the kept entries came from, for a load that locates its messages.
+// Map nodes never move, so the address of a node's key names the entry.
+// Every kept entry is noted in a list, which costs far less than a map of
+// them all; the few entries that a duplicate points at are looked up in it
+// once, when the load is done.
+class FirstSeen {
+ public:
+  void kept(const void* entry, Where where) { kept_.emplace_back(entry, where); }
+  void duplicate(size_t located, const void* entry) { wanted_[entry].push_back(located); }
+
+  void resolve(Load& load) {
+    if (wanted_.empty()) return;
+    for (const auto& [entry, where] : kept_) {
+      auto it = wanted_.find(entry);
+      if (it == wanted_.end()) continue;
+      for (size_t i : it->second) load.located[i].first = where;
+    }
+  }
+
+ private:
+  std::vector<std::pair<const void*, Where>> kept_;
+  std::unordered_map<const void*, std::vector<size_t>> wanted_;
+};
+
+// Adds one prepared file (number `file` of the load) to the maps; keys and
+// groups already there are reported, not replaced. With `seen`, every
+// message is located too.
+void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
+  auto locate = [&](FindingKind kind, hcl::Span span) {
+    if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
+  };
   for (auto& r : p.servers) {
     if (!r.connection) {
       load.messages.push_back("invalid key: '" + r.key + "'");
+      locate(FindingKind::InvalidKey, r.label);
       continue;
     }
     auto [slot, added] = load.connections.try_emplace(std::move(r.key));
     if (!added) {
       load.messages.push_back("duplicate key: '" + slot->first + "'");
+      if (seen != nullptr) {
+        locate(FindingKind::DuplicateKey, r.label);
+        seen->duplicate(load.located.size() - 1, &slot->first);
+      }
       continue;
     }
     slot->second = std::move(*r.connection);
+    if (seen != nullptr) seen->kept(&slot->first, Where{file, r.label});
   }
-  for (auto& ag : p.agNames) {
+  for (size_t i = 0; i < p.agNames.size(); ++i) {
+    AGName& ag = p.agNames[i];
+    hcl::Span span = i < p.agSpans.size() ? p.agSpans[i] : hcl::Span{};
     AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
-    if (load.agNames.count(id) != 0) {
+    if (auto it = load.agNames.find(id); it != load.agNames.end()) {
       load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
+      if (seen != nullptr) {
+        locate(FindingKind::DuplicateAG, span);
+        seen->duplicate(load.located.size() - 1, &it->first);
+      }
       continue;
     }
-    load.agNames.emplace(std::move(id), std::move(ag.DisplayName));
+    auto slot = load.agNames.emplace(std::move(id), std::move(ag.DisplayName)).first;
+    if (seen != nullptr) seen->kept(&slot->first, Where{file, span});
   }
 }
 
@@ -136,17 +184,59 @@ Load failed(base::Error e) {
 constexpr size_t kLargeFile = size_t{1} << 20;
 constexpr size_t kHeapPerFileByte = 6;
 
-// Reads, decodes and prepares one file.
-base::Result<Prepared> readAndPrepare(platform::FileSystem& fs, const std::string& name) {
+// One file read, decoded and prepared, or why it could not be.
+struct FileResult {
+  std::optional<Prepared> prepared;
+  std::optional<base::Error> readError;
+  hcl::Diagnostics diags;  // when it could not be decoded
+
+  // The error a load reports for a file that failed.
+  base::Error error() const { return readError ? *readError : base::Error(diags.text()); }
+};
+
+FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name) {
+  FileResult out;
   auto bytes = ReadFile(fs, name);
-  if (!bytes) return base::Fail(std::move(bytes).error().wrap("readfile"));
+  if (!bytes) {
+    out.readError = std::move(bytes).error().wrap("readfile");
+    return out;
+  }
   // Decoding a file takes a few times its size while it runs; for a large
   // one the heap is readied in one step (see reserveHeap).
   if (bytes->size() >= kLargeFile) platform::reserveHeap(bytes->size() * kHeapPerFileByte);
-  auto file = decodeFile(name, std::move(*bytes));
-  if (!file) return base::Fail(std::move(file).error());
-  return prepare(std::move(*file));
+  Decoded file = decode(name, std::move(*bytes));
+  if (!file.file) {
+    out.diags = std::move(file.diags);
+    return out;
+  }
+  out.prepared = prepare(std::move(*file.file));
+  return out;
 }
+
+// Takes one file's result into the load. Returns false when a load that does
+// not collect must end (its error is then set).
+class Collector {
+ public:
+  explicit Collector(const LoadOptions& options) : collect_(options.collect) {}
+
+  bool take(FileResult&& r, size_t i, Load& load) {
+    if (!r.prepared) {
+      if (!load.error) load.error = r.error();
+      if (!collect_) return false;
+      load.failures.push_back({i, std::move(r.readError), std::move(r.diags)});
+      return true;
+    }
+    add(std::move(*r.prepared), load, i, collect_ ? &seen_ : nullptr);
+    return true;
+  }
+
+  // Fills in where the entries that duplicates point at came from.
+  void finish(Load& load) { seen_.resolve(load); }
+
+ private:
+  bool collect_;
+  FirstSeen seen_;
+};
 
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
@@ -159,8 +249,8 @@ constexpr size_t kParallelFrom = 32;
 // thread.
 class ParallelLoad {
  public:
-  ParallelLoad(platform::FileSystem& fs, std::vector<std::string> names)
-      : fs_(fs), names_(std::move(names)), results_(names_.size()), ready_(names_.size()) {}
+  ParallelLoad(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options)
+      : fs_(fs), names_(std::move(names)), options_(options), results_(names_.size()), ready_(names_.size()) {}
 
   Load run(const ReadHook& onRead) {
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -171,21 +261,22 @@ class ParallelLoad {
         }
       });
     Load load;
+    Collector collector(options_);
     size_t blocks = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i);
       if (onRead) onRead(names_[i]);
-      base::Result<Prepared> file = std::move(*results_[i]);
+      FileResult file = std::move(*results_[i]);
       results_[i].reset();
-      if (!file) {
+      if (file.prepared) blocks += file.prepared->servers.size() + file.prepared->agNames.size();
+      if (!collector.take(std::move(file), i, load)) {
         stop_ = true;
         for (auto& t : helpers) t.join();
-        return failed(std::move(file).error());
+        return failed(std::move(*load.error));
       }
-      blocks += file->servers.size() + file->agNames.size();
       if (i + 1 == kSampleFiles) reserveForMaps(blocks * (names_.size() - i - 1) / kSampleFiles);
-      add(std::move(*file), load);
     }
+    collector.finish(load);
     for (auto& t : helpers) t.join();
     load.files = std::move(names_);
     return load;
@@ -227,7 +318,8 @@ class ParallelLoad {
 
   platform::FileSystem& fs_;
   std::vector<std::string> names_;
-  std::vector<std::optional<base::Result<Prepared>>> results_;
+  LoadOptions options_;
+  std::vector<std::optional<FileResult>> results_;
   std::vector<bool> ready_;  // guarded by mutex_
   std::mutex mutex_;
   std::condition_variable done_;
@@ -235,18 +327,19 @@ class ParallelLoad {
   std::atomic<bool> stop_{false};
 };
 
-Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const ReadHook& onRead) {
+Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options,
+               const ReadHook& onRead) {
   if (names.size() >= kParallelFrom) {
-    ParallelLoad parallel(fs, std::move(names));
+    ParallelLoad parallel(fs, std::move(names), options);
     return parallel.run(onRead);
   }
   Load load;
-  for (const auto& name : names) {
-    if (onRead) onRead(name);
-    auto file = readAndPrepare(fs, name);
-    if (!file) return failed(std::move(file).error());
-    add(std::move(*file), load);
+  Collector collector(options);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (onRead) onRead(names[i]);
+    if (!collector.take(readAndPrepare(fs, names[i]), i, load)) return failed(std::move(*load.error));
   }
+  collector.finish(load);
   load.files = std::move(names);
   return load;
 }
@@ -260,9 +353,17 @@ Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
 }
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead) {
+  return loadFolder(fs, root, LoadOptions{}, onRead);
+}
+
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                const ReadHook& onRead) {
   Found found = findAll(fs, root, ".hcl");
-  Load load = loadFiles(fs, std::move(found.paths), onRead);
-  if (found.unlisted) load.unlisted = std::move(found.unlisted)->wrap("findhclfiles");
+  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+  if (found.unlisted) {
+    load.unlisted = std::move(found.unlisted)->wrap("findhclfiles");
+    load.unlistedFolder = std::move(found.unlistedFolder);
+  }
   return load;
 }
 

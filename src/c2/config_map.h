@@ -11,16 +11,55 @@
 
 namespace c2 {
 
+// A place in one of a load's files: the index into Load::files and a byte
+// span of that file's bytes after FixSlashes.
+struct Where {
+  size_t file = 0;
+  hcl::Span span;
+  bool operator==(const Where&) const = default;
+};
+
+enum class FindingKind { InvalidKey, DuplicateKey, DuplicateAG };
+
+// Where one of Load::messages comes from: the server block's label or the
+// ag_name block, and for a duplicate the block whose entry was kept.
+struct Located {
+  FindingKind kind = FindingKind::InvalidKey;
+  size_t message = 0;  // index into Load::messages
+  Where at;
+  std::optional<Where> first;
+};
+
+// A file that a collecting load could not read or decode.
+struct FileFailure {
+  size_t file = 0;                       // index into Load::files
+  std::optional<base::Error> readError;  // set when it could not be read
+  hcl::Diagnostics diags;                // otherwise every problem of its decode
+};
+
+// How a load treats problems. The default is the lint pass's load: the first
+// file that cannot be read or decoded ends it. A collecting load reads and
+// decodes every file, keeps each failure, resolves the files that decoded and
+// locates every message; `error` is still the one the default load gives.
+struct LoadOptions {
+  bool collect = false;
+};
+
 // What one load of the servers folder gives.
 struct Load {
   std::vector<std::string> files;  // full paths, in walk order
   ConnectionMap connections;
   AGMap agNames;
   std::vector<std::string> messages;  // invalid keys and duplicates, in order
-  std::optional<base::Error> error;   // when set, everything else is empty
+  // When set, everything else is empty, except after a collecting load.
+  std::optional<base::Error> error;
   // A folder that could not be listed: the walk ended there, and what it had
   // found by then was loaded. Set beside the rest, not instead of it.
   std::optional<base::Error> unlisted;
+  std::string unlistedFolder;  // the folder that could not be listed
+  // Only a collecting load fills these two.
+  std::vector<Located> located;  // one per message, in the same order
+  std::vector<FileFailure> failures;
 };
 
 // Resolves the decoded files (in the order of `files`) into the connection
@@ -35,6 +74,8 @@ Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead = {});
 
 // The same load of the configuration files below `root`.
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                const ReadHook& onRead = {});
 
 // The key of a server block, normalised: backslashes become "-", white space
 // at both ends goes, letters are lower-cased.

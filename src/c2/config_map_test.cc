@@ -192,6 +192,53 @@ TEST(Load, ManyFilesLoadLikeFew) {
   EXPECT_EQ(good.messages, std::vector<std::string>{"duplicate key: 's1'"});
 }
 
+// Where a located message points: "file-index@start-end" and the first.
+std::string whereText(const Load& load) {
+  std::string out;
+  for (const auto& l : load.located) {
+    out += load.messages[l.message] + " at " + std::to_string(l.at.file) + "@" + std::to_string(l.at.span.start) +
+           "-" + std::to_string(l.at.span.end);
+    if (l.first)
+      out += " first " + std::to_string(l.first->file) + "@" + std::to_string(l.first->span.start) + "-" +
+             std::to_string(l.first->span.end);
+    out += "\n";
+  }
+  for (const auto& f : load.failures)
+    out += "failed " + std::to_string(f.file) + (f.readError ? " read" : " diags " + std::to_string(f.diags.size())) + "\n";
+  return out;
+}
+
+TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
+  // Few files load on the calling thread, many on several: both the same.
+  for (int files : {4, 80}) {
+    TempTree t;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n");
+    }
+    t.write("servers/f01.hcl", "ag_name {}\n");
+    t.write("servers/f02.hcl",
+            "server \"s0\" {}\nserver \"a b\" {}\nag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"x\"\n}\n");
+    t.write("servers/f03.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\nserver {}\n");
+    t.write("servers/zz.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
+    Load plain = loadFolder(platform::osFileSystem(), t.path("servers"));
+    Load all = loadFolder(platform::osFileSystem(), t.path("servers"), LoadOptions{true});
+    ASSERT_TRUE(all.error.has_value());
+    EXPECT_EQ(all.error->text(), plain.error->text());
+    EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
+    const std::string last = std::to_string(files);  // zz.hcl comes after every fNN.hcl
+    EXPECT_EQ(whereText(all), "duplicate key: 's0' at 2@7-11 first 0@7-11\n"
+                              "invalid key: 'a b' at 2@22-27\n"
+                              "duplicate AG: domain='d', ag='n' at " + last + "@0-7 first 2@31-38\n"
+                              "failed 1 diags 3\n"
+                              "failed 3 diags 1\n")
+        << files;
+    EXPECT_EQ(all.connections.size(), static_cast<size_t>(files) - 3) << files;
+    EXPECT_TRUE(plain.located.empty());
+  }
+}
+
 TEST(Load, MissingFolderIsAnEmptyLoad) {
   TempTree t;
   Load load = loadFolder(platform::osFileSystem(), t.path("servers"));

@@ -19,11 +19,18 @@ Found findAll(platform::FileSystem& fs, const std::string& root, const std::stri
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
   };
+  // A folder is listed right after it is visited, so a failed listing is
+  // always that of the folder visited last.
+  std::string lastFolder = root;
   auto st = platform::walkNames(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
     if (ends(info.name)) found.paths.push_back(path);
+    if (info.isDir && !info.isSymlink) lastFolder = path;
     return true;
   });
-  if (!st && !st.error().notFound()) found.unlisted = std::move(st).error();
+  if (!st && !st.error().notFound()) {
+    found.unlisted = std::move(st).error();
+    found.unlistedFolder = lastFolder;
+  }
   return found;
 }
 

@@ -24,6 +24,7 @@ std::vector<std::string> find(platform::FileSystem& fs, const std::string& root,
 struct Found {
   std::vector<std::string> paths;
   std::optional<base::Error> unlisted;
+  std::string unlistedFolder;  // the folder whose listing failed
 };
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext);
 

@@ -123,6 +123,7 @@ Decoded decode(std::string_view filename, std::string bytes) {
       in.IgnoreBackupsList = dec.list("ignore_backups_list");
       in.Alias = dec.boolean("alias");
       result.Instances.push_back(std::move(in));
+      result.InstanceLabels.push_back(b.labelSpans[0]);
     } else if (b.type == "ag_name" && b.labels.empty()) {
       Fields dec(b.body, agNameSchema(), src, blockDiags);
       AGName ag;
@@ -130,9 +131,11 @@ Decoded decode(std::string_view filename, std::string bytes) {
       ag.Name = dec.text("name", true).value_or("");
       ag.DisplayName = dec.text("display_name", true).value_or("");
       result.AGNames.push_back(std::move(ag));
+      result.AGNameSpans.push_back(b.typeSpan);
     }
   };
   result.Instances.reserve(expectedServers(bytes));
+  result.InstanceLabels.reserve(result.Instances.capacity());
   auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), sink);
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);

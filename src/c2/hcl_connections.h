@@ -7,6 +7,7 @@
 
 #include "base/result.h"
 #include "hcl/diagnostic.h"
+#include "hcl/pos.h"
 
 namespace c2 {
 
@@ -47,7 +48,14 @@ struct ConnectionFile {
   std::optional<c2::Defaults> Defaults;
   std::vector<Instance> Instances;
   std::vector<AGName> AGNames;
-  bool operator==(const ConnectionFile&) const = default;
+  // Where the blocks are, as byte spans of the decoded bytes: each server
+  // block's label (beside Instances) and each ag_name block's type word
+  // (beside AGNames). Equality compares what the file holds, not where.
+  std::vector<hcl::Span> InstanceLabels;
+  std::vector<hcl::Span> AGNameSpans;
+  bool operator==(const ConnectionFile& o) const {
+    return Defaults == o.Defaults && Instances == o.Instances && AGNames == o.AGNames;
+  }
 };
 
 // Decodes one file's bytes (after FixSlashes). `filename` only names the file

@@ -17,17 +17,23 @@ std::optional<bool> readBool(std::string_view v) {
 
 void FlagSet::boolVar(bool* target, std::string name, std::string help) {
   flags_.push_back({std::move(name), std::move(help), Kind::Bool, target,
-                    *target ? "true" : ""});
+                    *target ? "true" : "", {}});
 }
 
 void FlagSet::durationVar(std::chrono::nanoseconds* target, std::string name, std::string help) {
   flags_.push_back({std::move(name), std::move(help), Kind::Duration, target,
-                    target->count() != 0 ? formatDuration(*target) : ""});
+                    target->count() != 0 ? formatDuration(*target) : "", {}});
 }
 
 void FlagSet::stringVar(std::string* target, std::string name, std::string help) {
   flags_.push_back({std::move(name), std::move(help), Kind::String, target,
-                    target->empty() ? "" : base::quote(*target)});
+                    target->empty() ? "" : base::quote(*target), {}});
+}
+
+void FlagSet::choiceVar(std::string* target, std::string name, std::string help,
+                        std::vector<std::string> choices) {
+  stringVar(target, std::move(name), std::move(help));
+  flags_.back().choices = std::move(choices);
 }
 
 const FlagSet::Flag* FlagSet::find(std::string_view name) const {
@@ -52,6 +58,8 @@ bool FlagSet::set(const Flag& f, std::string_view value) {
       return true;
     }
     case Kind::String:
+      if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), value) == f.choices.end())
+        return false;
       *static_cast<std::string*>(f.target) = std::string(value);
       return true;
   }

@@ -23,6 +23,9 @@ class FlagSet {
   void boolVar(bool* target, std::string name, std::string help);
   void durationVar(std::chrono::nanoseconds* target, std::string name, std::string help);
   void stringVar(std::string* target, std::string name, std::string help);
+  // A text option that takes only one of `choices`; any other value is a
+  // bad word, reported like a value that cannot be read.
+  void choiceVar(std::string* target, std::string name, std::string help, std::vector<std::string> choices);
 
   // Reads `words` (the words after the program name). Returns nothing when
   // the program goes on, or the exit status to end with: 0 after "-h" or
@@ -44,6 +47,7 @@ class FlagSet {
     Kind kind;
     void* target;
     std::string defaultText;  // the default as the usage shows it; empty for the kind's zero
+    std::vector<std::string> choices;  // a text option's allowed values; empty: any
   };
 
   const Flag* find(std::string_view name) const;

@@ -13,6 +13,8 @@ FlagSet linterFlags(const std::string& program, LinterOptions& o) {
   set.durationVar(&o.watch, "watch", "watch frequency - watch for file changes this often");
   set.durationVar(&o.tick, "tick", "tick frequency - always lint at least this often");
   set.stringVar(&o.path, "path", "path to watch for changes");
+  set.boolVar(&o.once, "once", "lint the path folder one time and exit: status 0 when nothing was found, 1 otherwise");
+  set.choiceVar(&o.format, "format", "report format: text, json, sarif or github", {"text", "json", "sarif", "github"});
   return set;
 }
 }  // namespace

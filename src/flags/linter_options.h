@@ -15,6 +15,8 @@ struct LinterOptions {
   std::chrono::nanoseconds watch = std::chrono::seconds(1);  // polling period
   std::chrono::nanoseconds tick = std::chrono::minutes(1);   // unconditional lint period
   std::string path = "servers";                              // folder to watch
+  bool once = false;                                         // lint `path` one time and exit
+  std::string format = "text";                               // text, json, sarif or github
 };
 
 // Either the options to run with, or the exit status to end with at once.

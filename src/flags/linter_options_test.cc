@@ -13,6 +13,10 @@ const std::string kUsage =
     "Usage of ./linter:\n"
     "  -debug\n"
     "    \tdebug\n"
+    "  -format string\n"
+    "    \treport format: text, json, sarif or github (default \"text\")\n"
+    "  -once\n"
+    "    \tlint the path folder one time and exit: status 0 when nothing was found, 1 otherwise\n"
     "  -path string\n"
     "    \tpath to watch for changes (default \"servers\")\n"
     "  -tick duration\n"
@@ -70,6 +74,30 @@ TEST(LinterOptions, Accepted) {
   }
 }
 
+TEST(LinterOptions, OnceAndFormat) {
+  struct Case {
+    std::vector<std::string> args;
+    bool once;
+    std::string format;
+  };
+  const Case cases[] = {
+      {words({}), false, "text"},
+      {words({"-once"}), true, "text"},
+      {words({"-once", "-format=json"}), true, "json"},
+      {words({"-format", "sarif", "--once=false"}), false, "sarif"},
+      {words({"--format=github", "-path=x"}), false, "github"},
+      {words({"-format=text"}), false, "text"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    Parsed p = parseLinterOptions(c.args, err);
+    ASSERT_TRUE(p.options.has_value()) << err.str();
+    EXPECT_EQ(p.options->once, c.once) << c.args.size();
+    EXPECT_EQ(p.options->format, c.format);
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
 TEST(LinterOptions, Refused) {
   struct Case {
     std::vector<std::string> args;
@@ -96,6 +124,9 @@ TEST(LinterOptions, Refused) {
       {words({"-trace="}), 2, "invalid boolean value \"\" for -trace: parse error\n" + kUsage},
       {words({"-debug=\"\t"}), 2,
        "invalid boolean value \"\\\"\\t\" for -debug: parse error\n" + kUsage},
+      {words({"-format=xml"}), 2, "invalid value \"xml\" for flag -format: parse error\n" + kUsage},
+      {words({"-format", "JSON"}), 2, "invalid value \"JSON\" for flag -format: parse error\n" + kUsage},
+      {words({"-once=maybe"}), 2, "invalid boolean value \"maybe\" for -once: parse error\n" + kUsage},
   };
   for (const auto& c : cases) {
     std::ostringstream err;

@@ -48,6 +48,26 @@ TEST(Limits, ConfigurationNesting) {
   }
 }
 
+// The syntax tree held at one time: 8 MiB plus four times the file. A chain
+// of 15,000 terms is read (and refused only for its type); one of 200,000
+// needs more and is refused where the budget ran out.
+TEST(Limits, ConfigurationTreeSize) {
+  auto chain = [](size_t terms) {
+    std::string text = "server \"a\" {\n  tags = 1";
+    for (size_t i = 1; i < terms; ++i) text += "+1";
+    return text + "\n}\n";
+  };
+  auto got = c2::decodeFile("x.hcl", chain(15'000));
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().text(), "x.hcl:2,10-11: Unsuitable value type; Unsuitable value: list of string required");
+  got = c2::decodeFile("x.hcl", chain(200'000));
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().text(),
+            "x.hcl:2,46280-46281: Configuration too large; The syntax tree of this file needs more memory than the "
+            "reader allows (8 MiB and 4 times the file's size). Long expressions (chains of operators, templates of "
+            "many parts, long lists) are the usual cause.");
+}
+
 TEST(Limits, StoreNesting) {
   struct Case {
     int depth;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,10 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-// One source file's bytes and name; turns byte offsets into positions.
-// Not safe for concurrent use from several threads.
+// One source file's bytes and name; turns byte offsets into positions. The
+// one place where positions are computed: scanner, parser, evaluator and
+// schema check all ask here, so a byte has the same position whichever
+// diagnostic came before it. Not safe for concurrent use from several threads.
 class Source {
  public:
   Source(std::string filename, std::string_view bytes);
@@ -51,9 +54,17 @@ class Source {
  private:
   std::string filename_;
   std::string_view bytes_;
+  Pos fromLineStart(uint32_t byte) const;
+  bool clusterSurelyStartsAt(uint32_t byte) const;
+
   // Byte offset of each line's first byte. Built on the first position
   // asked for: a file that decodes cleanly never needs one.
   mutable std::vector<uint32_t> lineStarts_;
+  // Every position handed out, by byte offset. The next one on the same line
+  // is counted on from the nearest one before it, so that many diagnostics on
+  // one very long line cost time in proportion to the line, not to the line
+  // times the number of diagnostics.
+  mutable std::map<uint32_t, Pos> known_;
 };
 
 }  // namespace hcl

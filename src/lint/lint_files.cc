@@ -1,19 +1,32 @@
 #include "lint/lint_files.h"
 
-#include "c2/config_map.h"
-
 namespace lint {
 
-void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool /*ticked*/) {
-  c2::Load load = c2::GetHCLFiles(fs, [&log](const std::string& file) {
-    log.logf(logging::Level::Trace, "c2: read: %s", file);
-  });
+namespace {
+
+// Logs what a load found and its counts; returns whether it found anything.
+bool logLoad(logging::Logger& log, const c2::Load& load) {
   if (load.unlisted) log.log(logging::Level::Error, load.unlisted->text());
   if (load.error) log.log(logging::Level::Error, load.error->text());
   for (const auto& m : load.messages) log.log(logging::Level::Error, m);
   log.log(logging::Level::Info, "instances: " + std::to_string(load.connections.size()) +
                                     "  ag: " + std::to_string(load.agNames.size()) +
                                     "  (files: " + std::to_string(load.files.size()) + ")");
+  return load.unlisted || load.error || !load.messages.empty();
+}
+
+}  // namespace
+
+c2::ReadHook traceReads(logging::Logger& log) {
+  return [&log](const std::string& file) { log.logf(logging::Level::Trace, "c2: read: %s", file); };
+}
+
+void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool /*ticked*/) {
+  logLoad(log, c2::GetHCLFiles(fs, traceReads(log)));
+}
+
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root) {
+  return logLoad(log, c2::loadFolder(fs, root, traceReads(log)));
 }
 
 }  // namespace lint

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "c2/config_map.h"
 #include "log/console.h"
 #include "platform/fs.h"
 
@@ -10,5 +13,13 @@ namespace lint {
 // `ticked` tells that the tick timer started the pass; the lines are the
 // same either way.
 void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool ticked);
+
+// The same pass over the folder `root`. Returns whether it found anything:
+// a folder that could not be listed, a file that could not be read or
+// decoded, an invalid or duplicate key or availability-group name.
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root);
+
+// The trace line before each file is read, through `log`.
+c2::ReadHook traceReads(logging::Logger& log);
 
 }  // namespace lint

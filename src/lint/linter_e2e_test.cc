@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <filesystem>
+
 #include "testsupport/testsupport.h"
 
 namespace {
@@ -12,6 +14,7 @@ using testsupport::maskClock;
 const std::string kInfo = "\x1b[36mINFO\x1b[0m[TT:TT:TT] ";
 const std::string kError = "\x1b[31mERRO\x1b[0m[TT:TT:TT] ";
 const std::string kTrace = "\x1b[37mTRAC\x1b[0m[TT:TT:TT] ";
+const std::string kFatal = "\x1b[31mFATA\x1b[0m[TT:TT:TT] ";
 
 // The line as the console log writes it: padded to 44 code points, one blank.
 std::string line(const std::string& tag, const std::string& msg) {
@@ -96,6 +99,100 @@ TEST_F(LinterE2E, BadOptions) {
     EXPECT_EQ(e.err.substr(0, e.err.find('\n')), c.firstErrLine);
     EXPECT_EQ(e.out, "");
   }
+}
+
+// One run with -once: the exit status says whether anything was found; a
+// folder that is missing or is no folder is a fatal line and status 2.
+TEST_F(LinterE2E, OnceEndsWithAStatus) {
+  dir.write("clean/a.hcl", "server \"a\" {}\n");
+  dir.write("servers/a.hcl", "server \"a\" {}\nserver \"A\" {}\n");
+  dir.write("folder-as-file/x.hcl/a.hcl", "server \"a\" {}\n");
+  dir.write("caf\xE9/a.hcl", "server \"a\" {}\nserver \"A\" {}\n");
+  const std::string kDuplicate =
+      R"({"file":"servers/a.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
+      R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+      R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]})";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-once", "-path=clean"}, 0, line(kInfo, "instances: 1  ag: 0  (files: 1)"), ""},
+      {{"-once"}, 1, line(kError, "duplicate key: 'a'") + line(kInfo, "instances: 1  ag: 0  (files: 1)"), ""},
+      {{"-once", "-format=json", "-path", "./clean/"}, 0,
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["clean/a.hcl"],"findings":[]})"
+       "\n",
+       ""},
+      {{"-once", "-format=json"}, 1,
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)" + kDuplicate +
+           "]}\n",
+       ""},
+      {{"-once", "-format=github", "-path=clean"}, 0, "::notice title=counts::instances: 1  ag: 0  (files: 1)\n",
+       ""},
+      {{"-once", "-path=nosuch"}, 2, line(kFatal, "path: lstat nosuch: no such file or directory"), ""},
+      {{"-once", "-format=sarif", "-path=nosuch"}, 2, "", line(kFatal, "path: lstat nosuch: no such file or directory")},
+      {{"-once", "-format=json", "-path=servers/a.hcl"}, 2, "", line(kFatal, "path: 'servers/a.hcl' is not a folder")},
+      {{"-once", "-format=json", "-path=folder-as-file"}, 1,
+       R"({"counts":{"instances":0,"ag":0,"files":0},"files":["folder-as-file/x.hcl","folder-as-file/x.hcl/a.hcl"],)"
+       R"("findings":[{"file":"folder-as-file/x.hcl","line":null,"column":null,"endLine":null,"endColumn":null,)"
+       R"("severity":"error","rule":"read","message":"readfile: os.readfile: read folder-as-file/x.hcl: is a directory",)"
+       R"("related":[]}]})"
+       "\n",
+       ""},
+      {{"-once", "-format=json", "-path=caf\xE9"}, 1,
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["caf�/a.hcl"],"findings":[)"
+       R"({"file":"caf�/a.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
+       R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+       R"({"file":"caf�/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})"
+       "\n",
+       ""},
+      {{"-once", "-format=xml"}, 2, "", "invalid value \"xml\" for flag -format: parse error"},
+  };
+  for (const auto& c : cases) {
+    auto e = testsupport::runProgram(dir.path("linter"), c.args, dir.path(), std::chrono::seconds(30));
+    std::string what = c.args.back();
+    EXPECT_TRUE(e.exited) << what;
+    EXPECT_EQ(e.status, c.status) << what;
+    EXPECT_EQ(maskClock(e.out), c.out) << what;
+    EXPECT_EQ(maskClock(e.err).substr(0, c.err.size()), c.err) << what;
+    if (c.err.empty()) {
+      EXPECT_EQ(e.err, "") << what;
+    }
+  }
+}
+
+// Watching with -format=json: one document per pass, one line each, and
+// nothing else on standard output.
+TEST_F(LinterE2E, WatchModeWritesOneJsonLinePerPass) {
+  dir.write("servers/a.hcl", "server \"a\" {}\n");
+  testsupport::Child c(dir.path("linter"), {"-format=json", "-watch=50ms", "-trace"}, dir.path());
+  ASSERT_TRUE(c.waitForOutput("\n", std::chrono::seconds(30)));
+  // The folder's first scan is done once the trace lists what it watches.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (c.err().find("watching: ") == std::string::npos && std::chrono::steady_clock::now() < until)
+    c.waitForOutput("\x01", std::chrono::milliseconds(50));
+  // Written beside the folder and renamed in, so a poll never sees half of it.
+  dir.write("b.part", "server \"A\" {}\n");
+  std::filesystem::rename(dir.path("b.part"), dir.path("servers/b.hcl"));
+  c.waitForOutput("duplicate key", std::chrono::seconds(30));
+  c.waitForOutput("]}]}\n", std::chrono::seconds(30));
+  c.signal(SIGTERM);
+  auto e = c.wait(std::chrono::seconds(30));
+  EXPECT_EQ(e.out,
+            R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[]})"
+            "\n"
+            R"({"counts":{"instances":1,"ag":0,"files":2},"files":["servers/a.hcl","servers/b.hcl"],"findings":[)"
+            R"({"file":"servers/b.hcl","line":1,"column":8,"endLine":1,"endColumn":11,"severity":"error",)"
+            R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+            R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})"
+            "\n");
+  // The log, asked for with -trace, went to standard error.
+  std::string err = maskClock(e.err);
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1),
+            line(kInfo, "linter: path: 'servers', poll: 50ms  tick: 1m0s (TRACE)"));
+  EXPECT_NE(err.find(line(kTrace, "c2: read: " + dir.path("servers/b.hcl"))), std::string::npos) << err;
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include "flags/duration.h"
 #include "flags/linter_options.h"
 #include "lint/lint_files.h"
+#include "lint/report_pass.h"
 #include "log/console.h"
+#include "platform/process.h"
+#include "report/text.h"
 #include "watch/loop.h"
 
 namespace lint {
@@ -29,16 +32,70 @@ class LoopLog final : public watch::LoopLog {
   logging::Logger& log_;
 };
 
+void setLevel(logging::Logger& log, const flags::LinterOptions& opts) {
+  if (opts.debug) log.setLevel(logging::Level::Debug);
+  if (opts.trace) log.setLevel(logging::Level::Trace);
+}
+
+// One pass over the folder named by -path, then the exit status: 0 when it
+// found nothing, 1 when it found something, 2 when the folder is missing or
+// is no folder. Text goes through the console log on `out` as in watch mode;
+// a report goes to `out` alone, and the log (trace lines, the fatal line) to
+// `err`.
+int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& err) {
+  Format format = formatNamed(opts.format);
+  logging::Logger log(format == Format::Text ? out : err, err);
+  setLevel(log, opts);
+  platform::FileSystem& fs = platform::osFileSystem();
+  auto info = fs.lstat(opts.path);
+  std::optional<base::Error> bad;
+  if (!info) {
+    bad = std::move(info).error().wrap("path");
+  } else if (!info->isDir) {
+    bad = base::Error("path: '" + opts.path + "' is not a folder");
+  }
+  if (bad) {
+    log.log(logging::Level::Fatal, bad->text());
+    return 2;
+  }
+  bool found = false;
+  if (format == Format::Text) {
+    found = lintFolder(log, fs, opts.path);
+  } else {
+    auto cwd = platform::workingDirectory();
+    report::Folder folder{opts.path, report::rootName(opts.path, cwd ? *cwd : std::string())};
+    found = reportPass(fs, folder, format, out, log);
+  }
+  return found ? 1 : 0;
+}
+
+// Watch mode in a machine-readable format: each pass writes its report to
+// `out`; the start-up line (only with -debug or -trace) and the loop's lines
+// go to `err`.
+int runReports(const flags::LinterOptions& opts, const std::string& start, std::ostream& out,
+               std::ostream& err) {
+  Format format = formatNamed(opts.format);
+  logging::Logger log(err, err);
+  setLevel(log, opts);
+  if (opts.debug || opts.trace) log.log(logging::Level::Info, start);
+  platform::FileSystem& fs = platform::osFileSystem();
+  reportServers(fs, format, out, log);
+  LoopLog loopLog(log);
+  return watch::runLoop({opts.path, opts.watch, opts.tick}, watch::osDeps(loopLog, [&](bool) {
+                          reportServers(fs, format, out, log);
+                        }));
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   flags::Parsed parsed = flags::parseLinterOptions(args, err);
   if (!parsed.options) return parsed.exitStatus;
   const flags::LinterOptions& opts = *parsed.options;
+  if (opts.once) return runOnce(opts, out, err);
 
   logging::Logger log(out, err);
-  if (opts.debug) log.setLevel(logging::Level::Debug);
-  if (opts.trace) log.setLevel(logging::Level::Trace);
+  setLevel(log, opts);
 
   std::string start = "linter: path: '" + opts.path + "', poll: " + flags::formatDuration(opts.watch) +
                       "  tick: " + flags::formatDuration(opts.tick);
@@ -47,6 +104,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (auto& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     start += " (" + name + ")";
   }
+  if (formatNamed(opts.format) != Format::Text) return runReports(opts, start, out, err);
   log.log(logging::Level::Info, start);
 
   platform::FileSystem& fs = platform::osFileSystem();

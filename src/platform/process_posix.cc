@@ -8,6 +8,12 @@
 
 namespace platform {
 
+std::vector<std::string> arguments(int argc, char** argv) {
+  std::vector<std::string> out;
+  for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
+  return out;
+}
+
 base::Result<std::string> workingDirectory() {
   std::vector<char> buf(4096);
   for (;;) {

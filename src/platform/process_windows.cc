@@ -4,7 +4,22 @@
 #include "platform/process.h"
 #include "platform/winapi.h"
 
+#include <shellapi.h>
+
 namespace platform {
+
+std::vector<std::string> arguments(int argc, char** argv) {
+  int n = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+  std::vector<std::string> out;
+  if (wide == nullptr) {
+    for (int i = 1; i < argc; ++i) out.emplace_back(argv[i]);
+    return out;
+  }
+  for (int i = 1; i < n; ++i) out.push_back(win::utf8(wide[i]));
+  LocalFree(wide);
+  return out;
+}
 
 base::Result<std::string> workingDirectory() {
   std::wstring buf(MAX_PATH, L'\0');

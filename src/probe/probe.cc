@@ -2,19 +2,19 @@
 
 #include <cstdint>
 
+#include "c2/config_map.h"
 #include "connstr/connection.h"
 #include "log/plain.h"
-#include "sql/db.h"
+#include "platform/fs.h"
+#include "probe/estate.h"
+#include "probe/explain.h"
+#include "probe/options.h"
 
 namespace probe {
 
-int run(const std::vector<std::string>& args, std::ostream& err, logging::Clock clock) {
-  logging::PlainLogger log(err, std::move(clock));
-  if (args.empty() || args[0].empty()) {
-    log.print("usage: dbprobe.exe fqdn");
-    return 0;
-  }
-  const std::string& fqdn = args[0];
+namespace {
+
+int runOne(const std::string& fqdn, bool withExplanation, logging::PlainLogger& log) {
   log.print("fqdn: " + fqdn + "\n");
 
   // The application name is fixed: it names the tool, whatever the
@@ -23,32 +23,54 @@ int run(const std::vector<std::string>& args, std::ostream& err, logging::Clock 
   const std::string dsn = conn.String();
   log.print("connection string: " + dsn);
 
-  auto db = sql::Open("sqlserver", dsn);
-  if (!db.ok()) {
-    log.print(db.error().wrap("sql.open").text());
+  Outcome o = probeServer(dsn);
+  int status = 1;
+  if (o.failed == Step::Open) {
+    log.print(o.error->wrap("sql.open").text());
     return 1;
   }
+  if (o.failed == Step::ServerName) {
+    log.print(o.error->text());
+  } else {
+    log.print("@@SERVERNAME: " + o.serverName + "\n");
+    if (o.failed == Step::Session) {
+      log.print(o.error->text());
+    } else {
+      log.print("auth: '" + o.authScheme + "';  encrypt: '" + o.encryptOption + "';  interface: '" +
+                o.interfaceName + "';  version: " + std::to_string(o.clientVersion));
+      status = 0;
+    }
+  }
+  if (withExplanation && needsExplanation(o, false)) {
+    Explanation why = explain(gatherFacts(fqdn), o);
+    log.print("not Kerberos: " + why.brief);
+    for (const std::string& line : why.lines) log.print("  " + line);
+  }
+  return status;
+}
 
-  // The first query makes the connection, so an unreachable server or a
-  // refused login shows here; the client's text is passed on as it is.
-  std::string serverName;
-  if (auto st = (*db)->queryRow("SELECT @@SERVERNAME").scan({&serverName}); !st.ok()) {
-    log.print(st.error().text());
-    return 1;
-  }
-  log.print("@@SERVERNAME: " + serverName + "\n");
+}  // namespace
 
-  std::string authScheme, interfaceName, encryptOption;
-  int64_t clientVersion = 0;
-  auto st = (*db)->queryRow(kSessionQuery).scan({&authScheme, &clientVersion, &interfaceName, &encryptOption});
-  if (!st.ok()) {
-    log.print(st.error().text());
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, logging::Clock clock) {
+  logging::PlainLogger log(err, clock);
+  auto opts = parseOptions(args);
+  if (!opts.ok()) {
+    log.print(opts.error().text());
     return 1;
   }
-  log.print("auth: '" + authScheme + "';  encrypt: '" + encryptOption + "';  interface: '" + interfaceName +
-            "';  version: " + std::to_string(clientVersion));
-  (*db)->close();
-  return 0;
+  if (opts->config) {
+    c2::Load load = c2::GetHCLFiles(platform::osFileSystem());
+    return runEstate(load, *opts, Prober{}, out, err, clock);
+  }
+  if (!opts->fqdn || opts->fqdn->empty()) {
+    log.print("usage: dbprobe.exe fqdn");
+    return 0;
+  }
+  return runOne(*opts->fqdn, opts->explain, log);
+}
+
+int run(const std::vector<std::string>& args, std::ostream& err, logging::Clock clock) {
+  return run(args, err, err, std::move(clock));
 }
 
 }  // namespace probe

@@ -1,4 +1,5 @@
 #include "probe/probe.h"
+#include "probe/session.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,25 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        "2024/03/07 09:05:01 column 2 is NULL and cannot be read into text\n",
        1},
       {{}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 0},
+      // Only the option words count: "-h" is still a server name, and
+      // -explain adds nothing to a Kerberos login.
+      {{"-h"},
+       {{"", std::string("KERBEROS")}, {"", int64_t{7}}, {"", std::string("ODBC")}, {"", std::string("TRUE")}},
+       "2024/03/07 09:05:01 fqdn: -h\n"
+       "2024/03/07 09:05:01 connection string: sqlserver://-h?app+name=dbprobe.exe\n"
+       "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
+       "2024/03/07 09:05:01 auth: 'KERBEROS';  encrypt: 'TRUE';  interface: 'ODBC';  version: 7\n",
+       0},
+      {{"-explain", "db01", "-config"},
+       {{"", std::string("KERBEROS")}, {"", int64_t{7}}, {"", std::string("ODBC")}, {"", std::string("TRUE")}},
+       "2024/03/07 09:05:01 fqdn: db01\n"
+       "2024/03/07 09:05:01 connection string: sqlserver://db01?app+name=dbprobe.exe\n"
+       "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
+       "2024/03/07 09:05:01 auth: 'KERBEROS';  encrypt: 'TRUE';  interface: 'ODBC';  version: 7\n",
+       0},
+      {{"-explain"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 0},
+      {{"-config", "db01"}, {},
+       "2024/03/07 09:05:01 -config probes the configured servers and takes no server name: \"db01\"\n", 1},
   };
   for (const Case& c : cases) {
     script = Script{};
@@ -85,7 +105,7 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
     std::ostringstream err;
     EXPECT_EQ(run(c.args, err, fixedTime), c.status);
     EXPECT_EQ(err.str(), c.want);
-    if (c.args.empty()) {
+    if (c.args.empty() || c.want.find("fqdn: ") == std::string::npos) {
       EXPECT_FALSE(script.opened);
       continue;
     }

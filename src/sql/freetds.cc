@@ -21,12 +21,6 @@ std::string braced(std::string_view v) { return "{" + std::string(v) + "}"; }
 
 }  // namespace
 
-int64_t loginTimeout(const ServerURL& u) {
-  // The driver has one time-out for reaching the server and logging in.
-  if (u.connectTimeout > 0) return u.connectTimeout;
-  return u.dialTimeout;
-}
-
 base::Result<std::string> freeTDSConnectString(const ServerURL& u, std::string_view driver) {
   struct Checked {
     const char* what;

@@ -14,7 +14,4 @@ namespace sql {
 // that driver cannot honour. The text may hold the password: never show it.
 base::Result<std::string> freeTDSConnectString(const ServerURL& u, std::string_view driver);
 
-// The login time-out in seconds for `u`, 0 for the driver's default.
-int64_t loginTimeout(const ServerURL& u);
-
 }  // namespace sql

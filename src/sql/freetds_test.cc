@@ -25,27 +25,32 @@ TEST(FreeTDSConnectString, BuildsFromURL) {
     std::string want;
   } cases[] = {
       {"sqlserver://db01?app+name=dbprobe.exe",
-       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={dbprobe.exe};Trusted_Connection=Yes; timeout=0"},
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={dbprobe.exe};Trusted_Connection=Yes; timeout=15"},
       // With a port the port wins over the instance.
       {"sqlserver://db01:1433/SQL2019?app+name=dbprobe.exe",
-       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={dbprobe.exe};Trusted_Connection=Yes; timeout=0"},
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={dbprobe.exe};Trusted_Connection=Yes; timeout=15"},
       {"sqlserver://db01/SQL%202019",
-       head + "SERVER={db01\\SQL 2019};" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=0"},
-      {"sqlserver://%5B::1%5D:1500", head + "SERVER={[::1]};PORT=1500;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=0"},
-      {"sqlserver://[::1]:1500", head + "SERVER={::1};PORT=1500;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=0"},
+       head + "SERVER={db01\\SQL 2019};" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=15"},
+      {"sqlserver://%5B::1%5D:1500", head + "SERVER={[::1]};PORT=1500;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=15"},
+      {"sqlserver://[::1]:1500", head + "SERVER={::1};PORT=1500;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=15"},
       {"SQLServer://db01:1433?app+name=dbprobe.exe&connect+timeout=30&database=Sales+Data&dial+timeout=5&encrypt=true",
        head + "SERVER={db01};PORT=1433;" + fixed +
            "Encryption=require;APP={dbprobe.exe};DATABASE={Sales Data};Trusted_Connection=Yes; timeout=30"},
       {"sqlserver://db01?Dial%20Timeout=7&ENCRYPT=False",
        head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=7"},
+      // No time-out named, or none above 0: the default bounds the login.
+      {"sqlserver://db01?connect+timeout=0&dial+timeout=0",
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=15"},
+      {"sqlserver://db01?connect+timeout=0&dial+timeout=4",
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;Trusted_Connection=Yes; timeout=4"},
       {"sqlserver://db01?encrypt=disable&app+name=a%26b%3Dc%3Bd",
-       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=off;APP={a&b=c;d};Trusted_Connection=Yes; timeout=0"},
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=off;APP={a&b=c;d};Trusted_Connection=Yes; timeout=15"},
       // A login: user and password decoded, the password may be empty.
       {"sqlserver://reader:@db01:1433?app+name=probe+tool",
-       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={probe tool};UID={reader};PWD={}; timeout=0"},
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;APP={probe tool};UID={reader};PWD={}; timeout=15"},
       {"sqlserver://dom%5Cuser:p%40ss%3Aw%2Frd;x=1@db01",
-       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;UID={dom\\user};PWD={p@ss:w/rd;x=1}; timeout=0"},
-      {"sqlserver://db01?&&database=x&", head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;DATABASE={x};Trusted_Connection=Yes; timeout=0"},
+       head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;UID={dom\\user};PWD={p@ss:w/rd;x=1}; timeout=15"},
+      {"sqlserver://db01?&&database=x&", head + "SERVER={db01};PORT=1433;" + fixed + "Encryption=request;DATABASE={x};Trusted_Connection=Yes; timeout=15"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(connectStringFor(c.url), c.want) << c.url;

@@ -9,9 +9,33 @@
 #include <algorithm>
 #include <vector>
 
+#include "sql/utf16.h"
+
+// Every call that carries text is the wide one: the narrow calls of the
+// Windows driver manager read the ANSI code page, which cannot hold every
+// server name.
 namespace sql {
 
 namespace {
+
+static_assert(sizeof(SQLWCHAR) == 2, "the wide ODBC calls take UTF-16 code units");
+
+// A NUL-ended UTF-16 copy of `s` for a wide call. The text may hold a
+// password: the intermediate copy is wiped.
+std::vector<SQLWCHAR> wideText(std::string_view s) {
+  std::u16string u = toUTF16(s);
+  std::vector<SQLWCHAR> out(u.begin(), u.end());
+  out.push_back(0);
+  std::fill(u.begin(), u.end(), u'\0');
+  return out;
+}
+
+std::string narrowText(const SQLWCHAR* p, size_t n) {
+  std::u16string u;
+  u.reserve(n);
+  for (size_t i = 0; i < n; ++i) u += static_cast<char16_t>(p[i]);
+  return fromUTF16(u);
+}
 
 // Diagnostic records are few in practice; the bound keeps a misbehaving
 // driver from making the message grow without end.
@@ -31,22 +55,23 @@ std::string oneLine(std::string s) {
 std::string diagnostics(SQLSMALLINT type, SQLHANDLE h) {
   std::string out;
   for (SQLSMALLINT i = 1; h != SQL_NULL_HANDLE && i <= kMaxDiagRecords; ++i) {
-    SQLCHAR state[6] = {0};
+    SQLWCHAR state[6] = {0};
     SQLINTEGER native = 0;
-    SQLSMALLINT len = 0;
-    std::vector<SQLCHAR> msg(512);
-    SQLRETURN rc = SQLGetDiagRec(type, h, i, state, &native, msg.data(),
-                                 static_cast<SQLSMALLINT>(msg.size()), &len);
+    SQLSMALLINT len = 0;  // in characters
+    std::vector<SQLWCHAR> msg(512);
+    SQLRETURN rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(),
+                                  static_cast<SQLSMALLINT>(msg.size()), &len);
     if (rc == SQL_SUCCESS_WITH_INFO && len >= static_cast<SQLSMALLINT>(msg.size())) {
       msg.resize(static_cast<size_t>(len) + 1);
-      rc = SQLGetDiagRec(type, h, i, state, &native, msg.data(),
-                         static_cast<SQLSMALLINT>(msg.size()), &len);
+      rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(),
+                          static_cast<SQLSMALLINT>(msg.size()), &len);
     }
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
-    std::string text(reinterpret_cast<const char*>(msg.data()),
-                     std::min(static_cast<size_t>(len < 0 ? 0 : len), msg.size() - 1));
+    std::string text = narrowText(msg.data(), std::min(static_cast<size_t>(len < 0 ? 0 : len), msg.size() - 1));
     if (!out.empty()) out += "; ";
-    out += reinterpret_cast<const char*>(state);
+    size_t stateLen = 0;
+    while (stateLen < 5 && state[stateLen] != 0) ++stateLen;
+    out += narrowText(state, stateLen);
     out += ": ";
     out += oneLine(std::move(text));
     if (native != 0) out += " (" + std::to_string(native) + ")";
@@ -94,28 +119,30 @@ bool isIntegerType(SQLSMALLINT t) {
 }
 
 base::Result<std::string> readText(SQLHSTMT stmt, SQLUSMALLINT col, bool& isNull) {
-  std::string out;
-  std::vector<char> buf(4096);
+  // Pieces are joined before decoding: a surrogate pair may span two.
+  std::vector<SQLWCHAR> all;
+  std::vector<SQLWCHAR> buf(4096);
+  const size_t bufBytes = buf.size() * sizeof(SQLWCHAR);
   for (;;) {
-    SQLLEN ind = 0;
-    SQLRETURN rc = SQLGetData(stmt, col, SQL_C_CHAR, buf.data(), static_cast<SQLLEN>(buf.size()), &ind);
+    SQLLEN ind = 0;  // in bytes
+    SQLRETURN rc = SQLGetData(stmt, col, SQL_C_WCHAR, buf.data(), static_cast<SQLLEN>(bufBytes), &ind);
     if (rc == SQL_NO_DATA) break;
     if (!succeeded(rc)) return base::Fail(failure(SQL_HANDLE_STMT, stmt, "SQLGetData"));
     if (ind == SQL_NULL_DATA) {
       isNull = true;
-      return out;
+      return std::string();
     }
     // A full buffer less its terminator, unless the driver says how much was left.
-    size_t got = buf.size() - 1;
+    size_t got = bufBytes - sizeof(SQLWCHAR);
     if (ind != SQL_NO_TOTAL && static_cast<size_t>(ind) < got) got = static_cast<size_t>(ind);
-    out.append(buf.data(), got);
-    if (out.size() > kMaxTextBytes) {
+    all.insert(all.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(got / sizeof(SQLWCHAR)));
+    if (all.size() * sizeof(SQLWCHAR) > kMaxTextBytes) {
       return base::Fail(base::Error("column " + std::to_string(col - 1) + " is longer than " +
                                     std::to_string(kMaxTextBytes) + " bytes"));
     }
     if (rc == SQL_SUCCESS) break;
   }
-  return out;
+  return narrowText(all.data(), all.size());
 }
 
 class OdbcConn : public Conn {
@@ -130,9 +157,8 @@ class OdbcConn : public Conn {
       return base::Fail(failure(SQL_HANDLE_DBC, dbc_->get(), "SQLAllocHandle"));
     }
     Handle stmt(SQL_HANDLE_STMT, raw);
-    std::string text(query);
-    SQLRETURN rc = SQLExecDirect(raw, reinterpret_cast<SQLCHAR*>(text.data()),
-                                 static_cast<SQLINTEGER>(text.size()));
+    std::vector<SQLWCHAR> text = wideText(query);
+    SQLRETURN rc = SQLExecDirectW(raw, text.data(), static_cast<SQLINTEGER>(text.size() - 1));
     if (!succeeded(rc) && rc != SQL_NO_DATA) return base::Fail(failure(SQL_HANDLE_STMT, raw, "SQLExecDirect"));
     // Skip results without columns (row counts of earlier statements).
     SQLSMALLINT ncols = 0;
@@ -151,14 +177,14 @@ class OdbcConn : public Conn {
 
     std::vector<Column> cols;
     for (SQLUSMALLINT c = 1; c <= static_cast<SQLUSMALLINT>(ncols); ++c) {
-      SQLCHAR name[256] = {0};
-      SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+      SQLWCHAR name[256] = {0};
+      SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;  // nameLen in characters
       SQLULEN size = 0;
-      if (!succeeded(SQLDescribeCol(raw, c, name, sizeof name, &nameLen, &type, &size, &digits, &nullable))) {
+      if (!succeeded(SQLDescribeColW(raw, c, name, 256, &nameLen, &type, &size, &digits, &nullable))) {
         return base::Fail(failure(SQL_HANDLE_STMT, raw, "SQLDescribeCol"));
       }
       Column col;
-      col.name = reinterpret_cast<const char*>(name);
+      col.name = narrowText(name, std::min<size_t>(nameLen < 0 ? 0 : static_cast<size_t>(nameLen), 255));
       if (isIntegerType(type)) {
         SQLBIGINT v = 0;
         SQLLEN ind = 0;
@@ -227,11 +253,10 @@ base::Result<std::unique_ptr<Conn>> odbcConnect(const std::string& connectString
     SQLULEN t = static_cast<SQLULEN>(std::min<int64_t>(loginTimeout, 0x7fffffff));
     SQLSetConnectAttr(raw, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(t), 0);
   }
-  std::string cs = connectString;
-  SQLRETURN rc = SQLDriverConnect(raw, nullptr, reinterpret_cast<SQLCHAR*>(cs.data()), SQL_NTS,
-                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  std::vector<SQLWCHAR> cs = wideText(connectString);
+  SQLRETURN rc = SQLDriverConnectW(raw, nullptr, cs.data(), SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   // The copy holds the password; wipe it before it goes back to the heap.
-  std::fill(cs.begin(), cs.end(), '\0');
+  std::fill(cs.begin(), cs.end(), SQLWCHAR{0});
   if (!succeeded(rc)) return base::Fail(failure(SQL_HANDLE_DBC, raw, "SQLDriverConnect"));
   return std::unique_ptr<Conn>(std::make_unique<OdbcConn>(std::move(env).value(), std::move(dbc)));
 }

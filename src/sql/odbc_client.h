@@ -17,8 +17,8 @@ namespace sql {
 // name starts with `libraryPrefix`.
 base::Result<std::string> findODBCDriver(std::string_view libraryPrefix);
 
-// Connects with `connectString`. `loginTimeout` in seconds, 0 for the
-// driver's own default. A failure's text is every diagnostic record of the
+// Connects with `connectString`. `loginTimeout` in seconds bounds reaching
+// the server and logging in; 0 leaves the driver's own default. A failure's text is every diagnostic record of the
 // failed call, in order, on one line.
 base::Result<std::unique_ptr<Conn>> odbcConnect(const std::string& connectString, int64_t loginTimeout);
 

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "connstr/odbc.h"
+#include "platform/net.h"
 #include "sql/driver.h"
+#include "sql/msodbc.h"
 #include "sql/odbc_client.h"
 #include "sql/url.h"
 
@@ -13,86 +15,24 @@ namespace sql {
 
 namespace {
 
-// A value the driver reads literally: in braces, a "}" doubled. Control
-// characters have no place in any of these values and are refused.
-base::Result<std::string> braced(std::string_view what, std::string_view v) {
-  std::string out = "{";
-  for (char c : v) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f)
-      return base::Fail(base::Error(std::string(what) + " holds a control character"));
-    out += c;
-    if (c == '}') out += '}';
-  }
-  out += '}';
-  return out;
-}
-
-base::Result<std::string> windowsConnectString(const ServerURL& u, std::string_view driver) {
-  std::string s;
-  auto add = [&s](std::string_view key, std::string_view what,
-                  std::string_view value) -> base::Status {
-    auto v = braced(what, value);
-    if (!v.ok()) return base::Fail(std::move(v).error());
-    s += key;
-    s += '=';
-    s += *v;
-    s += ';';
-    return base::Status::Ok();
-  };
-  if (auto st = add("Driver", "the ODBC driver name", driver); !st.ok()) return base::Fail(st.error());
-  // With a port the port wins over the instance; only an instance without
-  // a port is looked up through the browser service.
-  std::string server = u.host;
-  if (u.port != 0) {
-    server = "tcp:" + u.host + "," + std::to_string(u.port);
-  } else if (!u.instance.empty()) {
-    server = u.host + "\\" + u.instance;
-  }
-  if (auto st = add("Server", "the server", server); !st.ok()) return base::Fail(st.error());
-  switch (u.encryption) {
-    case Encryption::Disable:
-    case Encryption::Login:
-      s += "Encrypt=no;";
-      break;
-    case Encryption::Require:
-      s += "Encrypt=yes;";
-      break;
-    case Encryption::Strict:
-      if (driver != "ODBC Driver 18 for SQL Server")
-        return base::Fail(base::Error("encrypt=strict cannot be honoured: the driver \"" +
-                                      std::string(driver) + "\" has no strict encryption"));
-      s += "Encrypt=strict;";
-      break;
-  }
-  if (!u.appName.empty()) {
-    if (auto st = add("APP", "the \"app name\" value", u.appName); !st.ok()) return base::Fail(st.error());
-  }
-  if (!u.database.empty()) {
-    if (auto st = add("Database", "the \"database\" value", u.database); !st.ok())
-      return base::Fail(st.error());
-  }
-  if (u.hasLogin) {
-    if (auto st = add("UID", "the user name", u.user); !st.ok()) return base::Fail(st.error());
-    if (auto st = add("PWD", "the password", u.password); !st.ok()) return base::Fail(st.error());
-  } else {
-    // Integrated login with the running account's credentials.
-    s += "Trusted_Connection=Yes;";
-  }
-  return s;
-}
-
 class WindowsConnector : public Connector {
  public:
-  WindowsConnector(std::string connectString, int64_t timeout)
-      : connectString_(std::move(connectString)), timeout_(timeout) {}
+  WindowsConnector(std::string connectString, int64_t timeout, std::string host, int port)
+      : connectString_(std::move(connectString)), timeout_(timeout), host_(std::move(host)), port_(port) {}
   ~WindowsConnector() override { std::fill(connectString_.begin(), connectString_.end(), '\0'); }
 
-  base::Result<std::unique_ptr<Conn>> connect() override { return odbcConnect(connectString_, timeout_); }
+  base::Result<std::unique_ptr<Conn>> connect() override {
+    // A driver may wait out its whole time-out when no address has a route;
+    // the routing table says so at once.
+    if (auto st = platform::checkRoute(host_, port_); !st.ok()) return base::Fail(st.error());
+    return odbcConnect(connectString_, timeout_);
+  }
 
  private:
   std::string connectString_;
   int64_t timeout_;
+  std::string host_;
+  int port_;
 };
 
 class WindowsDriver : public Driver {
@@ -105,12 +45,11 @@ class WindowsDriver : public Driver {
       std::fill(u->password.begin(), u->password.end(), '\0');
       return base::Fail(std::move(driver).error());
     }
-    auto cs = windowsConnectString(*u, *driver);
+    auto cs = msODBCConnectString(*u, *driver);
     std::fill(u->password.begin(), u->password.end(), '\0');
     if (!cs.ok()) return base::Fail(std::move(cs).error());
-    // The driver has one time-out for reaching the server and logging in.
-    const int64_t timeout = u->connectTimeout > 0 ? u->connectTimeout : u->dialTimeout;
-    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(std::move(cs).value(), timeout));
+    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(
+        std::move(cs).value(), loginTimeout(*u), u->host, u->port != 0 ? u->port : 1433));
   }
 };
 

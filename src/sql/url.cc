@@ -210,4 +210,10 @@ base::Result<ServerURL> parseURL(std::string_view url) {
   return u;
 }
 
+int64_t loginTimeout(const ServerURL& u) {
+  if (u.connectTimeout > 0) return u.connectTimeout;
+  if (u.dialTimeout > 0) return u.dialTimeout;
+  return kDefaultLoginTimeout;
+}
+
 }  // namespace sql

@@ -37,4 +37,11 @@ struct ServerURL {
 // never quote the user information.
 base::Result<ServerURL> parseURL(std::string_view url);
 
+// Reaching the server and logging in share one time-out in the ODBC
+// drivers: the connect time-out, else the dial time-out, else 15 seconds
+// (the usual default of SQL Server clients), so no connection attempt
+// waits without end.
+inline constexpr int64_t kDefaultLoginTimeout = 15;
+int64_t loginTimeout(const ServerURL& u);
+
 }  // namespace sql

@@ -51,6 +51,8 @@ class Options:
         self.no_row = set(args.no_row or [])
         self.query_error = set(args.query_error or [])
         self.log = args.log
+        self.silent = args.silent
+        self.drop_after_prelogin = args.drop_after_prelogin
 
 
 def packets(payload, ptype, size=4096):
@@ -196,9 +198,15 @@ class Session:
     def run(self):
         while True:
             ptype, payload = read_message(self.sock)
+            if self.opts.silent:
+                self.log("silent: ignored packet type %d" % ptype)
+                continue
             if ptype == PKT_PRELOGIN:
                 self.log("prelogin encryption=%s" % prelogin_encryption(payload))
                 self.send(prelogin_reply(payload))
+                if self.opts.drop_after_prelogin:
+                    self.log("dropped the connection after prelogin")
+                    return
             elif ptype == PKT_LOGIN7:
                 if not self.handle_login(payload):
                     return
@@ -304,6 +312,10 @@ def main():
     ap.add_argument("--null", action="append", help="column to answer as NULL")
     ap.add_argument("--no-row", action="append", choices=["first", "second"])
     ap.add_argument("--query-error", action="append", choices=["first", "second"])
+    ap.add_argument("--silent", action="store_true",
+                    help="accept connections, read what comes and never answer")
+    ap.add_argument("--drop-after-prelogin", action="store_true",
+                    help="close the connection after answering PRELOGIN")
     ap.add_argument("--lifetime", type=float, default=120.0)
     ap.add_argument("--log", default="")
     args = ap.parse_args()
@@ -328,7 +340,7 @@ def main():
     deadline = time.monotonic() + args.lifetime
 
     def serve(conn):
-        conn.settimeout(30)
+        conn.settimeout(args.lifetime if args.silent else 30)
         try:
             Session(conn, opts, log).run()
         except (EOFError, OSError, struct.error):

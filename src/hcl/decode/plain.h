@@ -27,7 +27,9 @@ std::optional<std::vector<std::string>> texts(const syntax::Expr& e);
 // of those: what evaluating it would give, without a diagnostic.
 std::optional<Value> value(const syntax::Expr& e);
 
-// A fresh allowance: the evaluator's limit on template bytes per evaluation.
+// A fresh allowance: the evaluator's ceiling on template bytes per evaluation.
+// Its limit for a given file may be lower, but never below the file's size,
+// which no plain text exceeds.
 size_t templateBudget();
 
 }  // namespace hcl::decode::plain

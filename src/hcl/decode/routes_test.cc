@@ -52,40 +52,61 @@ TEST(DecodeRoutes, AgreeOnEveryLanguageSuiteFile) {
   EXPECT_GT(files, 20u);
 }
 
-// A list of `n` one-letter texts.
-std::string listOf(size_t n) {
-  std::string out = "v = [";
-  out.reserve(n * 5 + 16);
-  for (size_t i = 0; i < n; ++i) out += i ? ",\"a\"" : "\"a\"";
-  return out + "]\n";
-}
-
 struct Routes {
   std::string shortcut, evaluated;
   bool plain = false;
 };
 
-Routes textsBothWays(const std::string& file) {
-  syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
-  const syntax::Attribute* v = p.file->body.attributes.front();
-  const Source& src = *p.file->source;
+Routes textsBothWays(const syntax::Attribute& v, const Source& src) {
   using route::Route;
-  return Routes{decodetext::describe(route::texts(v, src, Null::Absent, nullptr, Route::Shortcut)),
-                decodetext::describe(route::texts(v, src, Null::Absent, nullptr, Route::Evaluate)),
-                route::plainExpr(v->expr)};
+  return Routes{decodetext::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Shortcut)),
+                decodetext::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Evaluate)),
+                route::plainExpr(v.expr)};
 }
 
+Routes textsBothWays(const std::string& file) {
+  syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
+  return textsBothWays(*p.file->body.attributes.front(), *p.file->source);
+}
+
+// The reader refuses a file whose tree would hold that many elements, so the
+// list is built by hand: `n` references to one template "a".
+struct HandBuiltList {
+  explicit HandBuiltList(size_t n) : items(n, &text) {
+    literal.kind = syntax::ExprKind::TemplateLiteral;
+    literal.text = "a";
+    literalParts.push_back(&literal);
+    text.kind = syntax::ExprKind::Template;
+    text.parts = syntax::List<syntax::Expr*>(literalParts.data(), literalParts.size());
+    list.kind = syntax::ExprKind::Tuple;
+    list.parts = syntax::List<syntax::Expr*>(items.data(), items.size());
+    attr.name = "v";
+    attr.expr = &list;
+  }
+  syntax::Expr literal, text, list;
+  std::vector<syntax::Expr*> literalParts;
+  std::vector<syntax::Expr*> items;
+  syntax::Attribute attr;
+};
+
 TEST(DecodeRoutes, ListsAtTheStepLimitAreLeftToTheEvaluator) {
+  const Source src("t.hcl", "v = [\"a\"]\n");
   // One step for the list and one per element.
-  const Routes below = textsBothWays(listOf(Evaluator::kMaxSteps - 1));
+  const HandBuiltList belowList(Evaluator::kMaxSteps - 1);
+  const Routes below = textsBothWays(belowList.attr, src);
   EXPECT_TRUE(below.plain);
   EXPECT_EQ(below.shortcut, below.evaluated);
-  EXPECT_EQ(below.shortcut.rfind("value: [\"a\", ", 0), 0u);
+  EXPECT_EQ(below.shortcut.rfind("value: [\"a\", \"a\", ", 0), 0u);
 
-  const Routes at = textsBothWays(listOf(Evaluator::kMaxSteps));
+  const HandBuiltList atList(Evaluator::kMaxSteps);
+  const Routes at = textsBothWays(atList.attr, src);
   EXPECT_FALSE(at.plain);
   EXPECT_EQ(at.shortcut, at.evaluated);
-  EXPECT_NE(at.shortcut.find("Expression too complex"), std::string::npos);
+  EXPECT_EQ(at.shortcut,
+            "no value\n"
+            "error: t.hcl:1,1-1: Expression too complex; Evaluating this expression takes more steps than "
+            "allowed. [0,0)\n"
+            "error: t.hcl:1,1-1: Unsuitable value type; Unsuitable value: value must be known [0,0)\n");
 }
 
 TEST(DecodeRoutes, TextBeyondTheTemplateBudgetIsLeftToTheEvaluator) {

@@ -94,12 +94,12 @@ Value Evaluator::index(const Value& collection, const Value& key, Span at) {
         problem = "indexing a sequence requires a whole number, but the given index has a fractional part";
       else if (n.negative() && !n.isZero())
         problem = "a negative number is not a valid index for a sequence";
-      else if (elements.empty())
-        problem = "the collection has no elements";
-      else if (!i || static_cast<uint64_t>(*i) >= elements.size())
-        problem = "the given index is greater than or equal to the length of the collection";
       if (problem) {
         error(at, "Invalid index", kNoElement + ": " + problem + ".");
+        return Value::unknown();
+      }
+      if (!i || static_cast<uint64_t>(*i) >= elements.size()) {
+        error(at, "Invalid index", kNoElement + ".");
         return Value::unknown();
       }
       return elements[static_cast<size_t>(*i)];

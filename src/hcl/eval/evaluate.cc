@@ -36,7 +36,12 @@ Span nameSpan(const Expr& e) {
 }  // namespace
 
 void Evaluator::error(Span at, std::string summary, std::string detail) {
-  diags_->error(ranges_.range(at), std::move(summary), std::move(detail));
+  if (kept_ >= kMaxDiagnostics) {
+    ++dropped_;
+    return;
+  }
+  ++kept_;
+  diags_->error(src_.range(at), std::move(summary), std::move(detail));
 }
 
 void Evaluator::exhausted(Span at, const char* detail) {
@@ -44,7 +49,7 @@ void Evaluator::exhausted(Span at, const char* detail) {
   stopped_ = true;
   // Kept apart so that it is reported even when it arises in a branch whose
   // diagnostics are dropped.
-  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, ranges_.range(at), std::nullopt};
+  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, src_.range(at), std::nullopt};
 }
 
 Value Evaluator::run(const Expr& e) {
@@ -74,9 +79,13 @@ Value Evaluator::eval(const Expr& e) {
 
 Value Evaluator::evalAside(const Expr& e, Diagnostics& out) {
   Diagnostics* saved = diags_;
+  size_t savedKept = kept_, savedDropped = dropped_;
   diags_ = &out;
+  kept_ = dropped_ = 0;
   Value v = eval(e);
   diags_ = saved;
+  kept_ = savedKept;
+  dropped_ = savedDropped;
   return v;
 }
 
@@ -248,7 +257,14 @@ Value Evaluator::conditional(const Expr& e) {
   }
   if (!b->isKnown()) return Value::unknown(*type);
   bool pick = b->asBool();
-  diags_->append(pick ? trueDiags : falseDiags);
+  for (const Diagnostic& d : pick ? trueDiags : falseDiags) {
+    if (kept_ >= kMaxDiagnostics) {
+      ++dropped_;
+      continue;
+    }
+    ++kept_;
+    diags_->add(d);
+  }
   auto result = convert(pick ? t : f, *type, why);
   if (!result) {
     error(pick ? e.b->span : e.c->span, "Inconsistent conditional result types",

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "hcl/range_check.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl {
@@ -16,11 +17,13 @@ struct Case {
 
 std::string evalText(const std::string& text, const EvalContext* ctx = nullptr) {
   auto parsed = syntax::parseExpression(text, "t.hcl");
-  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
+  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text() + rangeMismatches(parsed.diags, text);
   Diagnostics diags;
   Value v = evaluate(*parsed.file->expr, *parsed.file->source, ctx, diags);
   std::string out = v.describe();
   for (const auto& d : diags) out += " | " + d.text();
+  // Any diagnostic whose range a fresh source would place elsewhere.
+  out += rangeMismatches(diags, text);
   return out;
 }
 
@@ -41,6 +44,26 @@ TEST(EvaluateTest, LiteralsAndCollections) {
       {R"({a = 1, "b c" = 2, (true ? "k" : "j") = 3, null = 4, 5 = 6})", R"({"5" = 6, a = 1, "b c" = 2, k = 3, null = 4})"},
       {"{a = 1, a = 2}", "{a = 2}"},
       {"<<EOT\nhello ${\"world\"}\nEOT\n", R"("hello world\n")"},
+  });
+}
+
+// Columns count grapheme clusters, whatever came before on the line and
+// whichever diagnostic was placed first.
+TEST(EvaluateTest, RangesAfterWideCharacters) {
+  check({
+      {"\"e\u0301\" + true",
+       "(unknown number) | t.hcl:1,1-4: Invalid operand; Unsuitable value for left operand: a number is required. | "
+       "t.hcl:1,7-11: Invalid operand; Unsuitable value for right operand: number required."},
+      {"\"\U0001F469\u200D\U0001F4BB\" + \"\U0001F1E9\U0001F1EA\U0001F1EB\" + [1]",
+       "(unknown number) | t.hcl:1,1-4: Invalid operand; Unsuitable value for left operand: a number is required. | "
+       "t.hcl:1,7-11: Invalid operand; Unsuitable value for right operand: a number is required. | t.hcl:1,14-17: "
+       "Invalid operand; Unsuitable value for right operand: number required."},
+      {"[\"a\u0301\", 1\r\n, \"\t\"][3] + x",
+       "(unknown number) | t.hcl:2,7-10: Invalid index; The given key does not identify an element in this collection "
+       "value. | t.hcl:2,13-14: Variables not allowed; Variables may not be used here."},
+      {"\"\u0301\" * \"e\u0301\"",
+       "(unknown number) | t.hcl:1,1-3: Invalid operand; Unsuitable value for left operand: a number is required. | "
+       "t.hcl:1,6-9: Invalid operand; Unsuitable value for right operand: a number is required."},
   });
 }
 
@@ -169,12 +192,13 @@ TEST(EvaluateTest, IndexAttributesAndSplats) {
       {"null[*]", "[]"},
       {"[{b = [{c = 1}, {c = 2}]}, {b = [{c = 3}]}][*].b[*].c", "[[1, 2], [3]]"},
       {"[{a = [5, 6]}, {a = [7]}].*.a[0]", "[5, 6]"},
-      {"[1][2]", "(unknown) | t.hcl:1,4-7: " + noElement +
-                     ": the given index is greater than or equal to the length of the collection."},
+      {"[1][2]", "(unknown) | t.hcl:1,4-7: " + noElement + "."},
+      {"[1, 2][18446744073709551616]", "(unknown) | t.hcl:1,7-29: " + noElement + "."},
       {"[1][-1]", "(unknown) | t.hcl:1,4-8: " + noElement + ": a negative number is not a valid index for a sequence."},
       {"[1][0.5]", "(unknown) | t.hcl:1,4-9: " + noElement +
                        ": indexing a sequence requires a whole number, but the given index has a fractional part."},
-      {"[][0]", "(unknown) | t.hcl:1,3-6: " + noElement + ": the collection has no elements."},
+      {"[][0]", "(unknown) | t.hcl:1,3-6: " + noElement + "."},
+      {"[][-1]", "(unknown) | t.hcl:1,3-7: " + noElement + ": a negative number is not a valid index for a sequence."},
       {"[1][\"a\"]", "(unknown) | t.hcl:1,4-9: " + noElement + ": a number is required."},
       {"{abc = 1}[\"abd\"]", "(unknown) | t.hcl:1,10-17: " + noElement + ". Did you mean \"abc\"?"},
       {"1[0]", "(unknown) | t.hcl:1,2-5: Invalid index; This value does not have any indices."},
@@ -241,10 +265,33 @@ TEST(EvaluateTest, VariablesAndFunctions) {
 }
 
 TEST(EvaluateTest, HostileInputStaysBounded) {
-  // A very long left-leaning chain is evaluated without deep recursion.
-  std::string chain = "1";
-  for (int i = 1; i < 100000; ++i) chain += "+1";
-  EXPECT_EQ(evalText(chain), "100000");
+  // A very long left-leaning chain is evaluated without deep recursion
+  // (built by hand: the parser refuses a tree this large for so short a text).
+  {
+    Source src("chain.hcl", "1+1");
+    syntax::Arena arena;
+    auto one = [&] {
+      auto* n = arena.make<syntax::Expr>();
+      n->kind = syntax::ExprKind::Literal;
+      n->literal = syntax::LiteralKind::Number;
+      n->text = "1";
+      n->span = Span{0, 1};
+      return n;
+    };
+    syntax::Expr* chain = one();
+    for (int i = 1; i < 100000; ++i) {
+      auto* n = arena.make<syntax::Expr>();
+      n->kind = syntax::ExprKind::Binary;
+      n->op = syntax::Op::Add;
+      n->a = chain;
+      n->b = one();
+      n->span = Span{0, 3};
+      chain = n;
+    }
+    Diagnostics diags;
+    EXPECT_EQ(evaluate(*chain, src, nullptr, diags).describe(), "100000");
+    EXPECT_TRUE(diags.empty()) << diags.text();
+  }
 
   // Nested 'for' expressions whose result would be huge stop with one diagnostic.
   std::string items = "[";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -7,7 +8,6 @@
 
 #include "hcl/diagnostic.h"
 #include "hcl/eval/evaluate.h"
-#include "hcl/eval/ranges.h"
 #include "hcl/eval/value.h"
 #include "hcl/syntax/ast.h"
 
@@ -22,8 +22,17 @@ class Evaluator {
   static constexpr int kMaxDepth = 500;
   static constexpr size_t kMaxSteps = 500'000;
   static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
+  // One evaluation keeps at most this many diagnostics in a list; the rest
+  // are only counted (hostile input could otherwise build one per step).
+  static constexpr size_t kMaxDiagnostics = 1000;
+  // Below that, templates may build at most this plus twice the source's
+  // size, so that memory follows the file.
+  static constexpr size_t kTemplateBytesBase = size_t{4} << 20;
 
-  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : ranges_(src), ctx_(ctx), diags_(&diags) {}
+  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src),
+        ctx_(ctx),
+        diags_(&diags),
+        templateBytesLimit_(std::min(kMaxTemplateBytes, kTemplateBytesBase + 2 * src.bytes().size())) {}
 
   // Evaluates `e`, then reports a limit that stopped the evaluation.
   Value run(const syntax::Expr& e);
@@ -70,7 +79,8 @@ class Evaluator {
   Value evalAside(const Expr& e, Diagnostics& out);
 
   void error(Span at, std::string summary, std::string detail);
-  size_t errorCount() const { return diags_->size(); }
+  // Errors reported into the current list, kept or not.
+  size_t errorCount() const { return diags_->size() + dropped_; }
   // Stops the evaluation with one diagnostic when a limit is reached.
   void exhausted(Span at, const char* detail);
   bool chargeTemplateBytes(size_t n, Span at);
@@ -83,7 +93,7 @@ class Evaluator {
     Value value;
   };
 
-  RangeFinder ranges_;
+  const Source& src_;
   const EvalContext* ctx_;
   Diagnostics* diags_;
   std::vector<Local> locals_;
@@ -91,6 +101,9 @@ class Evaluator {
   int depth_ = 0;
   size_t steps_ = 0;
   size_t templateBytes_ = 0;
+  size_t kept_ = 0;     // errors this evaluation kept in the current list
+  size_t dropped_ = 0;  // and those it did not keep
+  size_t templateBytesLimit_;
   bool stopped_ = false;
   std::optional<Diagnostic> stopNote_;  // why the evaluation stopped
 };

@@ -8,7 +8,7 @@ using syntax::ExprKind;
 
 bool Evaluator::chargeTemplateBytes(size_t n, Span at) {
   templateBytes_ += n;
-  if (templateBytes_ <= kMaxTemplateBytes) return true;
+  if (templateBytes_ <= templateBytesLimit_) return true;
   exhausted(at, "The text built by this template is larger than allowed.");
   return false;
 }

@@ -177,12 +177,25 @@ class Arena {
     return List<T>(p, n);
   }
 
+  // Memory the nodes made and not yet dropped take, in bytes; a block
+  // counts with a share for the lists its header holds.
+  size_t bytesHeld() const {
+    size_t held = exprs_.count() * sizeof(Expr) + attrs_.count() * sizeof(Attribute) +
+                  blocks_.count() * (sizeof(Block) + kBlockHeaderExtra);
+    for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
+    return held + bytes_.used + outside_;
+  }
+  // Notes memory that nodes made since the last mark hold outside the arena
+  // (the growing lists inside a node), so that bytesHeld counts it.
+  void noteOutside(size_t bytes) { outside_ += bytes; }
+
   struct Mark {
     size_t exprs, attrs, blocks;
     size_t byteChunk, byteUsed;
+    size_t outside;
   };
   Mark mark() const {
-    return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used};
+    return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used, outside_};
   }
   // Destroys every node made after `m`; their memory is used again.
   void rewind(const Mark& m) {
@@ -191,6 +204,7 @@ class Arena {
     blocks_.rewind(m.blocks);
     bytes_.cur = m.byteChunk;
     bytes_.used = m.byteUsed;
+    outside_ = m.outside;
   }
 
  private:
@@ -279,10 +293,13 @@ class Arena {
       return chunks[cur].get();
     }
   };
+  // A guess at the heap a block's type, label and label-span lists take.
+  static constexpr size_t kBlockHeaderExtra = 64;
   Pool<Expr> exprs_;
   Pool<Attribute> attrs_;
   Pool<Block> blocks_;
   Bytes bytes_;
+  size_t outside_ = 0;
 };
 
 // A parsed file. `bytes` is the parsed text; the tree points into the arena.

@@ -14,6 +14,11 @@ std::string repeat(std::string_view s, size_t n) {
   return out;
 }
 
+const std::string kTooLarge =
+    "Configuration too large; The syntax tree of this file needs more memory than the reader allows (8 MiB and 4 "
+    "times the file's size). Long expressions (chains of operators, templates of many parts, long lists) are the "
+    "usual cause.";
+
 const std::string kTooDeep =
     "Nesting too deep; Blocks, brackets, parentheses and templates may be nested at most 1000 levels deep.";
 
@@ -56,7 +61,7 @@ TEST(BadInput, LongLinesAndGarbage) {
       {"# " + std::string(big, '\xFF') + "\na = 1\n", "no diagnostics"},
       {"a = 1\n" + std::string(big, '\xFF'),
        "f.hcl:2,1-2: Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is "
-       "selected in your editor., and 1000 other diagnostic(s)"},
+       "selected in your editor., and 1 other diagnostic(s)"},
       {"a = " + repeat("@", big),
        "f.hcl:1,5-6: Invalid character; This character is not used within the language., and 1000 other "
        "diagnostic(s)"},
@@ -69,8 +74,10 @@ TEST(BadInput, LongLinesAndGarbage) {
       {repeat("a = 1\n", 300'000),
        "f.hcl:2,1-2: Attribute redefined; The argument \"a\" was already set at f.hcl:1,1-2. Each argument may be set "
        "only once., and 999 other diagnostic(s)"},
-      {"a = <<EOT\n" + repeat("${x}\n", 300'000), "f.hcl:300002,1-1: Unterminated template string; No closing "
-                                                     "marker was found for the string."},
+      // A tree this large for so short a text is refused as soon as it is too large.
+      {"a = <<EOT\n" + repeat("${x}\n", 300'000), "f.hcl:32791,3-4: " + kTooLarge},
+      {"a = 1" + repeat("+1", 1'000'000) + "\n", "f.hcl:1,75909-75910: " + kTooLarge},
+      {"a = \"" + repeat("${1}", 1'000'000) + "\"\n", "f.hcl:1,315781-315782: " + kTooLarge},
   };
   for (const auto& c : cases) {
     Parsed p = parseConfig(c.input, "f.hcl");

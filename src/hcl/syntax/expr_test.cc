@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "hcl/range_check.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 
@@ -10,6 +11,13 @@ struct Case {
   const char* input;
   const char* want;
 };
+
+// The report, then any diagnostic whose range a fresh source would place
+// elsewhere.
+std::string exprDiags(const std::string& input) {
+  Diagnostics diags = parseExpression(input, "e.hcl").diags;
+  return diags.text() + rangeMismatches(diags, input);
+}
 
 TEST(ParseExpression, Shapes) {
   const Case cases[] = {
@@ -93,7 +101,7 @@ TEST(ParseExpression, Diagnostics) {
        "e.hcl:1,4-4: Missing close bracket on splat index; The star for a full splat operator must be immediately "
        "followed by a closing bracket (\"]\")."},
       {"a[1 2]",
-       "e.hcl:1,5-6: Missing close bracket on index; The index operator must end with a closing bracket (\"]\")."},
+       "e.hcl:1,6-7: Missing close bracket on index; The index operator must end with a closing bracket (\"]\")."},
       {"(a b)", "e.hcl:1,4-5: Unbalanced parentheses; Expected a closing parenthesis to terminate the expression."},
       {"f(a... b)",
        "e.hcl:1,4-7: Missing closing parenthesis; An expanded function argument (with ...) must be immediately "
@@ -154,7 +162,7 @@ TEST(ParseExpression, Diagnostics) {
        "e.hcl:1,11-12: Invalid character; This character is not used within the language., and 2 other "
        "diagnostic(s)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(parseExpression(c.input, "e.hcl").diags.text(), c.want) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(exprDiags(c.input), c.want) << c.input;
 }
 
 TEST(ParseExpression, TemplateDiagnostics) {
@@ -209,14 +217,15 @@ TEST(ParseExpression, TemplateDiagnostics) {
        "e.hcl:1,15-23: Unexpected endif directive; Expecting an endfor directive corresponding to the for directive "
        "at e.hcl:1,2-15."},
   };
-  for (const auto& c : cases) EXPECT_EQ(parseExpression(c.input, "e.hcl").diags.text(), c.want) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(exprDiags(c.input), c.want) << c.input;
 }
 
 // The part of an expression that value diagnostics point at.
 TEST(StartSpan, ByKind) {
   const Case cases[] = {
       {"\"abc\"", "e.hcl:1,2-5"},
-      {"\"\"", "e.hcl:1,2-2"},
+      {"\"\"", "e.hcl:1,3-3"},
+      {"(\"\")", "e.hcl:1,4-4"},
       {"\"${x}\"", "e.hcl:1,1-7"},
       {"\"a${x}\"", "e.hcl:1,2-3"},
       {"<<EOT\nline one\nline two\nEOT\n", "e.hcl:2,1-4,1"},
@@ -236,6 +245,9 @@ TEST(StartSpan, ByKind) {
       {"!true", "e.hcl:1,1-2"},
       {"a ? 1 : 2", "e.hcl:1,1-2"},
       {"a[b]", "e.hcl:1,2-3"},
+      {"[[1]][*][*]", "e.hcl:1,6-9"},
+      {"[[1]][*].a", "e.hcl:1,6-9"},
+      {"x.*.a", "e.hcl:1,2-4"},
   };
   for (const auto& c : cases) {
     Parsed p = parseExpression(c.input, "e.hcl");

@@ -13,8 +13,7 @@ Parser::Parser(File& file)
     : file_(file),
       src_(file.bytes),
       scanner_(file.bytes),
-      scanLoc_(*file.source),
-      loc_(*file.source) {
+      treeBudget_(kTreeBytesBase + kTreeBytesPerByte * file.bytes.size()) {
   newlines_.push_back(true);
 }
 
@@ -119,6 +118,18 @@ void Parser::skipToEnd() {
   }
 }
 
+namespace {
+
+// Whether this occurrence of a character that usually comes in pairs opens
+// a pair: the first and the third are told of, none after them.
+bool tellOfPair(int& told) {
+  bool tell = told % 2 == 0;
+  if (told <= 2) ++told;
+  return tell;
+}
+
+}  // namespace
+
 void Parser::checkToken(const Token& t) {
   const char* summary = "Invalid character";
   const char* detail = nullptr;
@@ -144,9 +155,11 @@ void Parser::checkToken(const Token& t) {
       detail = "\"**\" is not a supported operator. Exponentiation is not supported as an operator.";
       break;
     case Tok::Backtick:
+      if (!tellOfPair(toldBacktick_)) return;
       detail = "The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" syntax, like \"<<EOT\".";
       break;
     case Tok::Apostrophe:
+      if (!tellOfPair(toldApostrophe_)) return;
       detail = "Single quotes are not valid. Use double quotes (\") to enclose strings.";
       break;
     case Tok::Semicolon:
@@ -154,6 +167,8 @@ void Parser::checkToken(const Token& t) {
                "separate items in collection values.";
       break;
     case Tok::BadUtf8:
+      if (toldBadUtf8_ > 0) return;
+      toldBadUtf8_ = 1;
       summary = "Invalid character encoding";
       detail = "All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is selected in your editor.";
       break;
@@ -177,7 +192,7 @@ void Parser::checkToken(const Token& t) {
       return;
   }
   if (scanDiags_.size() >= kMaxDiagnostics) return;
-  scanDiags_.error(scanLoc_.range(t.span()), summary, detail);
+  scanDiags_.error(file_.source->range(t.span()), summary, detail);
 }
 
 // ---- diagnostics ----------------------------------------------------------
@@ -186,7 +201,7 @@ void Parser::error(Span subject, std::string summary, std::string detail) {
   ++errors_;
   // After giving up on deep nesting, what follows is noise.
   if (diags_.size() >= kMaxDiagnostics || tooDeepReported_) return;
-  diags_.error(loc_.range(subject), std::move(summary), std::move(detail));
+  diags_.error(file_.source->range(subject), std::move(summary), std::move(detail));
 }
 
 // Refuses nesting beyond kMaxNesting: reports once and gives up on the rest
@@ -202,6 +217,21 @@ bool Parser::giveUpTooDeep(Span at) {
   }
   skipToEnd();
   return true;
+}
+
+void Parser::treeBudgetCheck() {
+  madeSinceCheck_ = 0;
+  if (tooDeepReported_) return;
+  size_t held = file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
+                (items_.capacity() + attrs_.capacity()) * sizeof(void*);
+  if (held <= treeBudget_) return;
+  error(prev_, "Configuration too large",
+        "The syntax tree of this file needs more memory than the reader allows (" +
+            std::to_string(kTreeBytesBase >> 20) + " MiB and " + std::to_string(kTreeBytesPerByte) +
+            " times the file's size). Long expressions (chains of operators, templates of many parts, long lists) "
+            "are the usual cause.");
+  tooDeepReported_ = true;
+  skipToEnd();
 }
 
 // ---- structure ------------------------------------------------------------
@@ -309,6 +339,9 @@ void Parser::parseStreamedItem(Body& body) {
   header.body.endSpan = full->body.endSpan;
   arena.rewind(mark);
   Block* shell = arena.make<Block>();
+  // The header's label lists stay beside the shell.
+  arena.noteOutside(header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span));
+  checkTreeBudget();
   *shell = std::move(header);
   body.blocks.back() = shell;
 }
@@ -342,6 +375,7 @@ Attribute* Parser::finishAttribute(Token ident, bool singleLine) {
   size_t errorsBefore = errors_;
   Expr* expr = parseExpression();
   Attribute* attr = file_.arena->make<Attribute>();
+  checkTreeBudget();
   attr->name = text(ident);
   attr->expr = expr;
   attr->nameSpan = ident.span();
@@ -415,6 +449,7 @@ bool Parser::parseQuotedLabel(std::string& value, Span& span) {
 
 Block* Parser::finishBlock(Token ident) {
   Block* block = file_.arena->make<Block>();
+  checkTreeBudget();
   block->type = std::string(text(ident));
   block->typeSpan = ident.span();
   DepthGuard guard(*this);
@@ -425,6 +460,10 @@ Block* Parser::finishBlock(Token ident) {
       read();
       block->openBraceSpan = t.span();
       break;
+    }
+    if (t.type == Tok::OQuote || t.type == Tok::Ident) {
+      file_.arena->noteOutside(2 * (sizeof(std::string) + sizeof(Span)));
+      checkTreeBudget();
     }
     if (t.type == Tok::OQuote) {
       std::string value;

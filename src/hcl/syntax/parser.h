@@ -40,6 +40,14 @@ Span startSpan(const Expr& e);
 // exhaust the stack.
 inline constexpr int kMaxNesting = 1000;
 
+// The syntax tree that a parse holds at one time (its nodes, and what the
+// parser keeps aside while it reads a template or a list) may take at most
+// kTreeBytesBase plus kTreeBytesPerByte times the file's size; a file that
+// needs more is refused with one diagnostic and the rest is not read. A
+// streamed parse drops each top-level block's tree once it is handed over.
+inline constexpr size_t kTreeBytesBase = size_t{8} << 20;
+inline constexpr size_t kTreeBytesPerByte = 4;
+
 // At most this many diagnostics are kept from one parse (scanner and parser
 // each); the rest only cost time to build and memory to hold.
 inline constexpr size_t kMaxDiagnostics = 1000;

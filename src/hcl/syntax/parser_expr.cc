@@ -34,6 +34,7 @@ Expr* Parser::make(ExprKind kind, Span span) {
   Expr* e = file_.arena->make<Expr>();
   e->kind = kind;
   e->span = span;
+  checkTreeBudget();
   return e;
 }
 
@@ -129,6 +130,9 @@ Expr* Parser::numberLiteral(const Token& t) {
 // Attribute access and literal index steps extend a traversal instead of
 // nesting: a.b[0] is one ScopeTraversal with two steps.
 void Parser::appendStep(Expr*& ret, Traverser step) {
+  // A list grows to twice what it holds at worst.
+  file_.arena->noteOutside(2 * sizeof(Traverser));
+  checkTreeBudget();
   Span span = step.span;
   if (ret->kind == ExprKind::ScopeTraversal || ret->kind == ExprKind::RelativeTraversal) {
     ret->traversal.push_back(std::move(step));
@@ -221,6 +225,8 @@ Expr* Parser::parseTraversals(Expr* from) {
             first = false;
           }
           last = step.span;
+          file_.arena->noteOutside(2 * sizeof(Traverser));
+          checkTreeBudget();
           each->traversal.push_back(std::move(step));
           each->span.end = last.end;
         }
@@ -244,9 +250,10 @@ Expr* Parser::parseTraversals(Expr* from) {
         read();
         Token close = read();
         if (close.type != Tok::CBrack && !recovery_) {
+          // The report points where the search for the bracket ended.
+          close = recover(Tok::CBrack);
           error(close.span(), "Missing close bracket on splat index",
                 "The star for a full splat operator must be immediately followed by a closing bracket (\"]\").");
-          close = recover(Tok::CBrack);
         }
         Expr* item = make(ExprKind::AnonSymbol, between(open.span(), close.span()));
         DepthGuard guard(*this);
@@ -265,8 +272,9 @@ Expr* Parser::parseTraversals(Expr* from) {
       if (!recovery_) {
         close = read();
         if (close.type != Tok::CBrack) {
-          error(close.span(), "Missing close bracket on index", "The index operator must end with a closing bracket (\"]\").");
+          // The report points where the search for the bracket ended.
           close = recover(Tok::CBrack);
+          error(close.span(), "Missing close bracket on index", "The index operator must end with a closing bracket (\"]\").");
         }
       } else {
         close = recover(Tok::CBrack);
@@ -528,6 +536,8 @@ Expr* Parser::parseObject() {
     read();
     errorsBefore = errors_;
     Expr* value = parseExpression();
+    file_.arena->noteOutside(2 * sizeof(Expr::Item));
+    checkTreeBudget();
     object->items.push_back(Expr::Item{key, value});
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CBrace);

@@ -8,7 +8,6 @@
 
 #include "hcl/diagnostic.h"
 #include "hcl/syntax/ast.h"
-#include "hcl/syntax/locator.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
 
@@ -73,6 +72,12 @@ class Parser {
   std::string rangeText(Span s) const { return file_.source->range(s).text(); }
   bool tooDeep();
   bool giveUpTooDeep(Span at);
+  // Gives up on the rest of the input once the tree held grows past its
+  // budget; looked at every few nodes.
+  void checkTreeBudget() {
+    if (++madeSinceCheck_ >= kBudgetCheckEvery) treeBudgetCheck();
+  }
+  void treeBudgetCheck();
 
   // Structure.
   void parseBody(Body& body, Tok end);
@@ -127,9 +132,15 @@ class Parser {
   bool recovery_ = false;
   size_t errors_ = 0;  // every error found, kept or not
   int depth_ = 0;
-  bool tooDeepReported_ = false;
+  bool tooDeepReported_ = false;  // or given up on for any reason
+  static constexpr unsigned kBudgetCheckEvery = 64;
+  unsigned madeSinceCheck_ = 0;
+  size_t treeBudget_ = 0;
+  // Characters reported so far that are reported only some of the times
+  // they occur: a pair of backticks or single quotes is one mistake, and a
+  // file that is not UTF-8 says so once.
+  int toldBacktick_ = 0, toldApostrophe_ = 0, toldBadUtf8_ = 0;
   Diagnostics scanDiags_, diags_;
-  Locator scanLoc_, loc_;
   // Scratch space of templates being read; nested templates stack on top.
   std::vector<TPart> tparts_;
   std::string litBuf_;

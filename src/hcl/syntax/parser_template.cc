@@ -79,6 +79,7 @@ Span Parser::parseTemplateParts(Tok end) {
   size_t base = tparts_.size();
   bool ltrimNext = false;
   bool nextCanTrimPrev = false;
+  int openDirectives = 0;
   for (;;) {
     Token next = read();
     if (next.type == end) return next.span();
@@ -115,6 +116,7 @@ Span Parser::parseTemplateParts(Tok end) {
         p.textLen = static_cast<uint32_t>(litBuf_.size()) - p.textStart;
         if (ltrim) trimLeft(p);
         tparts_.push_back(p);
+        checkTreeBudget();
         nextCanTrimPrev = true;
         break;
       }
@@ -160,6 +162,7 @@ Span Parser::parseTemplateParts(Tok end) {
         TPart p{TPart::Interp, between(next.span(), close.span()), nullptr, 0, 0, {}, {}, false};
         p.expr = expr;
         tparts_.push_back(p);
+        checkTreeBudget();
         break;
       }
       case Tok::TemplateControl: {
@@ -231,14 +234,25 @@ Span Parser::parseTemplateParts(Tok end) {
         }
         p.span = between(next.span(), peek().span());
         tparts_.push_back(p);
+        // Nesting of directives is refused as it is read, before a deep
+        // template has been collected whole.
+        if (p.kind == TPart::If || p.kind == TPart::For) {
+          if (depth_ + ++openDirectives > kMaxNesting) giveUpTooDeep(p.span);
+        } else if ((p.kind == TPart::EndIf || p.kind == TPart::EndFor) && openDirectives > 0) {
+          --openDirectives;
+        }
+        checkTreeBudget();
         closeSequence("Extra characters in " + std::string(word) + " marker",
                       "Expected a closing brace to end the sequence, but found extra characters.");
         break;
       }
       default: {
         if (!recovery_) error(next.span(), "Unterminated template string", "No closing marker was found for the string.");
-        if (next.type == Tok::Eof) return next.span();
-        return recover(end).span();
+        if (next.type != Tok::Eof) return recover(end).span();
+        // Whatever encloses the string is unclosed too: that is the same
+        // mistake, already reported.
+        recovery_ = true;
+        return next.span();
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hcl/range_check.h"
 #include "hcl/syntax/dump.h"
 
 namespace hcl::syntax {
@@ -12,7 +13,12 @@ struct Case {
   const char* want;
 };
 
-std::string configDiags(const std::string& input) { return parseConfig(input, "f.hcl").diags.text(); }
+// The report, then any diagnostic whose range a fresh source would place
+// elsewhere.
+std::string configDiags(const std::string& input) {
+  Diagnostics diags = parseConfig(input, "f.hcl").diags;
+  return diags.text() + rangeMismatches(diags, input);
+}
 
 TEST(ParseConfig, BodyShapes) {
   const Case cases[] = {
@@ -107,10 +113,10 @@ TEST(ParseConfig, CharacterDiagnostics) {
        "blocks, and commas to separate items in collection values., and 1 other diagnostic(s)"},
       {"a = 'x'\n",
        "f.hcl:1,5-6: Invalid character; Single quotes are not valid. Use double quotes (\") to enclose strings., and "
-       "2 other diagnostic(s)"},
+       "1 other diagnostic(s)"},
       {"a = `x`\n",
        "f.hcl:1,5-6: Invalid character; The \"`\" character is not valid. To create a multi-line string, use the "
-       "\"heredoc\" syntax, like \"<<EOT\"., and 2 other diagnostic(s)"},
+       "\"heredoc\" syntax, like \"<<EOT\"., and 1 other diagnostic(s)"},
       {"a = \xE2\x80\x9Cx\xE2\x80\x9D\n",
        "f.hcl:1,5-6: Invalid character; \"Curly quotes\" are not valid here. These can sometimes be inadvertently "
        "introduced when sharing code via documents or discussion forums. It might help to replace the character with "
@@ -147,6 +153,85 @@ TEST(ParseConfig, CharacterDiagnostics) {
        "diagnostic(s)"},
   };
   for (const auto& c : cases) EXPECT_EQ(configDiags(c.input), c.want) << c.input;
+}
+
+// Every diagnostic, one per line, then any whose range a fresh source would
+// place elsewhere.
+std::string allDiags(const std::string& input) {
+  Diagnostics diags = parseConfig(input, "f.hcl").diags;
+  std::string out;
+  for (const auto& d : diags) out += d.text() + "\n";
+  return out + rangeMismatches(diags, input);
+}
+
+const std::string kBacktick =
+    "Invalid character; The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" "
+    "syntax, like \"<<EOT\".\n";
+const std::string kApostrophe = "Invalid character; Single quotes are not valid. Use double quotes (\") to enclose strings.\n";
+const std::string kBadUtf8 =
+    "Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is selected in "
+    "your editor.\n";
+const std::string kInvalidChar = "Invalid character; This character is not used within the language.\n";
+const std::string kInvalidExpr =
+    "Invalid expression; Expected the start of an expression, but found an invalid expression token.\n";
+const std::string kUnterminated = "Unterminated template string; No closing marker was found for the string.\n";
+
+// After a mistake the reader skips what the mistake spoils and reports each
+// mistake once: a pair of backticks or single quotes is one mistake (only
+// the first and third of a run are told of), bytes that are not UTF-8 are
+// reported at the first one, and a string left open at the end of the file
+// leaves its block open without a second report.
+TEST(ParseConfig, OneReportPerMistake) {
+  struct Row {
+    std::string input;
+    std::string want;
+  };
+  const Row rows[] = {
+      {"server \"a\" {\n  alias = `x`\n}\n", "f.hcl:2,11-12: " + kBacktick + "f.hcl:2,11-12: " + kInvalidExpr},
+      {"server \"a\" {\n  alias = 'x'\n}\n", "f.hcl:2,11-12: " + kApostrophe + "f.hcl:2,11-12: " + kInvalidExpr},
+      // Reading goes on in recovery after the first mistake: "b" reports no
+      // second invalid expression.
+      {"a = `x` + `y`\nb = `z`\n",
+       "f.hcl:1,5-6: " + kBacktick + "f.hcl:1,11-12: " + kBacktick + "f.hcl:1,5-6: " + kInvalidExpr},
+      {"server \"a\" {\n  alias = \"\xFF\xFE\"\n  x = \"\xC3\"\n}\n", "f.hcl:2,12-13: " + kBadUtf8},
+      {std::string("\xFF\xFEs\0=\0", 6),
+       "f.hcl:1,1-2: " + kBadUtf8 + "f.hcl:1,4-5: " + kInvalidChar + "f.hcl:1,6-7: " + kInvalidChar +
+           "f.hcl:1,1-2: Argument or block definition required; An argument or block definition is required here.\n"},
+      {"server \"a\" {\n  alias = <<EOT\nx\n}\n", "f.hcl:5,1-1: " + kUnterminated},
+      {"server \"a\" {\n  alias = \"x", "f.hcl:2,13-13: " + kUnterminated},
+      {"server \"a\" {\n  alias = \"${x}", "f.hcl:2,16-16: " + kUnterminated},
+      // A missing bracket is reported where the search for it ended.
+      {"server \"a\" {\n  server = [\"a\"][0\n}\n",
+       "f.hcl:4,1-1: Missing close bracket on index; The index operator must end with a closing bracket (\"]\").\n"},
+      {"server \"a\" {\n  tags = [1][*\n}\n",
+       "f.hcl:4,1-1: Missing close bracket on splat index; The star for a full splat operator must be immediately "
+       "followed by a closing bracket (\"]\").\n"},
+      {"a = x[1 2]\nb = 1\n",
+       "f.hcl:1,10-11: Missing close bracket on index; The index operator must end with a closing bracket (\"]\").\n"},
+  };
+  for (const auto& r : rows) EXPECT_EQ(allDiags(r.input), r.want) << r.input;
+}
+
+// Columns count grapheme clusters, whatever came before on the line and
+// whichever diagnostic was placed first.
+TEST(ParseConfig, RangesAfterWideCharacters) {
+  const std::string kNoNewline = "Missing newline after argument; An argument definition must end with a newline.\n";
+  const struct {
+    std::string input;
+    std::string want;
+  } cases[] = {
+      {"a = @\u0301 @\n",
+       "f.hcl:1,5-6: " + kInvalidChar + "f.hcl:1,6-6: " + kInvalidChar + "f.hcl:1,7-8: " + kInvalidChar +
+           "f.hcl:1,5-6: " + kInvalidExpr},
+      {"a = \"\U0001F469\u200D\U0001F4BB\" @\n", "f.hcl:1,9-10: " + kInvalidChar + "f.hcl:1,9-10: " + kNoNewline},
+      {"a = \"\U0001F1E9\U0001F1EA\U0001F1EB\" @\n", "f.hcl:1,10-11: " + kInvalidChar + "f.hcl:1,10-11: " + kNoNewline},
+      {"a = \"e\u0301\" @ @\n",
+       "f.hcl:1,9-10: " + kInvalidChar + "f.hcl:1,11-12: " + kInvalidChar + "f.hcl:1,9-10: " + kNoNewline},
+      {"a = 1\r\nb = 2 @\r\n", "f.hcl:2,7-8: " + kInvalidChar + "f.hcl:2,7-8: " + kNoNewline},
+      {"\ta =\t@\n", "f.hcl:1,6-7: " + kInvalidChar + "f.hcl:1,6-7: " + kInvalidExpr},
+      {"a = \"\xFF\xC3\" @\n", "f.hcl:1,6-7: " + kBadUtf8 + "f.hcl:1,10-11: " + kInvalidChar + "f.hcl:1,10-11: " + kNoNewline},
+  };
+  for (const auto& c : cases) EXPECT_EQ(allDiags(c.input), c.want) << c.input;
 }
 
 TEST(ParseConfig, SpansOfBlocksAndAttributes) {

@@ -8,12 +8,16 @@ Span startSpan(const Expr& expr) {
   for (;;) {
     switch (e->kind) {
       case ExprKind::Template:
+        // An empty quoted string: the point after its closing quote.
+        if (e->parts.empty() && !e->heredoc) return Span{e->span.end, e->span.end};
         if (e->parts.empty()) return Span{e->openSpan.end, e->openSpan.end};
         e = e->parts.front();
         continue;
+      case ExprKind::Splat:
+        // The splat marker, "[*]" or ".*", stands for the whole expression.
+        return e->openSpan;
       case ExprKind::Binary:
       case ExprKind::Conditional:
-      case ExprKind::Splat:
       case ExprKind::Parens:
       case ExprKind::ObjectKey:
         if (!e->a) return e->span;

@@ -1,0 +1,4 @@
+server "ok" {
+  server = "sql01\\prod"
+  display_name = "Prod"
+}

@@ -1,0 +1,119 @@
+// Peak heap of the reader (a streamed parse that evaluates every attribute of
+// each block as it is handed over, as the linter reads a file) on the shapes
+// that once cost hundreds of times the file's size. This executable counts
+// every allocation made through operator new.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "hcl/eval/evaluate.h"
+#include "hcl/syntax/parser.h"
+
+namespace {
+
+size_t gLive = 0;
+size_t gPeak = 0;
+
+// Each block carries its size in front of it, so no system call is needed
+// to know what a delete gives back.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+}  // namespace
+
+// The replaced operator new takes its memory from malloc, a header's
+// width before the pointer it hands out; the compiler cannot see that pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+void* operator new(size_t n) {
+  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
+  if (p == nullptr) throw std::bad_alloc();
+  *reinterpret_cast<size_t*>(p) = n;
+  gLive += n;
+  if (gLive > gPeak) gPeak = gLive;
+  return p + kHeader;
+}
+void operator delete(void* q) noexcept {
+  if (q == nullptr) return;
+  unsigned char* p = static_cast<unsigned char*>(q) - kHeader;
+  gLive -= *reinterpret_cast<size_t*>(p);
+  std::free(p);
+}
+void operator delete(void* q, size_t) noexcept { operator delete(q); }
+
+namespace hcl {
+namespace {
+
+std::string repeat(std::string_view s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Reads `text` and returns the peak heap above what was live before, and
+// the report.
+size_t peakOfRead(std::string text, std::string& report) {
+  size_t base = gLive;
+  gPeak = base;
+  {
+    Diagnostics values;
+    auto sink = [&](const syntax::Block& b, const Source& src) {
+      for (const syntax::Attribute* a : b.body.attributes) (void)evaluate(*a->expr, src, nullptr, values);
+    };
+    syntax::Parsed p = syntax::parseConfig(std::move(text), "m.hcl", sink);
+    for (const syntax::Attribute* a : p.file->body.attributes)
+      (void)evaluate(*a->expr, *p.file->source, nullptr, values);
+    report = p.diags.empty() ? values.text() : p.diags.text();
+  }
+  return gPeak - base;
+}
+
+const char* const kTooLarge = "Configuration too large; ";
+
+TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
+  struct Row {
+    const char* shape;
+    std::string text;
+    const char* wantReport;  // the report's summary, from its start or after the range
+  };
+  const std::string server = "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  display_name = \"Production\"\n"
+                             "  tags = [\"prod\", \"eu\"]\n  ignore_backups = false\n}\n";
+  const Row rows[] = {
+      {"one chain of 0.5 MB", "server \"a\" {\n  display_name = 1" + repeat("+1", 250'000) + "\n}\n", kTooLarge},
+      {"one chain of 8 MB", "server \"a\" {\n  display_name = 1" + repeat("+1", 4'000'000) + "\n}\n", kTooLarge},
+      {"a template of a million parts", "server \"a\" {\n  display_name = \"" + repeat("${1}", 1'000'000) + "\"\n}\n",
+       kTooLarge},
+      {"a heredoc of 300,000 lines", "a = <<EOT\n" + repeat("${x}\n", 300'000) + "EOT\n", kTooLarge},
+      {"a list of 500,000 empty strings", "server \"a\" {\n  tags = [" + repeat("\"\",", 500'000) + "]\n}\n",
+       kTooLarge},
+      {"100,000 attributes in one block", "server \"a\" {\n" + repeat("  a = 1+1+1+1\n", 100'000) + "}\n",
+       "Attribute redefined; "},
+      {"a million top-level attributes", repeat("a = 1\n", 1'000'000), "Attribute redefined; "},
+      {"an object of 500,000 items", "a = {" + repeat("b = 1, ", 500'000) + "}\n", kTooLarge},
+      {"a call of 500,000 arguments", "a = f(" + repeat("1, ", 500'000) + ")\n", kTooLarge},
+      {"an attribute traversal of a million steps", "a = x" + repeat(".b", 1'000'000) + "\n", kTooLarge},
+      {"an index chain of a million steps", "a = x" + repeat("[0]", 1'000'000) + "\n", kTooLarge},
+      {"a splat chain of 300,000 steps", "a = x" + repeat("[*].b", 300'000) + "\n", "Nesting too deep; "},
+      {"a for expression over 300,000 items", "a = [for v in [" + repeat("1,", 300'000) + "]: v]\n", kTooLarge},
+      {"a block of a million labels", "a" + repeat(" \"x\"", 1'000'000) + " {}\n", kTooLarge},
+      {"a million empty blocks", repeat("server \"abcdefg\" {}\n", 1'000'000), kTooLarge},
+      {"100,000 ordinary servers", repeat(server, 100'000), "no diagnostics"},
+  };
+  for (const auto& r : rows) {
+    size_t size = r.text.size();
+    std::string report;
+    size_t peak = peakOfRead(r.text, report);
+    EXPECT_LE(peak, (size_t{16} << 20) + 8 * size) << r.shape << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
+    size_t at = report.find(": ");
+    std::string summary = report.rfind("m.hcl:", 0) == 0 && at != std::string::npos ? report.substr(at + 2) : report;
+    EXPECT_EQ(summary.substr(0, std::string(r.wantReport).size()), r.wantReport) << r.shape << ": " << report;
+  }
+}
+
+}  // namespace
+}  // namespace hcl

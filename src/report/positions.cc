@@ -1,0 +1,49 @@
+#include "report/positions.h"
+
+#include <algorithm>
+
+#include "base/unicode.h"
+
+namespace report {
+
+FilePositions::FilePositions(std::string bytes) : bytes_(std::move(bytes)), source_("", bytes_) {
+  uint32_t added = 0;
+  size_t i = bytes_.find('\\');
+  while (i != std::string::npos) {
+    size_t j = i;
+    while (j < bytes_.size() && bytes_[j] == '\\') ++j;
+    if ((j - i) % 2 == 1) {
+      runs_.push_back({static_cast<uint32_t>(i) + added, static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
+      ++added;
+    }
+    i = bytes_.find('\\', j);
+  }
+}
+
+uint32_t FilePositions::original(uint32_t rewritten) const {
+  auto after = std::upper_bound(runs_.begin(), runs_.end(), rewritten,
+                                [](uint32_t at, const Run& r) { return at < r.rewritten; });
+  uint32_t out = rewritten;
+  if (after != runs_.begin()) {
+    const Run& r = *(after - 1);
+    uint32_t into = rewritten - r.rewritten;
+    uint32_t shift = static_cast<uint32_t>(after - runs_.begin());  // one byte per run so far
+    out = into <= r.length ? r.original + into : rewritten - shift;
+  }
+  return std::min<uint32_t>(out, static_cast<uint32_t>(bytes_.size()));
+}
+
+Position FilePositions::position(uint32_t rewritten) const {
+  uint32_t at = original(rewritten);
+  hcl::Pos p = source_.pos(at);
+  size_t lineStart = at == 0 ? 0 : bytes_.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+  auto points = base::runeCount(std::string_view(bytes_).substr(lineStart, at - lineStart));
+  return Position{p.line, p.column, static_cast<uint32_t>(points + 1)};
+}
+
+Region FilePositions::region(uint32_t start, uint32_t end) const {
+  Region r{position(start), position(std::max(start, end))};
+  return r;
+}
+
+}  // namespace report

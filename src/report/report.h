@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What one lint pass found, in a form every machine-readable output is
+// rendered from. Every text in it is valid UTF-8.
+namespace report {
+
+// A place in a file as it is on disk: line and column count from 1; the
+// column in grapheme clusters, and beside it in code points.
+struct Position {
+  uint32_t line = 1;
+  uint32_t column = 1;
+  uint32_t codePointColumn = 1;
+  bool operator==(const Position&) const = default;
+};
+
+// Start inclusive, end exclusive.
+struct Region {
+  Position start;
+  Position end;
+  bool operator==(const Region&) const = default;
+};
+
+struct Location {
+  // Relative to the linted folder's parent, "/" between names; empty when
+  // the finding is about no file.
+  std::string file;
+  std::optional<Region> region;
+  std::string message;  // said of a related location
+};
+
+enum class Severity { Error, Warning };
+
+struct Finding {
+  std::string rule;  // one of rules()
+  Severity severity = Severity::Error;
+  std::string message;
+  Location at;
+  std::vector<Location> related;  // for a duplicate: where the kept one is
+};
+
+// The counts of the text form: all zero after a load that failed.
+struct Counts {
+  size_t instances = 0;
+  size_t ag = 0;
+  size_t files = 0;
+};
+
+struct Report {
+  Counts counts;
+  std::vector<std::string> files;  // every file found, relative as above
+  std::vector<Finding> findings;
+};
+
+struct Rule {
+  std::string_view id;
+  std::string_view description;
+};
+
+// Every rule a finding can name, in a fixed order.
+const std::vector<Rule>& rules();
+
+std::string_view severityName(Severity s);
+
+// The renderers: each gives the whole output of one pass.
+std::string json(const Report& r);     // one line
+std::string sarif(const Report& r);    // one line
+std::string github(const Report& r);   // one line per finding, then the counts
+
+}  // namespace report

@@ -49,7 +49,8 @@ class Fields {
 };
 
 const hcl::decode::Schema& fileSchema() {
-  static const hcl::decode::Schema s{{}, {{"defaults", {}, nullptr}, {"server", {"id"}, nullptr}, {"ag_name", {}, nullptr}}};
+  static const hcl::decode::Schema s{
+      {}, {{"defaults", {}, nullptr}, {"server", {"id"}, nullptr}, {"ag_name", {}, nullptr}}};
   return s;
 }
 

@@ -59,7 +59,11 @@ struct Content {
   std::vector<const syntax::Block*> otherBlocks;
 
   // The first attribute called `name`, or null.
-  const syntax::Attribute* attribute(std::string_view name) const;
+  const syntax::Attribute* attribute(std::string_view name) const {
+    for (const syntax::Attribute* a : attributes)
+      if (a->name == name) return a;
+    return nullptr;
+  }
 };
 
 struct ContentBlock {

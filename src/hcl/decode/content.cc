@@ -6,12 +6,6 @@
 
 namespace hcl::decode {
 
-const syntax::Attribute* Content::attribute(std::string_view name) const {
-  for (const syntax::Attribute* a : attributes)
-    if (a->name == name) return a;
-  return nullptr;
-}
-
 namespace route {
 namespace {
 
@@ -19,9 +13,10 @@ using syntax::Attribute;
 using syntax::Block;
 using syntax::Body;
 
-bool namesAttribute(const Schema& schema, std::string_view name) {
-  return std::any_of(schema.attributes.begin(), schema.attributes.end(),
-                     [&](const AttributeSchema& s) { return s.name == name; });
+inline bool namesAttribute(const Schema& schema, std::string_view name) {
+  for (const AttributeSchema& s : schema.attributes)
+    if (s.name == name) return true;
+  return false;
 }
 
 const BlockSchema* blockSchema(const Schema& schema, std::string_view type) {
@@ -104,8 +99,9 @@ bool plainBody(const Body& body, const Schema& schema, bool partial) {
     if (!defined) return false;
   }
   if (partial) return true;
-  return std::all_of(body.attributes.begin(), body.attributes.end(),
-                     [&](const Attribute* a) { return namesAttribute(schema, a->name); });
+  for (const Attribute* a : body.attributes)
+    if (!namesAttribute(schema, a->name)) return false;
+  return true;
 }
 
 Decoded<Content> content(const Body& body, const Schema& schema, const Source& src, Route route) {

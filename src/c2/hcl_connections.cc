@@ -22,25 +22,33 @@ class Fields {
 
   // Absent, null or unsuitable: nullopt. A required one may not be null.
   std::optional<std::string> text(const char* name, bool required = false) {
-    return take(hcl::decode::text(content_.attribute(name), src_, required ? Null::Refused : Null::Absent)).value;
+    auto d = hcl::decode::text(content_.attribute(name), src_, required ? Null::Refused : Null::Absent);
+    keep(d.diags);
+    return std::move(d.value.value);
   }
 
   std::optional<bool> boolean(const char* name) {
-    return take(hcl::decode::boolean(content_.attribute(name), src_)).value;
+    auto d = hcl::decode::boolean(content_.attribute(name), src_);
+    keep(d.diags);
+    return d.value.value;
   }
 
   // A null list counts as given and empty.
   std::optional<std::vector<std::string>> list(const char* name) {
-    auto f = take(hcl::decode::texts(content_.attribute(name), src_));
-    if (f.null) return std::vector<std::string>{};
-    return std::move(f.value);
+    auto d = hcl::decode::texts(content_.attribute(name), src_);
+    keep(d.diags);
+    if (d.value.null) return std::vector<std::string>{};
+    return std::move(d.value.value);
   }
 
  private:
-  template <typename T>
-  T take(hcl::decode::Decoded<T> d) {
-    if (!d.diags.empty()) diags_.append(d.diags);
+  hcl::decode::Content take(hcl::decode::Decoded<hcl::decode::Content> d) {
+    keep(d.diags);
     return std::move(d.value);
+  }
+
+  void keep(const hcl::Diagnostics& found) {
+    if (!found.empty()) diags_.append(found);
   }
 
   const hcl::Source& src_;

@@ -6,15 +6,10 @@
 
 namespace backup {
 
-base::Result<std::vector<fileio::Record>> GetIgnoredBackups(platform::FileSystem& fs) {
-  auto dir = platform::executableFolder();
-  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
-  return getIgnoredBackupsIn(fs, *dir);
-}
-
-base::Result<std::vector<fileio::Record>> getIgnoredBackupsIn(platform::FileSystem& fs,
-                                                              const std::string& exeFolder) {
-  auto found = files::first(fs, exeFolder, {"config/ignoredBackups.csv", "config/ignoredBackups.txt"});
+base::Result<std::vector<fileio::Record>> GetIgnoredBackups(platform::FileSystem& fs,
+                                                            const base::Result<std::string>& exeFolder) {
+  if (!exeFolder) return base::Fail(exeFolder.error().wrap("os.executable"));
+  auto found = files::GetFirst(fs, *exeFolder, {"config/ignoredBackups.csv", "config/ignoredBackups.txt"});
   if (!found) {
     if (found.error().notFound()) return std::vector<fileio::Record>{};
     return base::Fail(std::move(found).error());
@@ -22,7 +17,7 @@ base::Result<std::vector<fileio::Record>> getIgnoredBackupsIn(platform::FileSyst
   auto data = fs.readFile(*found);
   if (!data) {
     // A file that opened but could not be read fails as the reader would: unwrapped.
-    if (data.error().message().rfind("open ", 0) == 0) return base::Fail(std::move(data).error().wrap("os.open"));
+    if (data.error().operation() == "open") return base::Fail(std::move(data).error().wrap("os.open"));
     return base::Fail(std::move(data).error());
   }
   if (auto st = base::requireUtf8Text(*found, *data); !st) return base::Fail(std::move(st).error());

@@ -10,14 +10,11 @@
 namespace backup {
 
 // The rows of config/ignoredBackups.csv, or of config/ignoredBackups.txt
-// when there is no .csv, beside the executable, every field trimmed at both
-// ends. Rows may differ in length. No file: no rows and no error. A
+// when there is no .csv, below the executable's folder `exeFolder` (or the
+// failure to find it, wrapped with "os.executable"), every field trimmed at
+// both ends. Rows may differ in length. No file: no rows and no error. A
 // malformed file fails as a whole with the reader's error, unwrapped.
-base::Result<std::vector<fileio::Record>> GetIgnoredBackups(
-    platform::FileSystem& fs = platform::osFileSystem());
-
-// The same below a given executable folder.
-base::Result<std::vector<fileio::Record>> getIgnoredBackupsIn(platform::FileSystem& fs,
-                                                              const std::string& exeFolder);
+base::Result<std::vector<fileio::Record>> GetIgnoredBackups(platform::FileSystem& fs,
+                                                            const base::Result<std::string>& exeFolder);
 
 }  // namespace backup

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/tempdir_testing.h"
+#include "testsupport/memory_fs.h"
+#include "testsupport/temp_dir.h"
 
 namespace backup {
 namespace {
 
-using testing_tempdir::TempDir;
+using testsupport::MemoryFs;
+using testsupport::native;
+using testsupport::TempDir;
 
 // The rows with every field between <>, or "error: " and the error's text.
 template <typename R>
@@ -42,18 +45,30 @@ TEST(GetIgnoredBackups, ReadsTheFirstExistingList) {
        "error: record on line 1; parse error on line 3, column 3: extraneous or missing \" in quoted-field"},
   };
   for (const auto& c : cases) {
-    TempDir t;
-    t.mkdir("config");
-    for (const auto& [name, text] : c.files) t.write("config/" + name, text);
-    EXPECT_EQ(render(getIgnoredBackupsIn(platform::osFileSystem(), t.path())), c.want) << c.name;
+    MemoryFs fs;
+    fs.dir("/w");
+    fs.dir("/w/config");
+    for (const auto& [name, text] : c.files) fs.write("/w/config/" + name, text);
+    EXPECT_EQ(render(GetIgnoredBackups(fs, native("/w"))), c.want) << c.name;
   }
+}
+
+TEST(GetIgnoredBackups, FailuresOfTheFolderAndOfOpening) {
+  MemoryFs fs;
+  const base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
+  EXPECT_EQ(render(GetIgnoredBackups(fs, noFolder)), "error: os.executable: readlink /proc/self/exe: permission denied");
+  // Found by its look-up, then refused when opened.
+  fs.write("/w/config/ignoredBackups.csv", "x,a\n");
+  fs.refuseReads.insert("/w/config/ignoredBackups.csv");
+  EXPECT_EQ(render(GetIgnoredBackups(fs, native("/w"))),
+            "error: os.open: open " + native("/w/config/ignoredBackups.csv") + ": permission denied");
 }
 
 TEST(GetIgnoredBackups, FolderNamedLikeTheListIsFoundAndFails) {
   TempDir t;
   t.mkdir("config/ignoredBackups.csv");
   t.write("config/ignoredBackups.txt", "x,b\n");
-  EXPECT_EQ(render(getIgnoredBackupsIn(platform::osFileSystem(), t.path())),
+  EXPECT_EQ(render(GetIgnoredBackups(platform::osFileSystem(), t.path())),
             "error: read " + t.path("config/ignoredBackups.csv") + ": is a directory");
 }
 

@@ -17,7 +17,7 @@ Error systemError(std::string_view op, std::string_view path, std::error_code co
   msg += path;
   msg += ": ";
   msg += reasonText(code);
-  return Error(std::move(msg), code);
+  return Error(std::move(msg), code).withOperation(op);
 }
 
 }  // namespace base

@@ -41,14 +41,24 @@ class Error {
   // The system's reason, when the innermost failure came from the system.
   std::error_code code() const { return code_; }
   bool notFound() const { return code_ == std::errc::no_such_file_or_directory; }
+  // The system operation that failed ("open", "read", "lstat", ...), set by
+  // the file system that made the error; empty for any other error. Tells a
+  // file that could not be opened from one that could not be read.
+  const std::string& operation() const { return operation_; }
+  [[nodiscard]] Error withOperation(std::string_view op) && {
+    operation_ = std::string(op);
+    return std::move(*this);
+  }
 
  private:
   std::vector<std::string> steps_;
   std::string message_;
   std::error_code code_;
+  std::string operation_;
 };
 
-// "open /x/a.hcl: permission denied": the operation, the path and the reason.
+// "open /x/a.hcl: permission denied": the operation (also kept as
+// operation()), the path and the reason.
 Error systemError(std::string_view op, std::string_view path, std::error_code code);
 
 // The reason text of a system error code, as a user reads it (lower case,

@@ -17,6 +17,8 @@ TEST(Error, SystemErrorNamesOperationPathAndReason) {
   Error e = systemError("open", "/x/a.hcl", std::make_error_code(std::errc::no_such_file_or_directory));
   EXPECT_EQ(e.text(), "open /x/a.hcl: no such file or directory");
   EXPECT_TRUE(e.notFound());
+  EXPECT_EQ(e.wrap("os.open").operation(), "open");
+  EXPECT_EQ(Error("open /x/a.hcl: permission denied").operation(), "");
 }
 
 Result<int> half(int v) {

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "c2/files.h"
+#include "testsupport/memory_fs.h"
+#include "testsupport/temp_dir.h"
 
 namespace c2 {
 namespace {
@@ -34,43 +34,17 @@ std::string loadText(const Load& load) {
   return out;
 }
 
-class TempTree {
- public:
-  TempTree() {
-    std::random_device seed;
-    std::mt19937_64 gen(seed());
-    // create_directory creates nothing on a name already taken.
-    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-      stdfs::path p = stdfs::temp_directory_path() / ("tw-c2-" + std::to_string(gen() % 1000000000));
-      std::error_code ec;
-      if (stdfs::create_directory(p, ec)) root_ = p.string();
-    }
-  }
-  ~TempTree() {
-    std::error_code ec;
-    stdfs::remove_all(root_, ec);
-  }
-  const std::string& root() const { return root_; }
-  // `rel` is written with "/"; the path uses the platform's separator.
-  std::string path(std::string rel) const {
-    for (char& c : rel) {
-      if (c == '/') c = platform::separator();
-    }
-    return platform::join(root_, rel);
-  }
-  void write(const std::string& rel, const std::string& text) const {
-    stdfs::create_directories(stdfs::path(path(rel)).parent_path());
-    std::ofstream(path(rel), std::ios::binary) << text;
-  }
-
- private:
-  std::string root_;
+// A tree in memory under "/w"; `path` is a file's name as the load sees it.
+struct MemoryTree {
+  testsupport::MemoryFs fs;
+  std::string path(const std::string& rel) const { return testsupport::native("/w/" + rel); }
+  void write(const std::string& rel, const std::string& text) { fs.write("/w/" + rel, text); }
 };
 
 Load loadTexts(const std::vector<std::string>& texts) {
-  TempTree t;
+  MemoryTree t;
   for (size_t i = 0; i < texts.size(); ++i) t.write("f" + std::to_string(i) + ".hcl", texts[i]);
-  Load load = loadFolder(platform::osFileSystem(), t.root());
+  Load load = loadFolder(t.fs, testsupport::native("/w"));
   load.files.clear();
   return load;
 }
@@ -117,7 +91,7 @@ TEST(MakeMap, ResolvesKeysDefaultsAndDuplicates) {
 }
 
 TEST(Load, WalkOrderAndNames) {
-  TempTree t;
+  MemoryTree t;
   t.write("servers/b.hcl", "server \"b\" {}\n");
   t.write("servers/a/z.hcl", "server \"z\" {}\n");
   t.write("servers/c.hcl", "");
@@ -125,7 +99,7 @@ TEST(Load, WalkOrderAndNames) {
   t.write("servers/x.hcl.bak", "not read");
   t.write("servers/.hcl", "");
   std::vector<std::string> read;
-  Load load = loadFolder(platform::osFileSystem(), t.path("servers"),
+  Load load = loadFolder(t.fs, t.path("servers"),
                          [&](const std::string& f) { read.push_back(f); });
   const std::vector<std::string> want = {t.path("servers/.hcl"), t.path("servers/a/z.hcl"),
                                          t.path("servers/b.hcl"), t.path("servers/c.hcl")};
@@ -136,7 +110,7 @@ TEST(Load, WalkOrderAndNames) {
 }
 
 TEST(Load, FailuresLeaveEverythingEmpty) {
-  TempTree t;
+  testsupport::TempDir t;
   t.write("s1/a.hcl", "server \"a\" {}\n");
   t.write("s1/old.hcl/keep", "");
   Load folder = loadFolder(platform::osFileSystem(), t.path("s1"));
@@ -170,14 +144,14 @@ TEST(Load, ManyFilesLoadLikeFew) {
   // Large trees are decoded on several threads; what the caller sees must
   // not change: the read hook in walk order up to the first failing file,
   // and that file's report alone.
-  TempTree t;
+  MemoryTree t;
   for (int i = 0; i < 80; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
     t.write(name, i == 50 || i == 70 ? "server {}\n" : "server \"s" + std::to_string(i) + "\" {}\n");
   }
   std::vector<std::string> read;
-  Load load = loadFolder(platform::osFileSystem(), t.path("servers"),
+  Load load = loadFolder(t.fs, t.path("servers"),
                          [&](const std::string& f) { read.push_back(f); });
   ASSERT_EQ(read.size(), 51u);
   EXPECT_EQ(read.back(), t.path("servers/f50.hcl"));
@@ -186,7 +160,7 @@ TEST(Load, ManyFilesLoadLikeFew) {
 
   t.write("servers/f50.hcl", "server \"s50\" {}\n");
   t.write("servers/f70.hcl", "server \"s1\" {}\n");
-  Load good = loadFolder(platform::osFileSystem(), t.path("servers"));
+  Load good = loadFolder(t.fs, t.path("servers"));
   EXPECT_EQ(good.files.size(), 80u);
   EXPECT_EQ(good.connections.size(), 79u);
   EXPECT_EQ(good.messages, std::vector<std::string>{"duplicate key: 's1'"});
@@ -211,7 +185,7 @@ std::string whereText(const Load& load) {
 TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
   // Few files load on the calling thread, many on several: both the same.
   for (int files : {4, 80}) {
-    TempTree t;
+    MemoryTree t;
     for (int i = 0; i < files; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
@@ -222,8 +196,8 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
             "server \"s0\" {}\nserver \"a b\" {}\nag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"x\"\n}\n");
     t.write("servers/f03.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\nserver {}\n");
     t.write("servers/zz.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
-    Load plain = loadFolder(platform::osFileSystem(), t.path("servers"));
-    Load all = loadFolder(platform::osFileSystem(), t.path("servers"), LoadOptions{true});
+    Load plain = loadFolder(t.fs, t.path("servers"));
+    Load all = loadFolder(t.fs, t.path("servers"), LoadOptions{true});
     ASSERT_TRUE(all.error.has_value());
     EXPECT_EQ(all.error->text(), plain.error->text());
     EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
@@ -240,8 +214,8 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {
-  TempTree t;
-  Load load = loadFolder(platform::osFileSystem(), t.path("servers"));
+  MemoryTree t;
+  Load load = loadFolder(t.fs, t.path("servers"));
   EXPECT_EQ(loadText(load), "");
   EXPECT_TRUE(load.files.empty());
 }

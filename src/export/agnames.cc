@@ -65,10 +65,11 @@ base::Result<std::string> exportAGNames(const std::string& path, const std::vect
   return std::move(file).finish();
 }
 
-base::Status doAGNames(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs) {
+base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                       const std::string& srvpath, const Logs& logs) {
   const std::string path = platform::join(srvpath, "ag_names.hcl");
   AGNamesFile file(path);
-  auto read = fileio::EachConfigCSV("ag_names.csv", logs.error, fs, [&](Record&& row) { file.add(row); });
+  auto read = fileio::EachConfigCSV(fs, exeFolder, "ag_names.csv", logs.error, [&](Record&& row) { file.add(row); });
   if (!read) return base::Fail(std::move(read).error().wrap("fileio.readconfigcsv"));
   logs.print("AG names: " + std::to_string(file.rows()));
   auto text = std::move(file).finish();

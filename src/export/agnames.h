@@ -51,8 +51,10 @@ class AGNamesFile {
 // The text of ag_names.hcl for `rows`, checked as above.
 base::Result<std::string> exportAGNames(const std::string& path, const std::vector<Record>& rows);
 
-// Reads config/ag_names.csv, prints the row count and writes ag_names.hcl
-// into `srvpath` once every row is converted and reads back unchanged.
-base::Status doAGNames(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs);
+// Reads config/ag_names.csv below `exeFolder`, prints the row count and
+// writes ag_names.hcl into `srvpath` once every row is converted and reads
+// back unchanged.
+base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                       const std::string& srvpath, const Logs& logs);
 
 }  // namespace hclexport

@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "c2/files.h"
 #include "export/agnames.h"
 #include "export/servers.h"
 #include "log/keyvalue.h"
 #include "log/plain.h"
 #include "platform/memory.h"
-#include "settings/app.h"
 
 namespace hclexport {
 
@@ -23,19 +21,18 @@ constexpr uint64_t kHeapPerStoreByte = 8;
 
 }  // namespace
 
-base::Result<std::string> configPath() {
-  const auto& folder = settings::ExecutableFolder();
-  if (!folder) return base::Fail(folder.error().wrap("executableFolder"));
-  return platform::join(*folder, "config");
+base::Result<std::string> configPath(const base::Result<std::string>& exeFolder) {
+  if (!exeFolder) return base::Fail(exeFolder.error().wrap("executableFolder"));
+  return platform::join(*exeFolder, "config");
 }
 
-int run(platform::FileSystem& fs, const Logs& logs) {
+int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const Logs& logs) {
   auto fatal = [&](const base::Error& err) {
     logs.print(err.text());
     return 1;
   };
   logs.print("hclexport.exe...");
-  auto config = configPath();
+  auto config = configPath(exeFolder);
   if (!config) return fatal(config.error().wrap("configpath"));
   logs.print("'config' path:  " + *config);
   // The export holds the store, its rendering and the read-back check at
@@ -43,18 +40,18 @@ int run(platform::FileSystem& fs, const Logs& logs) {
   // in one step costs far less than mapping its pages one by one.
   if (auto store = fs.lstat(platform::join(*config, "connections.json")); store)
     platform::reserveHeap(store->size * kHeapPerStoreByte);
-  auto srvpath = c2::Path();
-  if (!srvpath) return fatal(srvpath.error());
-  logs.print("'servers' path: " + *srvpath);
-  if (auto st = fs.mkdirAll(*srvpath, kFolderPerm); !st) return fatal(st.error());
+  // The config path above exists only when the folder was found.
+  const std::string srvpath = platform::join(*exeFolder, "servers");
+  logs.print("'servers' path: " + srvpath);
+  if (auto st = fs.mkdirAll(srvpath, kFolderPerm); !st) return fatal(st.error());
   // A file its user may not write is refused as a truncating write would
   // refuse it; both are checked first, so that neither is replaced then.
   for (const auto& [step, name] : {std::pair{"doagnames", "ag_names.hcl"}, {"doconnections", "servers.tarnwick.hcl"}}) {
-    if (auto st = fs.checkWritable(platform::join(*srvpath, name)); !st)
+    if (auto st = fs.checkWritable(platform::join(srvpath, name)); !st)
       return fatal(st.error().wrap("os.writefile").wrap(step));
   }
-  if (auto st = doAGNames(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doagnames"));
-  if (auto st = doConnections(fs, *srvpath, logs); !st) return fatal(st.error().wrap("doconnections"));
+  if (auto st = doAGNames(fs, exeFolder, srvpath, logs); !st) return fatal(st.error().wrap("doagnames"));
+  if (auto st = doConnections(fs, exeFolder, srvpath, logs); !st) return fatal(st.error().wrap("doconnections"));
   return 0;
 }
 
@@ -63,7 +60,7 @@ int run(std::ostream& err) {
   logging::KeyValueLogger levelled(err);
   Logs logs{[&](std::string_view message) { plain.print(message); },
             [&](const std::string& message) { levelled.log(logging::Level::Error, message); }};
-  return run(platform::osFileSystem(), logs);
+  return run(platform::osFileSystem(), platform::executableFolder(), logs);
 }
 
 }  // namespace hclexport

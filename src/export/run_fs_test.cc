@@ -3,65 +3,22 @@
 // cannot show this when the tests run as root, so the refusal is injected.)
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 #include "export/run.h"
+#include "testsupport/memory_fs.h"
 
 namespace hclexport {
 namespace {
 
-class MemoryFileSystem final : public platform::FileSystem {
- public:
-  std::map<std::string, std::string> files;
-  std::set<std::string> dirs;
-  std::set<std::string> refuseWrites;  // paths whose atomic write fails
-
-  base::Result<std::string> readFile(const std::string& path) override {
-    auto it = files.find(path);
-    if (it == files.end()) return base::Fail(missing("open", path));
-    return it->second;
-  }
-  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t) override {
-    if (refuseWrites.count(path) != 0)
-      return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
-    files[path] = std::string(data);
-    return base::Status::Ok();
-  }
-  base::Status mkdirAll(const std::string& path, uint32_t) override {
-    dirs.insert(path);
-    return base::Status::Ok();
-  }
-  base::Result<platform::FileInfo> lstat(const std::string& path) override {
-    platform::FileInfo fi;
-    fi.name = std::string(platform::baseName(path));
-    if (auto it = files.find(path); it != files.end()) {
-      fi.size = it->second.size();
-      return fi;
-    }
-    if (dirs.count(path) != 0) {
-      fi.isDir = true;
-      return fi;
-    }
-    return base::Fail(missing("lstat", path));
-  }
-  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
-    return base::Fail(missing("open", path));
-  }
-
- private:
-  static base::Error missing(const char* op, const std::string& path) {
-    return base::systemError(op, path, std::make_error_code(std::errc::no_such_file_or_directory));
-  }
-};
+using testsupport::MemoryFs;
+using testsupport::native;
 
 TEST(Run, RefusedWritesKeepEarlierFiles) {
-  const auto exe = platform::executableFolder();
-  ASSERT_TRUE(exe.ok());
-  const std::string config = platform::join(*exe, "config");
-  const std::string servers = platform::join(*exe, "servers");
-  const std::string agFile = platform::join(servers, "ag_names.hcl");
-  const std::string serverFile = platform::join(servers, "servers.tarnwick.hcl");
+  const std::string config = native("/w/config");
+  const std::string servers = native("/w/servers");
+  const std::string agFile = native("/w/servers/ag_names.hcl");
+  const std::string serverFile = native("/w/servers/servers.tarnwick.hcl");
 
   struct Case {
     const char* name;
@@ -73,10 +30,10 @@ TEST(Run, RefusedWritesKeepEarlierFiles) {
   const std::string head = "hclexport.exe...\n'config' path:  " + config + "\n'servers' path: " + servers + "\n";
   const std::string agText = "ag_name {\n  domain       = \"D\"\n  name         = \"N\"\n  display_name = \"X\"\n}\n\n";
   const Case cases[] = {
-      {"ag_names.hcl refused", {agFile},
+      {"ag_names.hcl refused", {"/w/servers/ag_names.hcl"},
        head + "AG names: 1\ndoagnames: os.writefile: open " + agFile + ": permission denied\n", "earlier ag\n",
        "earlier servers\n"},
-      {"servers.tarnwick.hcl refused", {serverFile},
+      {"servers.tarnwick.hcl refused", {"/w/servers/servers.tarnwick.hcl"},
        head + "AG names: 1\nconnections: 1\nignored backups: 0\nmap[]\nfqdn: db\ndoconnections: os.writefile: open " +
            serverFile + ": permission denied\n",
        agText, "earlier servers\n"},
@@ -85,23 +42,35 @@ TEST(Run, RefusedWritesKeepEarlierFiles) {
        "defaults {\n}\n\nserver \"db\" {\n  key = \"k\"\n}\n\n"},
   };
   for (const auto& c : cases) {
-    MemoryFileSystem fs;
-    fs.dirs = {*exe, config, servers};
-    fs.files[platform::join(config, "ag_names.csv")] = "D,N,X\n";
-    fs.files[platform::join(config, "connections.json")] =
-        R"({"servers": {"1": {"serverKey": "k", "FQDN": "db", "password": "secret-pw"}}})";
-    fs.files[agFile] = "earlier ag\n";
-    fs.files[serverFile] = "earlier servers\n";
+    MemoryFs fs;
+    fs.write("/w/config/ag_names.csv", "D,N,X\n");
+    fs.write("/w/config/connections.json",
+             R"({"servers": {"1": {"serverKey": "k", "FQDN": "db", "password": "secret-pw"}}})");
+    fs.write("/w/servers/ag_names.hcl", "earlier ag\n");
+    fs.write("/w/servers/servers.tarnwick.hcl", "earlier servers\n");
     fs.refuseWrites = c.refuse;
     std::string messages;
     Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
               [&](const std::string& m) { messages += "error: " + m + "\n"; }};
-    const int status = run(fs, logs);
+    const int status = run(fs, native("/w"), logs);
     EXPECT_EQ(status, c.refuse.empty() ? 0 : 1) << c.name;
     EXPECT_EQ(messages, c.messages) << c.name;
-    EXPECT_EQ(fs.files[agFile], c.agNames) << c.name;
-    EXPECT_EQ(fs.files[serverFile], c.serverList) << c.name;
+    EXPECT_EQ(fs.read("/w/servers/ag_names.hcl"), c.agNames) << c.name;
+    EXPECT_EQ(fs.read("/w/servers/servers.tarnwick.hcl"), c.serverList) << c.name;
   }
+}
+
+TEST(Run, ExecutableFolderNotFoundCreatesNothing) {
+  MemoryFs fs;
+  std::string messages;
+  Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
+            [&](const std::string& m) { messages += "error: " + m + "\n"; }};
+  const base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
+  EXPECT_EQ(run(fs, noFolder, logs), 1);
+  EXPECT_EQ(messages, "hclexport.exe...\nconfigpath: executableFolder: readlink /proc/self/exe: permission denied\n");
+  auto root = fs.readDir("/");
+  ASSERT_TRUE(root.ok());
+  EXPECT_TRUE(root->empty());
 }
 
 }  // namespace

@@ -143,13 +143,14 @@ base::Result<std::string> exportServers(const std::string& path, const settings:
   return std::move(rendered->text);
 }
 
-base::Status doConnections(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs) {
-  auto read = settings::ReadConnections(fs);
+base::Status doConnections(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                           const std::string& srvpath, const Logs& logs) {
+  auto read = settings::ReadConnections(fs, exeFolder);
   if (read.error) return base::Fail(read.error->wrap("app.readconnections"));
   const settings::Connections& store = read.connections;
   logs.print("connections: " + std::to_string(store.SQLServers.size()));
 
-  auto ignored = backup::GetIgnoredBackups(fs);
+  auto ignored = backup::GetIgnoredBackups(fs, exeFolder);
   if (!ignored) return base::Fail(std::move(ignored).error().wrap("backup.getignoredbackups"));
   logs.print("ignored backups: " + std::to_string(ignored->size()));
 

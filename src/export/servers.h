@@ -30,9 +30,10 @@ base::Result<RenderedServers> renderServers(const settings::Connections& store, 
 base::Result<std::string> exportServers(const std::string& path, const settings::Connections& store,
                                         const BackupMap& bumap, const Print& print);
 
-// Reads the store and the ignored-backups list, prints the counts and the
-// map, and writes servers.tarnwick.hcl into `srvpath` (atomically, so a
-// failure leaves an earlier file as it was).
-base::Status doConnections(platform::FileSystem& fs, const std::string& srvpath, const Logs& logs);
+// Reads the store and the ignored-backups list below `exeFolder`, prints the
+// counts and the map, and writes servers.tarnwick.hcl into `srvpath`
+// (atomically, so a failure leaves an earlier file as it was).
+base::Status doConnections(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                           const std::string& srvpath, const Logs& logs);
 
 }  // namespace hclexport

@@ -4,44 +4,22 @@
 
 namespace fileio {
 
-namespace {
-
-// The file system reads a file whole; its errors name the failed operation
-// first ("open <path>: ..." or "read <path>: ..."), which tells a file that
-// could not be opened from one that could not be read.
-bool failedAtOpen(const base::Error& err) { return err.message().rfind("open ", 0) == 0; }
-
-}  // namespace
-
-base::Result<std::vector<Record>> ReadConfigCSV(const std::string& name, const ErrorLog& logError,
-                                                platform::FileSystem& fs) {
-  auto dir = platform::executableFolder();
-  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
-  return readConfigCSVIn(fs, *dir, name, logError);
-}
-
-base::Result<std::vector<Record>> readConfigCSVIn(platform::FileSystem& fs, const std::string& exeFolder,
-                                                  const std::string& name, const ErrorLog& logError) {
+base::Result<std::vector<Record>> ReadConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                                                const std::string& name, const ErrorLog& logError) {
   std::vector<Record> records;
-  auto st = eachConfigCSVIn(fs, exeFolder, name, logError, [&](Record&& row) { records.push_back(std::move(row)); });
+  auto st = EachConfigCSV(fs, exeFolder, name, logError, [&](Record&& row) { records.push_back(std::move(row)); });
   if (!st) return base::Fail(std::move(st).error());
   return records;
 }
 
-base::Status EachConfigCSV(const std::string& name, const ErrorLog& logError, platform::FileSystem& fs,
-                           const RecordFn& visit) {
-  auto dir = platform::executableFolder();
-  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
-  return eachConfigCSVIn(fs, *dir, name, logError, visit);
-}
-
-base::Status eachConfigCSVIn(platform::FileSystem& fs, const std::string& exeFolder, const std::string& name,
-                             const ErrorLog& logError, const RecordFn& visit) {
-  const std::string path = platform::join(platform::join(exeFolder, "config"), name);
+base::Status EachConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                           const std::string& name, const ErrorLog& logError, const RecordFn& visit) {
+  if (!exeFolder) return base::Fail(exeFolder.error().wrap("os.executable"));
+  const std::string path = platform::join(platform::join(*exeFolder, "config"), name);
   if (auto info = platform::lookUp(fs, path); !info) return base::Fail(std::move(info).error().wrap("os.stat"));
   auto data = fs.readFile(path);
   if (!data) {
-    const bool atOpen = failedAtOpen(data.error());
+    const bool atOpen = data.error().operation() == "open";
     return base::Fail(std::move(data).error().wrap(atOpen ? "os.open" : "os.read"));
   }
   if (auto st = base::requireUtf8Text(path, *data); !st) return base::Fail(std::move(st).error());

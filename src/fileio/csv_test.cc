@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "fileio/tempdir_testing.h"
+#include "testsupport/memory_fs.h"
+#include "testsupport/temp_dir.h"
 
 namespace fileio {
 namespace {
 
-using testing_tempdir::TempDir;
+using testsupport::MemoryFs;
+using testsupport::native;
+using testsupport::TempDir;
 
 std::string render(const std::vector<Record>& records) {
   std::string out;
@@ -36,11 +39,11 @@ TEST(ReadConfigCSV, RowsAndBadRowLog) {
       {"empty file", "", "", ""},
   };
   for (const auto& c : cases) {
-    TempDir t;
-    t.write("config/ag_names.csv", c.file);
+    MemoryFs fs;
+    fs.write("/w/config/ag_names.csv", c.file);
     std::string log;
-    auto rows = readConfigCSVIn(platform::osFileSystem(), t.path(), "ag_names.csv",
-                                [&](const std::string& m) { log += m + "\n"; });
+    auto rows = ReadConfigCSV(fs, native("/w"), "ag_names.csv",
+                              [&](const std::string& m) { log += m + "\n"; });
     ASSERT_TRUE(rows.ok()) << c.name << ": " << rows.error().text();
     EXPECT_EQ(render(*rows), c.rows) << c.name;
     EXPECT_EQ(log, c.log) << c.name;
@@ -50,15 +53,27 @@ TEST(ReadConfigCSV, RowsAndBadRowLog) {
 TEST(ReadConfigCSV, FileFailures) {
   TempDir t;
   auto noLog = [](const std::string& m) { ADD_FAILURE() << "unexpected log line: " << m; };
-  auto missing = readConfigCSVIn(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);
+  auto missing = ReadConfigCSV(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().text(),
             "os.stat: lstat " + t.path("config/ag_names.csv") + ": no such file or directory");
 
   t.mkdir("config/ag_names.csv");
-  auto folder = readConfigCSVIn(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);
+  auto folder = ReadConfigCSV(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);
   ASSERT_FALSE(folder.ok());
   EXPECT_EQ(folder.error().text(), "os.read: read " + t.path("config/ag_names.csv") + ": is a directory");
+
+  const base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
+  auto lost = ReadConfigCSV(platform::osFileSystem(), noFolder, "ag_names.csv", noLog);
+  ASSERT_FALSE(lost.ok());
+  EXPECT_EQ(lost.error().text(), "os.executable: readlink /proc/self/exe: permission denied");
+
+  MemoryFs fs;
+  fs.write("/w/config/ag_names.csv", "a,b\n");
+  fs.refuseReads.insert("/w/config/ag_names.csv");
+  auto refused = ReadConfigCSV(fs, native("/w"), "ag_names.csv", noLog);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text(), "os.open: open " + native("/w/config/ag_names.csv") + ": permission denied");
 }
 
 }  // namespace

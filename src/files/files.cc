@@ -4,15 +4,10 @@
 
 namespace files {
 
-base::Result<std::string> GetFirst(const std::vector<std::string>& files, platform::FileSystem& fs) {
-  auto dir = platform::executableFolder();
-  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
-  return first(fs, *dir, files);
-}
-
-base::Result<std::string> first(platform::FileSystem& fs, const std::string& wd,
-                                const std::vector<std::string>& files) {
-  const std::string dir = wd.empty() ? "." : wd;
+base::Result<std::string> GetFirst(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                                   const std::vector<std::string>& files) {
+  if (!exeFolder) return base::Fail(exeFolder.error().wrap("os.executable"));
+  const std::string dir = exeFolder->empty() ? "." : *exeFolder;
   for (const auto& candidate : files) {
     // Candidates are written with "/"; the joined path uses the platform's separator throughout.
     std::string rel = candidate;

@@ -60,7 +60,7 @@ TEST(First, TriesCandidatesInOrder) {
     std::set<std::string> existing;
     for (const auto& e : c.existing) existing.insert(native(e));
     LookupFs fs(existing);
-    auto got = first(fs, native(c.wd), candidates);
+    auto got = GetFirst(fs, native(c.wd), candidates);
     const std::string want = c.want.rfind("error: ", 0) == 0 ? c.want : native(c.want);
     EXPECT_EQ(got.ok() ? *got : "error: " + got.error().text(), want) << c.name;
     if (!got.ok()) {
@@ -68,6 +68,17 @@ TEST(First, TriesCandidatesInOrder) {
     }
     EXPECT_EQ(fs.seen, native(c.seen)) << c.name;
   }
+}
+
+TEST(First, FolderNotFoundLooksUpNothing) {
+  LookupFs fs({"/x/config/a.csv"});
+  const base::Result<std::string> noFolder =
+      base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
+  auto got = GetFirst(fs, noFolder, {"config/a.csv"});
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error().text(), "os.executable: readlink /proc/self/exe: permission denied");
+  EXPECT_FALSE(got.error().notFound());
+  EXPECT_EQ(fs.seen, "");
 }
 
 }  // namespace

@@ -11,31 +11,14 @@
 #include <fstream>
 #include <functional>
 
+#include "testsupport/temp_dir.h"
+
 namespace platform {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (stdfs::temp_directory_path() / "tw-fs-XXXXXX").string();
-    path_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    stdfs::permissions(path_, stdfs::perms::owner_all, ec);
-    stdfs::remove_all(path_, ec);
-  }
-  std::string path(const std::string& rel = "") const { return rel.empty() ? path_ : path_ + "/" + rel; }
-  void write(const std::string& rel, const std::string& text) const {
-    stdfs::create_directories(stdfs::path(path(rel)).parent_path());
-    std::ofstream(path(rel), std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 TEST(Walk, AscendingOrderFoldersFirstNoLinksFollowed) {
   TempDir t;

@@ -56,7 +56,8 @@ base::Result<FileInfo> lookUp(FileSystem& fs, const std::string& path) {
 base::Error fileTooLarge(std::string_view path) {
   return base::Error("read " + std::string(path) + ": file is larger than " +
                      std::to_string(kMaxReadBytes >> 20) + " MiB",
-                     std::make_error_code(std::errc::file_too_large));
+                     std::make_error_code(std::errc::file_too_large))
+      .withOperation("read");
 }
 
 std::string join(std::string_view dir, std::string_view name) {

@@ -21,35 +21,14 @@
 #include "platform/odbc_drivers.h"
 #include "platform/signals.h"
 #include "platform/winapi.h"
+#include "testsupport/temp_dir.h"
 
 namespace platform {
 namespace {
 
 namespace stdfs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    wchar_t base[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH, base);
-    std::wstring stem = std::wstring(base) + L"tw-win-" + std::to_wstring(GetCurrentProcessId());
-    for (int i = 0; path_.empty() && i < 1000; ++i) {
-      std::wstring candidate = stem + L"-" + std::to_wstring(i);
-      if (CreateDirectoryW(candidate.c_str(), nullptr)) path_ = win::utf8(candidate);
-    }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    for (const auto& e : stdfs::recursive_directory_iterator(stdfs::u8path(path_), ec))
-      SetFileAttributesW(e.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    stdfs::remove_all(stdfs::u8path(path_), ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string path(const std::string& rel) const { return path_ + "\\" + rel; }
-
- private:
-  std::string path_;
-};
+using testsupport::TempDir;
 
 FILETIME fileTime(int64_t unixNs) {
   const uint64_t steps = static_cast<uint64_t>(unixNs / 100 + 116444736000000000LL);

@@ -25,9 +25,7 @@ base::Status save(const Connections& c, platform::FileSystem& fs, const base::Re
   return base::Status::Ok();
 }
 
-ReadResult ReadConnections(platform::FileSystem& fs) { return readConnectionsIn(fs, ExecutableFolder()); }
-
-ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
+ReadResult ReadConnections(platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
   ReadResult r{newConnections(), std::nullopt};
   if (!exeFolder) {
     r.error = exeFolder.error().wrap("executableFolder");

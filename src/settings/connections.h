@@ -40,12 +40,10 @@ struct [[nodiscard]] ReadResult {
   std::optional<base::Error> error;
 };
 
-// Loads config/connections.json beside the executable. A missing file is
-// created holding the empty store, which is returned without an error.
-ReadResult ReadConnections(platform::FileSystem& fs = platform::osFileSystem());
-
-// The same against a given executable folder (or the failure to find it).
-ReadResult readConnectionsIn(platform::FileSystem& fs, const base::Result<std::string>& exeFolder);
+// Loads config/connections.json below the executable's folder `exeFolder`
+// (or the failure to find it, wrapped with "executableFolder"). A missing
+// file is created holding the empty store, which is returned without an error.
+ReadResult ReadConnections(platform::FileSystem& fs, const base::Result<std::string>& exeFolder);
 
 // The empty store: two empty maps.
 Connections newConnections();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "fileio/tempdir_testing.h"
+#include "testsupport/memory_fs.h"
+#include "testsupport/temp_dir.h"
 
 namespace settings {
 namespace {
 
-using testing_tempdir::TempDir;
+using testsupport::MemoryFs;
+using testsupport::native;
+using testsupport::TempDir;
 
 std::string list(const std::vector<std::string>& l) {
   std::string out = "[";
@@ -192,7 +195,7 @@ TEST(ReadConnections, MissingFileIsCreatedThenRead) {
   TempDir t;
   t.mkdir("config");
   auto& fs = platform::osFileSystem();
-  EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())), "ok\n");
+  EXPECT_EQ(outcome(ReadConnections(fs, t.path())), "ok\n");
   EXPECT_EQ(t.read("config/connections.json"), "{\n\t\"servers\": {}\n}");
 #ifndef _WIN32
   // Windows keeps no owner-only permission bits to compare.
@@ -200,47 +203,49 @@ TEST(ReadConnections, MissingFileIsCreatedThenRead) {
   ASSERT_EQ(::stat(t.path("config/connections.json").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 #endif
-  EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())), "ok\n");
+  EXPECT_EQ(outcome(ReadConnections(fs, t.path())), "ok\n");
 }
 
 TEST(ReadConnections, Failures) {
-  auto& fs = platform::osFileSystem();
+  const std::string store = native("/w/config/connections.json");
   {
-    TempDir t;  // no config folder: nothing is created
-    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
-              "save: writefile: open " + t.path("config/connections.json") + ": no such file or directory\n");
-    EXPECT_EQ(t.read("config"), "<missing>");
+    MemoryFs fs;  // no config folder: nothing is created
+    fs.dir("/w");
+    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))),
+              "save: writefile: open " + store + ": no such file or directory\n");
+    EXPECT_FALSE(fs.exists("/w/config"));
   }
   {
+    MemoryFs fs;
     base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
-    EXPECT_EQ(outcome(readConnectionsIn(fs, noFolder)),
+    EXPECT_EQ(outcome(ReadConnections(fs, noFolder)),
               "executableFolder: readlink /proc/self/exe: permission denied\n");
   }
   {
-    TempDir t;
-    t.mkdir("config/connections.json");
-    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
-              "readfile: read " + t.path("config/connections.json") + ": is a directory\n");
+    MemoryFs fs;
+    fs.dir("/w");
+    fs.dir("/w/config");
+    fs.dir("/w/config/connections.json");
+    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))), "readfile: read " + store + ": is a directory\n");
   }
   {
-    TempDir t;
-    t.write("config/connections.json", "");
-    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
+    MemoryFs fs;
+    fs.write("/w/config/connections.json", "");
+    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))),
               "unmarshal: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
               "input; expected '[', '{', or a literal\n");
   }
   {
-    TempDir t;  // saved as UTF-16
-    t.write("config/connections.json", std::string("\xFF\xFE{\0}\0", 6));
-    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
-              "unmarshal: " + t.path("config/connections.json") +
-                  " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it as UTF-8\n");
+    MemoryFs fs;  // saved as UTF-16
+    fs.write("/w/config/connections.json", std::string("\xFF\xFE{\0}\0", 6));
+    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))),
+              "unmarshal: " + store + " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it as UTF-8\n");
   }
   {
-    TempDir t;
-    t.write("config/connections.json",
-            R"({"servers": {"s": {"FQDN": "h", "trustedConnection": "yes", "password": "hunter2"}}})");
-    EXPECT_EQ(outcome(readConnectionsIn(fs, t.path())),
+    MemoryFs fs;
+    fs.write("/w/config/connections.json",
+             R"({"servers": {"s": {"FQDN": "h", "trustedConnection": "yes", "password": "hunter2"}}})");
+    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))),
               "unmarshal: json: cannot decode a string into SQLServer.trustedConnection, which takes a boolean\n"
               "server s: FQDN=h password=hunter2\n");
   }

@@ -3,14 +3,14 @@
 
 #include <thread>
 
-#include "fileio/tempdir_testing.h"
 #include "settings/app.h"
 #include "settings/connections.h"
+#include "testsupport/memory_fs.h"
 
 namespace settings {
 namespace {
 
-// Hands every call to the real file system and notes, for each call on the
+// Hands every call to an in-memory file system and notes, for each call on the
 // store, how mu() is held at that moment. The probe runs on another thread:
 // a thread may not try a lock it already holds.
 class LockProbe final : public platform::FileSystem {
@@ -55,20 +55,26 @@ class LockProbe final : public platform::FileSystem {
     seen += std::string(call) + " " + held + "\n";
   }
 
-  platform::FileSystem& inner_ = platform::osFileSystem();
+
+ public:
+  testsupport::MemoryFs inner;
+
+ private:
+  platform::FileSystem& inner_ = inner;
 };
 
 TEST(StoreLock, ReadsShareTheLockTheWriteHoldsItAlone) {
-  testing_tempdir::TempDir t;
-  t.mkdir("config");
   LockProbe fs;
+  fs.inner.dir("/w");
+  fs.inner.dir("/w/config");
+  const std::string folder = testsupport::native("/w");
   // Missing: looked up under the shared lock, then created under the
   // exclusive one.
-  auto created = readConnectionsIn(fs, t.path());
+  auto created = ReadConnections(fs, folder);
   EXPECT_FALSE(created.error) << created.error->text();
   EXPECT_EQ(fs.seen, "lstat shared\nwrite exclusive\n");
   fs.seen.clear();
-  auto read = readConnectionsIn(fs, t.path());
+  auto read = ReadConnections(fs, folder);
   EXPECT_FALSE(read.error) << read.error->text();
   EXPECT_EQ(fs.seen, "lstat shared\nread shared\n");
 }

@@ -43,7 +43,7 @@ std::string FaultyFileSystem::inward(const std::string& path) const {
 }
 
 base::Error FaultyFileSystem::outward(const base::Error& err) const {
-  base::Error out(replacePrefixes(err.message(), to_, from_), err.code());
+  base::Error out = base::Error(replacePrefixes(err.message(), to_, from_), err.code()).withOperation(err.operation());
   const auto& steps = err.steps();
   for (auto it = steps.rbegin(); it != steps.rend(); ++it) out = std::move(out).wrap(*it);
   return out;

@@ -4,28 +4,11 @@
 #include <string>
 #include <vector>
 
-// Helpers for tests that run the real programs: a temporary folder that
-// removes itself, and a child process with captured output and bounded waits.
+#include "testsupport/temp_dir.h"
+
+// Helpers for tests that run the real programs: a child process with
+// captured output and bounded waits (and the temporary folder to run it in).
 namespace testsupport {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string path(const std::string& rel) const { return path_ + "/" + rel; }
-  // Writes a file, creating its folders.
-  void write(const std::string& rel, const std::string& text) const;
-  std::string read(const std::string& rel) const;
-  // Copies a file (keeping its mode) to `rel`.
-  void copyFile(const std::string& from, const std::string& rel) const;
-
- private:
-  std::string path_;
-};
 
 struct Exit {
   bool exited = false;    // false when the wait ran out

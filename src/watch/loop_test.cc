@@ -9,14 +9,14 @@
 #include <mutex>
 #include <sstream>
 
-#include "watch/fake_fs.h"
+#include "testsupport/memory_fs.h"
 
 namespace watch {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeFs;
-using testing::native;
+using testsupport::MemoryFs;
+using testsupport::native;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 
@@ -99,7 +99,7 @@ class FakeSignals final : public SignalSource {
 };
 
 struct LoopRun {
-  FakeFs fs;
+  MemoryFs fs;
   Recorder log;
   FakeSignals signals;
   LoopDeps deps;

@@ -6,18 +6,18 @@
 #include <functional>
 #include <thread>
 
-#include "watch/fake_fs.h"
+#include "testsupport/memory_fs.h"
 #include "watch/loop.h"
 
 namespace watch {
 namespace {
 
-using testing::FakeFs;
-using testing::native;
+using testsupport::MemoryFs;
+using testsupport::native;
 
 // The layout every case starts from: a watched folder with files at two
 // depths, a file the filter refuses and a folder whose name is refused.
-void layout(FakeFs& fs) {
+void layout(MemoryFs& fs) {
   fs.dir("/w");
   fs.dir("/w/r");
   fs.put("/w/r/a.hcl", 10, 100);
@@ -30,7 +30,7 @@ void layout(FakeFs& fs) {
 }
 
 struct Rig {
-  FakeFs fs;
+  MemoryFs fs;
   Hub hub;
   Watcher w{fs, hub, [] { return base::Result<std::string>(native("/w")); }};
 
@@ -80,57 +80,57 @@ std::string listing(const Snapshot& s) {
 TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
   struct Case {
     const char* name;
-    std::function<void(FakeFs&)> change;
+    std::function<void(MemoryFs&)> change;
     std::string want;
   };
   const Case cases[] = {
-      {"no change", [](FakeFs&) {}, ""},
-      {"saved file", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 10, 101); },
+      {"no change", [](MemoryFs&) {}, ""},
+      {"saved file", [](MemoryFs& fs) { fs.put("/w/r/a.hcl", 10, 101); },
        "FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n"},
-      {"saved deep below", [](FakeFs& fs) { fs.put("/w/r/sub/deep/d.hcl", 40, 401); },
+      {"saved deep below", [](MemoryFs& fs) { fs.put("/w/r/sub/deep/d.hcl", 40, 401); },
        "FILE \"d.hcl\" WRITE [/w/r/sub/deep/d.hcl] from /w/r/sub/deep/d.hcl\n"},
-      {"size change alone", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 11, 100); },
+      {"size change alone", [](MemoryFs& fs) { fs.put("/w/r/a.hcl", 11, 100); },
        "FILE \"a.hcl\" WRITE [/w/r/a.hcl] from /w/r/a.hcl\n"},
-      {"truncated to nothing, time kept", [](FakeFs& fs) { fs.put("/w/r/sub/c.hcl", 0, 300); },
+      {"truncated to nothing, time kept", [](MemoryFs& fs) { fs.put("/w/r/sub/c.hcl", 0, 300); },
        "FILE \"c.hcl\" WRITE [/w/r/sub/c.hcl] from /w/r/sub/c.hcl\n"},
-      {"read-only", [](FakeFs& fs) { fs.put("/w/r/a.hcl", 10, 100, 0444); },
+      {"read-only", [](MemoryFs& fs) { fs.put("/w/r/a.hcl", 10, 100, 0444); },
        "FILE \"a.hcl\" CHMOD [/w/r/a.hcl] from /w/r/a.hcl\n"},
       {"renamed in its folder",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/z.hcl", 10, 100);
        },
        "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
       {"moved to a subfolder",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/sub/a.hcl", 10, 100);
        },
        "FILE \"a.hcl\" MOVE [/w/r/sub/a.hcl] from /w/r/a.hcl\n"},
       {"renamed to .txt",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/a.txt", 10, 100);
        },
        "FILE \"a.hcl\" REMOVE [/w/r/a.hcl] from /w/r/a.hcl\n"},
       {"renamed from .txt",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/notes.txt");
          fs.put("/w/r/notes.hcl", 5, 50);
        },
        "FILE \"notes.hcl\" CREATE [/w/r/notes.hcl] from \n"},
-      {"upper-case extension is not watched", [](FakeFs& fs) { fs.put("/w/r/PROD.HCL", 1, 1); }, ""},
-      {"text file saved", [](FakeFs& fs) { fs.put("/w/r/notes.txt", 6, 51); }, ""},
+      {"upper-case extension is not watched", [](MemoryFs& fs) { fs.put("/w/r/PROD.HCL", 1, 1); }, ""},
+      {"text file saved", [](MemoryFs& fs) { fs.put("/w/r/notes.txt", 6, 51); }, ""},
       {"new folder: its files, not itself",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.dir("/w/r/new");
          fs.put("/w/r/new/x.hcl", 7, 70);
        },
        "FILE \"x.hcl\" CREATE [/w/r/new/x.hcl] from \n"},
-      {"a folder named like a file is listed", [](FakeFs& fs) { fs.dir("/w/r/odd.hcl", 9); },
+      {"a folder named like a file is listed", [](MemoryFs& fs) { fs.dir("/w/r/odd.hcl", 9); },
        "DIRECTORY \"odd.hcl\" CREATE [/w/r/odd.hcl] from \n"},
       {"write wins over rename, create and remove",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/z.hcl", 10, 100);
          fs.put("/w/r/new.hcl", 1, 1);
@@ -139,7 +139,7 @@ TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
        },
        "FILE \"b.hcl\" WRITE [/w/r/b.hcl] from /w/r/b.hcl\n"},
       {"rename wins over create and remove",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/z.hcl", 10, 100);
          fs.put("/w/r/new.hcl", 1, 1);
@@ -147,24 +147,24 @@ TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
        },
        "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
       {"create wins over remove",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.put("/w/r/new.hcl", 1, 1);
          fs.remove("/w/r/sub/c.hcl");
        },
        "FILE \"new.hcl\" CREATE [/w/r/new.hcl] from \n"},
       {"renamed and touched is a create and a remove",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.remove("/w/r/a.hcl");
          fs.put("/w/r/z.hcl", 10, 101);
        },
        "FILE \"z.hcl\" CREATE [/w/r/z.hcl] from \n"},
       {"a subfolder gone while the scan lists it is skipped",
-       [](FakeFs& fs) { fs.vanishOnList.insert("/w/r/sub"); },
+       [](MemoryFs& fs) { fs.vanishOnList.insert("/w/r/sub"); },
        "FILE \"c.hcl\" REMOVE [/w/r/sub/c.hcl] from /w/r/sub/c.hcl\n"},
-      {"unreadable subfolder", [](FakeFs& fs) { fs.failListing.insert("/w/r/sub"); },
+      {"unreadable subfolder", [](MemoryFs& fs) { fs.failListing.insert("/w/r/sub"); },
        "open /w/r/sub: permission denied\n"},
-      {"root deleted", [](FakeFs& fs) { fs.remove("/w/r"); }, "error: watched file or folder deleted\n"},
-      {"root gone between look-up and listing", [](FakeFs& fs) { fs.vanishOnList.insert("/w/r"); },
+      {"root deleted", [](MemoryFs& fs) { fs.remove("/w/r"); }, "error: watched file or folder deleted\n"},
+      {"root gone between look-up and listing", [](MemoryFs& fs) { fs.vanishOnList.insert("/w/r"); },
        "error: watched file or folder deleted\n"},
   };
   for (const auto& c : cases) {
@@ -192,18 +192,18 @@ TEST(Watcher, ManyChangesInOneCycleGiveOneEventAndAreThenForgotten) {
 TEST(Watcher, ScanTornByARenameIsRepeated) {
   struct Case {
     const char* name;
-    std::function<void(FakeFs&)> race;
+    std::function<void(MemoryFs&)> race;
     std::string want;
   };
   const Case cases[] = {
       {"renamed while listed",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.beforeListing["/w/r"] = [&fs] { fs.remove("/w/r/a.hcl"); };
          fs.afterListing["/w/r"] = [&fs] { fs.put("/w/r/z.hcl", 10, 100); };
        },
        "FILE \"a.hcl\" RENAME [/w/r/z.hcl] from /w/r/a.hcl\n"},
       {"moved up between two listings",
-       [](FakeFs& fs) {
+       [](MemoryFs& fs) {
          fs.afterListing["/w/r"] = [&fs] {
            fs.remove("/w/r/sub/c.hcl");
            fs.put("/w/r/c.hcl", 30, 300);

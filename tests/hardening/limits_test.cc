@@ -144,7 +144,7 @@ TEST(Limits, FilesReadWholeStopAtTheSizeLimit) {
     std::string messages;
     hclexport::Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
                          [&](const std::string& m) { messages += "error: " + m + "\n"; }};
-    EXPECT_EQ(hclexport::run(fs, logs), 1) << c.input;
+    EXPECT_EQ(hclexport::run(fs, *exe, logs), 1) << c.input;
     EXPECT_EQ(messages.substr(messages.rfind('\n', messages.size() - 2) + 1), c.error + "\n") << c.input;
   }
 }

@@ -95,7 +95,7 @@ TEST(ExportFaults, OneErrorEarlierFilesKeptNoTemporaries) {
     std::string messages;
     hclexport::Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
                          [&](const std::string& m) { messages += "error: " + m + "\n"; }};
-    EXPECT_EQ(hclexport::run(fs, logs), 1) << c.name;
+    EXPECT_EQ(hclexport::run(fs, *exe, logs), 1) << c.name;
     EXPECT_EQ(fs.refused(), 1) << c.name;
     EXPECT_EQ(messages, c.messages) << c.name;
 

@@ -87,7 +87,7 @@ TEST(AtomicWrite, ExportStopsCleanlyWhenTheDiskFills) {
   {
     FileSizeLimit limit(256);
     ASSERT_TRUE(limit.ok());
-    status = hclexport::run(fs, logs);
+    status = hclexport::run(fs, *exe, logs);
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(last, "doconnections: os.writefile: write " + *exe + "/servers/servers.tarnwick.hcl: file too large");

@@ -79,7 +79,7 @@ TEST(Secrets, ExporterNeverShowsAPassword) {
     std::string messages;
     hclexport::Logs logs{[&](std::string_view m) { messages.append(m).push_back('\n'); },
                          [&](const std::string& m) { messages += "error: " + m + "\n"; }};
-    EXPECT_EQ(hclexport::run(fs, logs), c.status) << c.name << "\n" << messages;
+    EXPECT_EQ(hclexport::run(fs, *exe, logs), c.status) << c.name << "\n" << messages;
     EXPECT_EQ(messages.find(kCanary), std::string::npos) << c.name << "\n" << messages;
     for (const auto& [rel, bytes] : readTree(dir.path())) {
       if (rel.rfind("config/", 0) == 0) continue;  // the inputs

@@ -1,13 +1,14 @@
-// Reads an estate file, checks it against a schema, evaluates its values
+// Reads an estate file, decodes it against a schema, evaluates its values
 // with one variable and one function, and writes a summary block.
+#include <hcl/decode.h>
 #include <hcl/eval.h>
 #include <hcl/limits.h>
 #include <hcl/parse.h>
-#include <hcl/schema.h>
 #include <hcl/write.h>
 
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -23,18 +24,18 @@ base::Result<hcl::Value> upper(const std::vector<hcl::Value>& args) {
 }
 
 // The attribute's value, or null when the body has no such attribute.
-hcl::Value value(const hcl::BodyContent& content, const std::string& name, const hcl::Source& src,
+hcl::Value value(const hcl::decode::Content& content, const std::string& name, const hcl::Source& src,
                  const hcl::EvalContext& ctx, hcl::Diagnostics& diags) {
-  auto it = content.attributes.find(name);
-  if (it == content.attributes.end()) return hcl::Value::null();
-  return hcl::evaluate(*it->second->expr, src, &ctx, diags);
+  const hcl::syntax::Attribute* a = content.attribute(name);
+  if (a == nullptr) return hcl::Value::null();
+  return hcl::evaluate(*a->expr, src, &ctx, diags);
 }
 
-// A conversion's failure as a diagnostic on the attribute's value.
-void unsuitable(const hcl::BodyContent& content, const std::string& name, const std::string& reason,
-                const hcl::Source& src, hcl::Diagnostics& diags) {
-  diags.error(src.range(content.attributes.at(name)->expr->span), "Unsuitable value type",
-              "Unsuitable value: " + reason);
+// A decoded field's value; its diagnostics join the others.
+template <typename T>
+std::optional<T> take(hcl::decode::Decoded<hcl::decode::Field<T>> field, hcl::Diagnostics& diags) {
+  diags.append(field.diags);
+  return std::move(field.value.value);
 }
 
 }  // namespace
@@ -57,34 +58,34 @@ int main(int argc, char** argv) {
   const hcl::Source& src = *parsed.file->source;
   hcl::Diagnostics diags = parsed.diags;
 
-  // Check against a schema.
-  const hcl::BodySchema fileSchema{{{"name", true}, {"title", false}, {"port", false}}, {{"server", {"id"}}}};
-  const hcl::BodySchema serverSchema{{{"host", true}, {"tags", false}}, {}};
-  hcl::BodyContent file = hcl::content(parsed.file->body, fileSchema, src, diags);
+  // Check against a schema, the server blocks' bodies too.
+  auto serverSchema =
+      std::make_shared<hcl::decode::Schema>(hcl::decode::Schema{{{"host", true}, {"tags"}}, {}});
+  const hcl::decode::Schema fileSchema{{{"name", true}, {"title"}, {"port"}},
+                                       {{"server", {"id"}, serverSchema}}};
+  hcl::decode::Decoded<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
+  diags.append(file.diags);
 
-  // Evaluate with one variable and one function.
+  // Decode and evaluate with one variable and one function.
   hcl::EvalContext ctx;
   ctx.variables["domain"] = hcl::Value::string("corp.test");
   ctx.functions["upper"] = hcl::Function{{"text"}, "", upper};
 
-  std::string reason;
-  std::optional<std::string> name = hcl::toText(value(file, "name", src, ctx, diags), reason);
-  hcl::Value title = value(file, "title", src, ctx, diags);
-  hcl::Value port = value(file, "port", src, ctx, diags);
+  using hcl::decode::Null;
+  std::optional<std::string> name =
+      take(hcl::decode::text(file.value.attribute("name"), src, Null::Refused, &ctx), diags);
+  hcl::Value title = value(file.value, "title", src, ctx, diags);
+  hcl::Value port = value(file.value, "port", src, ctx, diags);
   hcl::Value::Attributes hosts;
   hcl::write::StringList tags;
-  for (const hcl::syntax::Block* server : file.blocks) {
-    hcl::BodyContent body = hcl::content(server->body, serverSchema, src, diags);
-    std::optional<std::string> host = hcl::toText(value(body, "host", src, ctx, diags), reason);
-    if (host) hosts[server->labels[0]] = hcl::Value::string(*host);
-    hcl::Value list = value(body, "tags", src, ctx, diags);
-    if (list.isNull()) continue;
-    std::optional<std::vector<std::string>> texts = hcl::toTextList(list, reason);
-    if (!texts) {
-      unsuitable(body, "tags", reason, src, diags);
-      continue;
-    }
-    tags.insert(tags.end(), texts->begin(), texts->end());
+  for (const hcl::decode::ContentBlock& server : file.value.blocks) {
+    const hcl::decode::Content& body = *server.body;
+    std::optional<std::string> host =
+        take(hcl::decode::text(body.attribute("host"), src, Null::Refused, &ctx), diags);
+    if (host) hosts[server.block->labels[0]] = hcl::Value::string(*host);
+    std::optional<std::vector<std::string>> texts =
+        take(hcl::decode::texts(body.attribute("tags"), src, Null::Absent, &ctx), diags);
+    if (texts) tags.insert(tags.end(), texts->begin(), texts->end());
   }
   if (diags.hasErrors()) {
     for (const hcl::Diagnostic& d : diags) std::cerr << d.text() << "\n";

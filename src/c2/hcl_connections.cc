@@ -7,196 +7,74 @@
 #include <system_error>
 #include <thread>
 
-#include "hcl/eval/convert.h"
-#include "hcl/eval/evaluate.h"
-#include "hcl/eval/evaluator.h"
-#include "hcl/eval/schema.h"
-#include "hcl/syntax/cuts.h"
-#include "hcl/syntax/parser.h"
+#include "hcl/decode.h"
+#include "hcl/parse.h"
 
 namespace c2 {
 
 namespace {
 
-using hcl::syntax::Attribute;
 using hcl::syntax::Block;
-using hcl::syntax::Body;
-using hcl::syntax::Expr;
-using hcl::syntax::ExprKind;
+using hcl::decode::Null;
 
-// The attributes of a body that its schema accepts, looked up by name.
-// Nearly every body holds only attributes its schema names, no blocks, and
-// every required one: the schema check would then report nothing and accept
-// them all, so they are looked up in the body itself. Any other body takes
-// the full check with its diagnostics.
+// One block body's attributes as the fields of a record; the diagnostics of
+// the schema check and of every field go to `diags` in the order asked for.
 class Fields {
  public:
-  Fields(const Body& body, const hcl::BodySchema& schema, const hcl::Source& src, hcl::Diagnostics& diags) {
-    if (clean(body, schema)) {
-      body_ = &body;
-    } else {
-      content_ = hcl::content(body, schema, src, diags);
-    }
+  Fields(const hcl::syntax::Body& body, const hcl::decode::Schema& schema, const hcl::Source& src,
+         hcl::Diagnostics& diags)
+      : src_(src), diags_(diags), content_(take(hcl::decode::content(body, schema, src))) {}
+
+  // Absent, null or unsuitable: nullopt. A required one may not be null.
+  std::optional<std::string> text(const char* name, bool required = false) {
+    auto d = hcl::decode::text(content_.attribute(name), src_, required ? Null::Refused : Null::Absent);
+    keep(d.diags);
+    return std::move(d.value.value);
   }
 
-  const Attribute* find(std::string_view name) const {
-    if (body_ != nullptr) {
-      for (const Attribute* a : body_->attributes)
-        if (a->name == name) return a;
-      return nullptr;
-    }
-    auto it = content_.attributes.find(std::string(name));
-    return it == content_.attributes.end() ? nullptr : it->second;
-  }
-
- private:
-  static bool clean(const Body& body, const hcl::BodySchema& schema) {
-    if (!body.blocks.empty()) return false;
-    auto defined = [&](const std::string& name) {
-      return std::any_of(body.attributes.begin(), body.attributes.end(),
-                         [&](const Attribute* a) { return a->name == name; });
-    };
-    for (const auto& s : schema.attributes)
-      if (s.required && !defined(s.name)) return false;
-    for (const Attribute* a : body.attributes) {
-      bool known = std::any_of(schema.attributes.begin(), schema.attributes.end(),
-                               [&](const hcl::AttributeSchema& s) { return s.name == a->name; });
-      if (!known) return false;
-    }
-    return true;
-  }
-
-  const Body* body_ = nullptr;
-  hcl::BodyContent content_;
-};
-
-
-// Decodes the attributes of one body. Each attribute is evaluated with no
-// variables and no functions, then converted to the type its field wants.
-class BodyDecoder {
- public:
-  BodyDecoder(const hcl::Source& src, hcl::Diagnostics& diags) : src_(src), diags_(diags) {}
-
-  // Value of an attribute; nullopt when absent or when it failed (reported).
-  std::optional<std::string> text(const Fields& c, const char* name, bool required = false) {
-    const Attribute* a = find(c, name);
-    if (a == nullptr) return std::nullopt;
-    size_t budget = hcl::Evaluator::kMaxTemplateBytes;
-    if (auto plain = plainText(a->expr, budget)) return std::move(*plain);
-    hcl::Value v = evaluate(*a);
-    if (v.isNull()) {
-      if (required) unsuitable(*a, "null value is not allowed");
-      return std::nullopt;
-    }
-    if (!v.isKnown()) return unknown<std::string>(*a);
-    std::string reason;
-    auto out = hcl::toText(v, reason);
-    if (!out) unsuitable(*a, reason);
-    return out;
-  }
-
-  std::optional<bool> boolean(const Fields& c, const char* name) {
-    const Attribute* a = find(c, name);
-    if (a == nullptr) return std::nullopt;
-    const Expr& e = *a->expr;
-    if (e.kind == ExprKind::Literal && e.literal == hcl::syntax::LiteralKind::Bool) return e.boolValue;
-    hcl::Value v = evaluate(*a);
-    if (v.isNull()) return std::nullopt;
-    if (!v.isKnown()) return unknown<bool>(*a);
-    std::string reason;
-    auto out = hcl::toBool(v, reason);
-    if (!out) unsuitable(*a, reason);
-    return out;
+  std::optional<bool> boolean(const char* name) {
+    auto d = hcl::decode::boolean(content_.attribute(name), src_);
+    keep(d.diags);
+    return d.value.value;
   }
 
   // A null list counts as given and empty.
-  std::optional<std::vector<std::string>> list(const Fields& c, const char* name) {
-    const Attribute* a = find(c, name);
-    if (a == nullptr) return std::nullopt;
-    if (auto plain = plainList(*a->expr)) return plain;
-    hcl::Value v = evaluate(*a);
-    if (v.isNull()) return std::vector<std::string>{};
-    if (!v.isKnown()) return unknown<std::vector<std::string>>(*a);
-    std::string reason;
-    auto out = hcl::toTextList(v, reason);
-    if (!out) unsuitable(*a, reason);
-    return out;
+  std::optional<std::vector<std::string>> list(const char* name) {
+    auto d = hcl::decode::texts(content_.attribute(name), src_);
+    keep(d.diags);
+    if (d.value.null) return std::vector<std::string>{};
+    return std::move(d.value.value);
   }
-
-  bool failed() const { return failed_; }
 
  private:
-  // Most values are written out as plain quoted text, true or false, or a
-  // list of plain texts. Those are read straight from the tree: evaluating
-  // them gives the same value and never a diagnostic, only at the cost of
-  // building values. Anything else (or text beyond the evaluator's template
-  // budget, which it would refuse) goes through the evaluator.
-  static std::optional<std::string> plainText(const Expr* e, size_t& budget) {
-    if (e == nullptr || e->kind != ExprKind::Template) return std::nullopt;
-    for (const Expr* part : e->parts) {
-      if (part == nullptr || part->kind != ExprKind::TemplateLiteral || part->text.size() > budget)
-        return std::nullopt;
-      budget -= part->text.size();
-    }
-    if (e->parts.size() == 1) return std::string(e->parts[0]->text);
-    std::string out;
-    for (const Expr* part : e->parts) out += part->text;
-    return out;
+  hcl::decode::Content take(hcl::decode::Decoded<hcl::decode::Content> d) {
+    keep(d.diags);
+    return std::move(d.value);
   }
 
-  static std::optional<std::vector<std::string>> plainList(const Expr& e) {
-    if (e.kind != ExprKind::Tuple || e.parts.size() >= hcl::Evaluator::kMaxSteps) return std::nullopt;
-    size_t budget = hcl::Evaluator::kMaxTemplateBytes;
-    std::vector<std::string> out;
-    out.reserve(e.parts.size());
-    for (const Expr* part : e.parts) {
-      auto text = plainText(part, budget);
-      if (!text) return std::nullopt;
-      out.push_back(std::move(*text));
-    }
-    return out;
-  }
-
-  static const Attribute* find(const Fields& c, const char* name) { return c.find(name); }
-
-  hcl::Value evaluate(const Attribute& a) {
-    size_t before = diags_.size();
-    hcl::Value v = hcl::evaluate(*a.expr, src_, nullptr, diags_);
-    for (size_t i = before; i < diags_.size(); ++i)
-      if (diags_[i].severity == hcl::Severity::Error) failed_ = true;
-    return v;
-  }
-
-  template <typename T>
-  std::optional<T> unknown(const Attribute& a) {
-    unsuitable(a, "value must be known");
-    return std::nullopt;
-  }
-
-  void unsuitable(const Attribute& a, const std::string& reason) {
-    failed_ = true;
-    diags_.error(src_.range(hcl::syntax::startSpan(*a.expr)), "Unsuitable value type",
-                 "Unsuitable value: " + reason);
+  void keep(const hcl::Diagnostics& found) {
+    if (!found.empty()) diags_.append(found);
   }
 
   const hcl::Source& src_;
   hcl::Diagnostics& diags_;
-  bool failed_ = false;
+  hcl::decode::Content content_;
 };
 
-const hcl::BodySchema& fileSchema() {
-  static const hcl::BodySchema s{{}, {{"defaults", {}}, {"server", {"id"}}, {"ag_name", {}}}};
+const hcl::decode::Schema& fileSchema() {
+  static const hcl::decode::Schema s{
+      {}, {{"defaults", {}, nullptr}, {"server", {"id"}, nullptr}, {"ag_name", {}, nullptr}}};
   return s;
 }
 
-const hcl::BodySchema& defaultsSchema() {
-  static const hcl::BodySchema s{
+const hcl::decode::Schema& defaultsSchema() {
+  static const hcl::decode::Schema s{
       {{"credential"}, {"ignore_backups"}, {"ignore_backups_list"}, {"tags"}}, {}};
   return s;
 }
 
-const hcl::BodySchema& serverSchema() {
-  static const hcl::BodySchema s{{{"alias"},
+const hcl::decode::Schema& serverSchema() {
+  static const hcl::decode::Schema s{{{"alias"},
                                   {"credential"},
                                   {"display_name"},
                                   {"ignore_backups"},
@@ -208,8 +86,8 @@ const hcl::BodySchema& serverSchema() {
   return s;
 }
 
-const hcl::BodySchema& agNameSchema() {
-  static const hcl::BodySchema s{
+const hcl::decode::Schema& agNameSchema() {
+  static const hcl::decode::Schema s{
       {{"display_name", true}, {"domain", true}, {"name", true}}, {}};
   return s;
 }
@@ -238,43 +116,40 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
   auto sink = [&](const Block& b, const hcl::Source& src) {
     if (b.type == "defaults" && b.labels.empty()) {
       if (++defaultsSeen > 1) return;
-      BodyDecoder dec(src, defaultsDiags);
-      Fields c(b.body, defaultsSchema(), src, defaultsDiags);
+      Fields dec(b.body, defaultsSchema(), src, defaultsDiags);
       c2::Defaults d;
-      d.Tags = dec.list(c, "tags");
-      d.Credential = dec.text(c, "credential");
-      d.IgnoreBackups = dec.boolean(c, "ignore_backups");
-      d.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
+      d.Tags = dec.list("tags");
+      d.Credential = dec.text("credential");
+      d.IgnoreBackups = dec.boolean("ignore_backups");
+      d.IgnoreBackupsList = dec.list("ignore_backups_list");
       result.Defaults = std::move(d);
     } else if (b.type == "server" && b.labels.size() == 1) {
-      BodyDecoder dec(src, blockDiags);
-      Fields c(b.body, serverSchema(), src, blockDiags);
+      Fields dec(b.body, serverSchema(), src, blockDiags);
       Instance in;
       in.ID = b.labels[0];
-      in.Server = dec.text(c, "server");
-      in.DisplayName = dec.text(c, "display_name");
-      in.Tags = dec.list(c, "tags");
-      in.Key = dec.text(c, "key");
-      in.Credential = dec.text(c, "credential");
-      in.IgnoreBackups = dec.boolean(c, "ignore_backups");
-      in.IgnoreBackupsList = dec.list(c, "ignore_backups_list");
-      in.Alias = dec.boolean(c, "alias");
+      in.Server = dec.text("server");
+      in.DisplayName = dec.text("display_name");
+      in.Tags = dec.list("tags");
+      in.Key = dec.text("key");
+      in.Credential = dec.text("credential");
+      in.IgnoreBackups = dec.boolean("ignore_backups");
+      in.IgnoreBackupsList = dec.list("ignore_backups_list");
+      in.Alias = dec.boolean("alias");
       result.Instances.push_back(std::move(in));
       result.InstanceLabels.push_back(b.labelSpans[0]);
     } else if (b.type == "ag_name" && b.labels.empty()) {
-      BodyDecoder dec(src, blockDiags);
-      Fields c(b.body, agNameSchema(), src, blockDiags);
+      Fields dec(b.body, agNameSchema(), src, blockDiags);
       AGName ag;
-      ag.Domain = dec.text(c, "domain", true).value_or("");
-      ag.Name = dec.text(c, "name", true).value_or("");
-      ag.DisplayName = dec.text(c, "display_name", true).value_or("");
+      ag.Domain = dec.text("domain", true).value_or("");
+      ag.Name = dec.text("name", true).value_or("");
+      ag.DisplayName = dec.text("display_name", true).value_or("");
       result.AGNames.push_back(std::move(ag));
       result.AGNameSpans.push_back(b.typeSpan);
     }
   };
   result.Instances.reserve(expectedServers(bytes));
   result.InstanceLabels.reserve(result.Instances.capacity());
-  auto parsed = hcl::syntax::parseConfig(std::move(bytes), std::string(filename), sink);
+  auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), sink);
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);
     return out;
@@ -283,10 +158,11 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
   const hcl::Source& src = *file.source;
   hcl::Diagnostics& diags = out.diags;
 
-  hcl::BodyContent top = hcl::content(file.body, fileSchema(), src, diags);
+  hcl::decode::Decoded<hcl::decode::Content> top = hcl::decode::content(file.body, fileSchema(), src);
+  diags.append(top.diags);
   std::vector<const Block*> defaults;
-  for (const Block* b : top.blocks)
-    if (b->type == "defaults") defaults.push_back(b);
+  for (const hcl::decode::ContentBlock& b : top.value.blocks)
+    if (b.block->type == "defaults") defaults.push_back(b.block);
   if (defaults.size() > 1) {
     diags.error(src.range(defaults[1]->defSpan()), "Duplicate defaults block",
                 "Only one defaults block is allowed. Another was defined at " +
@@ -377,7 +253,7 @@ Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
   if (parts == 0) parts = cores > 1 ? cores * kRunsPerCore : 1;
   // The parser refuses a file of 4 GiB or more; only the whole file says so.
   if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {
-    std::vector<size_t> cuts = hcl::syntax::topLevelCuts(bytes, parts);
+    std::vector<size_t> cuts = hcl::topLevelCuts(bytes, parts);
     if (!cuts.empty()) {
       auto file = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)));
       if (file) return Decoded{std::move(file), {}};

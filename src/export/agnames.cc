@@ -2,8 +2,7 @@
 
 #include "export/readback.h"
 #include "fileio/csv.h"
-#include "hcl/write/document.h"
-#include "hcl/write/quote.h"
+#include "hcl/write.h"
 
 namespace hclexport {
 

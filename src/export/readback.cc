@@ -9,8 +9,7 @@
 #include "base/unicode.h"
 #include "c2/utils.h"
 #include "platform/fs.h"
-#include "hcl/write/document.h"
-#include "hcl/write/quote.h"
+#include "hcl/write.h"
 
 namespace hclexport {
 

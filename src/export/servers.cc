@@ -7,8 +7,7 @@
 #include "backup/ignore.h"
 #include "c2/utils.h"
 #include "export/readback.h"
-#include "hcl/write/document.h"
-#include "hcl/write/quote.h"
+#include "hcl/write.h"
 
 namespace hclexport {
 

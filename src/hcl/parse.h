@@ -11,6 +11,7 @@
 #include "hcl/diagnostic.h"
 #include "hcl/pos.h"
 #include "hcl/syntax/ast.h"
+#include "hcl/syntax/cuts.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 
@@ -22,5 +23,6 @@ using syntax::File;
 using syntax::Parsed;
 using syntax::parseConfig;
 using syntax::parseExpression;
+using syntax::topLevelCuts;
 
 }  // namespace hcl

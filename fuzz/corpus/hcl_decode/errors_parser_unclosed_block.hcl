@@ -1,0 +1,2 @@
+server "a" {
+  key = "k"

@@ -1,0 +1,5 @@
+if_true  = "%{ if true }yes%{ else }no%{ endif }"
+if_false = "%{ if 1 > 2 }yes%{ else }no%{ endif }"
+no_else  = "[%{ if false }hidden%{ endif }]"
+loop     = "%{ for x in [1, 2, 3] }${x};%{ endfor }"
+keyed    = "%{ for k, v in { a = 1, b = 2 } }${k}=${v} %{ endfor }"

@@ -1,0 +1,131 @@
+#pragma once
+
+// Decoding a parsed body: its content against a schema (exhaustive, partial
+// or attributes only), and attribute values as plain C++ values. Every call
+// returns its diagnostics beside its result.
+//
+//   hcl::decode::Schema schema{{{"name", true}, {"port"}}, {{"server", {"id"}}}};
+//   auto content = hcl::decode::content(parsed.file->body, schema, *parsed.file->source);
+//   auto name = hcl::decode::text(content.value.attribute("name"), *parsed.file->source);
+//   if (name.diags.hasErrors()) std::cerr << name.diags.text() << "\n";
+//   else if (name.value.value) std::cout << *name.value.value << "\n";
+//
+// Values written as plain literals (quoted text without interpolation, true,
+// false, null, numbers, lists of quoted texts) are read straight from the
+// syntax tree; anything else is evaluated. Both give the same values and the
+// same diagnostics.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "hcl/diagnostic.h"
+#include "hcl/eval/evaluate.h"
+#include "hcl/eval/number.h"
+#include "hcl/eval/schema.h"
+#include "hcl/eval/value.h"
+#include "hcl/pos.h"
+#include "hcl/syntax/ast.h"
+
+namespace hcl::decode {
+
+struct Schema;
+
+// A block type a body accepts. When `body` is set, the body of each such
+// block is checked against it as well; otherwise it is left to the caller.
+struct BlockSchema {
+  std::string type;
+  std::vector<std::string> labelNames;
+  std::shared_ptr<const Schema> body;
+};
+
+// What a body may hold.
+struct Schema {
+  std::vector<AttributeSchema> attributes;
+  std::vector<BlockSchema> blocks;
+};
+
+struct ContentBlock;
+
+// The parts of a body that a schema accepts.
+struct Content {
+  std::vector<const syntax::Attribute*> attributes;  // named by the schema, file order
+  std::vector<ContentBlock> blocks;                  // named types with the right labels, file order
+  // Partial content only: what the schema does not name, file order.
+  std::vector<const syntax::Attribute*> otherAttributes;
+  std::vector<const syntax::Block*> otherBlocks;
+
+  // The first attribute called `name`, or null.
+  const syntax::Attribute* attribute(std::string_view name) const {
+    for (const syntax::Attribute* a : attributes)
+      if (a->name == name) return a;
+    return nullptr;
+  }
+};
+
+struct ContentBlock {
+  const syntax::Block* block = nullptr;
+  std::unique_ptr<Content> body;  // null unless the block's schema has a body schema
+};
+
+// A result and the diagnostics found while making it.
+template <typename T>
+struct Decoded {
+  T value;
+  Diagnostics diags;
+};
+
+// Checks `body` against `schema`: a diagnostic for every missing required
+// attribute, block with the wrong number of labels, and attribute or block
+// type the schema does not name.
+[[nodiscard]] Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src);
+
+// The same without complaints about what the schema does not name; that is
+// handed back in `otherAttributes` and `otherBlocks`.
+[[nodiscard]] Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema,
+                                              const Source& src);
+
+// Every attribute of a body that may hold no blocks (one diagnostic per block).
+[[nodiscard]] Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body,
+                                                                            const Source& src);
+
+// Whether a null value is as good as leaving the attribute out (Absent) or
+// reported as unsuitable (Refused).
+enum class Null { Absent, Refused };
+
+// One attribute's typed value. `value` is empty when the attribute is absent,
+// null or unsuitable (then with a diagnostic); `null` tells a given null apart.
+template <typename T>
+struct Field {
+  std::optional<T> value;
+  bool null = false;
+  bool operator==(const Field&) const = default;
+};
+
+// Typed values of an attribute, which may be null (absent). Expressions are
+// evaluated with `ctx` (null: no names and no functions). A value of another
+// type converts by the language's rules (5 and true become text, "true"
+// becomes a bool, "12" a number); one that does not gives "Unsuitable value
+// type".
+[[nodiscard]] Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src,
+                                               Null null = Null::Absent, const EvalContext* ctx = nullptr);
+[[nodiscard]] Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src,
+                                           Null null = Null::Absent, const EvalContext* ctx = nullptr);
+[[nodiscard]] Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src,
+                                            Null null = Null::Absent, const EvalContext* ctx = nullptr);
+[[nodiscard]] Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src,
+                                                             Null null = Null::Absent,
+                                                             const EvalContext* ctx = nullptr);
+
+// Conversions of an evaluated value; the error's message says why it does not
+// fit ("string required", "element 1: string required", "null value is not
+// allowed", "value must be known").
+[[nodiscard]] base::Result<std::string> toText(const Value& v);
+[[nodiscard]] base::Result<bool> toBool(const Value& v);
+[[nodiscard]] base::Result<Number> toNumber(const Value& v);
+[[nodiscard]] base::Result<std::vector<std::string>> toTexts(const Value& v);
+
+}  // namespace hcl::decode

@@ -1,0 +1,136 @@
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "hcl/decode/route.h"
+
+namespace hcl::decode {
+
+namespace route {
+namespace {
+
+using syntax::Attribute;
+using syntax::Block;
+using syntax::Body;
+
+inline bool namesAttribute(const Schema& schema, std::string_view name) {
+  for (const AttributeSchema& s : schema.attributes)
+    if (s.name == name) return true;
+  return false;
+}
+
+const BlockSchema* blockSchema(const Schema& schema, std::string_view type) {
+  for (const BlockSchema& b : schema.blocks)
+    if (b.type == type) return &b;
+  return nullptr;
+}
+
+BodySchema flat(const Schema& schema) {
+  BodySchema out;
+  out.attributes = schema.attributes;
+  for (const BlockSchema& b : schema.blocks) out.blocks.push_back(BlockHeaderSchema{b.type, b.labelNames});
+  return out;
+}
+
+// The full check of one body, then of the bodies of the blocks it accepts
+// whose schema names a body schema.
+Decoded<Content> checked(const Body& body, const Schema& schema, const Source& src, Route route, bool partial) {
+  Decoded<Content> out;
+  Body checkedBody;
+  std::vector<Attribute*> attrs;
+  if (partial) {
+    // Only what the schema names takes part in the check.
+    for (Attribute* a : body.attributes)
+      if (namesAttribute(schema, a->name)) attrs.push_back(a);
+    checkedBody.attributes = syntax::List<Attribute*>(attrs.data(), attrs.size());
+    for (Block* b : body.blocks)
+      if (blockSchema(schema, b->type) != nullptr) checkedBody.blocks.push_back(b);
+      else out.value.otherBlocks.push_back(b);
+    checkedBody.span = body.span;
+    checkedBody.endSpan = body.endSpan;
+  }
+  BodyContent found = hcl::content(partial ? checkedBody : body, flat(schema), src, out.diags);
+  for (const Attribute* a : body.attributes) {
+    if (found.attributes.count(std::string(a->name)))
+      out.value.attributes.push_back(a);
+    else if (partial)
+      out.value.otherAttributes.push_back(a);
+  }
+  out.value.blocks.reserve(found.blocks.size());
+  for (const Block* b : found.blocks) {
+    ContentBlock cb{b, nullptr};
+    const BlockSchema* bs = blockSchema(schema, b->type);
+    if (bs != nullptr && bs->body != nullptr) {
+      Decoded<Content> inner = content(b->body, *bs->body, src, route);
+      cb.body = std::make_unique<Content>(std::move(inner.value));
+      out.diags.append(inner.diags);
+    }
+    out.value.blocks.push_back(std::move(cb));
+  }
+  return out;
+}
+
+Decoded<Content> shortcut(const Body& body, const Schema& schema, bool partial) {
+  Decoded<Content> out;
+  if (!partial) {
+    out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
+    return out;
+  }
+  for (const Attribute* a : body.attributes) {
+    if (namesAttribute(schema, a->name))
+      out.value.attributes.push_back(a);
+    else
+      out.value.otherAttributes.push_back(a);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Nearly every body holds no blocks, every required attribute and (unless
+// the check is partial) nothing else: the full check would then report
+// nothing and accept every attribute, so none is run.
+bool plainBody(const Body& body, const Schema& schema, bool partial) {
+  if (!body.blocks.empty()) return false;
+  for (const AttributeSchema& s : schema.attributes) {
+    if (!s.required) continue;
+    bool defined = std::any_of(body.attributes.begin(), body.attributes.end(),
+                               [&](const Attribute* a) { return a->name == s.name; });
+    if (!defined) return false;
+  }
+  if (partial) return true;
+  for (const Attribute* a : body.attributes)
+    if (!namesAttribute(schema, a->name)) return false;
+  return true;
+}
+
+Decoded<Content> content(const Body& body, const Schema& schema, const Source& src, Route route) {
+  if (route == Route::Shortcut && plainBody(body, schema, false)) return shortcut(body, schema, false);
+  return checked(body, schema, src, route, false);
+}
+
+Decoded<Content> partialContent(const Body& body, const Schema& schema, const Source& src, Route route) {
+  if (route == Route::Shortcut && plainBody(body, schema, true)) return shortcut(body, schema, true);
+  return checked(body, schema, src, route, true);
+}
+
+}  // namespace route
+
+Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src) {
+  return route::content(body, schema, src, route::Route::Shortcut);
+}
+
+Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src) {
+  return route::partialContent(body, schema, src, route::Route::Shortcut);
+}
+
+Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body, const Source& src) {
+  Decoded<std::vector<const syntax::Attribute*>> out;
+  out.value.assign(body.attributes.begin(), body.attributes.end());
+  for (const syntax::Block* b : body.blocks)
+    out.diags.error(src.range(b->typeSpan), "Unexpected " + quote(b->type) + " block",
+                    "Blocks are not allowed here.");
+  return out;
+}
+
+}  // namespace hcl::decode

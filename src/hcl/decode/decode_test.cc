@@ -1,0 +1,222 @@
+#include "hcl/decode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hcl/syntax/parser.h"
+#include "hcl/testing/decode_text.h"
+
+namespace hcl::decode {
+namespace {
+
+enum class As { Text, Bool, Number, Texts };
+
+struct ValueRow {
+  const char* file;  // a file whose attribute `v` is decoded
+  As as;
+  Null null;
+  const char* want;
+};
+
+std::string decodeV(const std::string& file, As as, Null null, const EvalContext* ctx = nullptr) {
+  syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
+  if (p.diags.hasErrors()) return "parse: " + p.diags.text();
+  const Source& src = *p.file->source;
+  const syntax::Attribute* v = nullptr;
+  for (const syntax::Attribute* a : p.file->body.attributes)
+    if (a->name == "v") v = a;
+  switch (as) {
+    case As::Text: return decodetext::describe(text(v, src, null, ctx));
+    case As::Bool: return decodetext::describe(boolean(v, src, null, ctx));
+    case As::Number: return decodetext::describe(number(v, src, null, ctx));
+    case As::Texts: return decodetext::describe(texts(v, src, null, ctx));
+  }
+  return "";
+}
+
+const std::vector<ValueRow>& valueRows() {
+  static const std::vector<ValueRow> rows = {
+      // Text.
+      {"v = \"db01\"\n", As::Text, Null::Absent, "value: \"db01\"\n"},
+      {"v = \"a\\tb\\u00e9\"\n", As::Text, Null::Absent, "value: \"a\tb\xc3\xa9\"\n"},
+      {"v = \"\"\n", As::Text, Null::Absent, "value: \"\"\n"},
+      {"v = <<EOT\n  one\n  two\nEOT\n", As::Text, Null::Absent, "value: \"  one\n  two\n\"\n"},
+      {"v = <<-EOT\n  one\n  two\n  EOT\n", As::Text, Null::Absent, "value: \"one\ntwo\n\"\n"},
+      {"v = \"a${\"b\"}c\"\n", As::Text, Null::Absent, "value: \"abc\"\n"},
+      {"v = \"a$${b}%%{c}\"\n", As::Text, Null::Absent, "value: \"a${b}%{c}\"\n"},
+      {"v = 1.50\n", As::Text, Null::Absent, "value: \"1.5\"\n"},
+      {"v = true\n", As::Text, Null::Absent, "value: \"true\"\n"},
+      {"x = 1\n", As::Text, Null::Refused, "no value\n"},
+      {"v = null\n", As::Text, Null::Absent, "null\n"},
+      {"v = null\n", As::Text, Null::Refused,
+       "null\nerror: t.hcl:1,5-9: Unsuitable value type; Unsuitable value: null value is not allowed [4,8)\n"},
+      {"v = [\"a\"]\n", As::Text, Null::Absent,
+       "no value\nerror: t.hcl:1,5-6: Unsuitable value type; Unsuitable value: string required [4,5)\n"},
+      {"v = name\n", As::Text, Null::Absent,
+       "no value\n"
+       "error: t.hcl:1,5-9: Variables not allowed; Variables may not be used here. [4,8)\n"
+       "error: t.hcl:1,5-9: Unsuitable value type; Unsuitable value: value must be known [4,8)\n"},
+      {"v = \"x${1 + true}\"\n", As::Text, Null::Absent,
+       "no value\n"
+       "error: t.hcl:1,13-17: Invalid operand; Unsuitable value for right operand: number required. [12,16)\n"
+       "error: t.hcl:1,6-7: Unsuitable value type; Unsuitable value: value must be known [5,6)\n"},
+      // Bool.
+      {"v = false\n", As::Bool, Null::Absent, "value: false\n"},
+      {"v = \"1\"\n", As::Bool, Null::Absent, "value: true\n"},
+      {"v = !true\n", As::Bool, Null::Absent, "value: false\n"},
+      {"v = \"TRUE\"\n", As::Bool, Null::Absent,
+       "no value\nerror: t.hcl:1,6-10: Unsuitable value type; Unsuitable value: a bool is required; to convert from "
+       "string, use lowercase \"true\" [5,9)\n"},
+      {"v = 1\n", As::Bool, Null::Absent,
+       "no value\nerror: t.hcl:1,5-6: Unsuitable value type; Unsuitable value: bool required [4,5)\n"},
+      {"v = null\n", As::Bool, Null::Absent, "null\n"},
+      // Number.
+      {"v = 1433\n", As::Number, Null::Absent, "value: 1433\n"},
+      {"v = -2.5e1\n", As::Number, Null::Absent, "value: -25\n"},
+      {"v = \"12\"\n", As::Number, Null::Absent, "value: 12\n"},
+      {"v = \"twelve\"\n", As::Number, Null::Absent,
+       "no value\nerror: t.hcl:1,6-12: Unsuitable value type; Unsuitable value: a number is required [5,11)\n"},
+      {"v = 1e99999\n", As::Number, Null::Absent,
+       "no value\n"
+       "error: t.hcl:1,5-12: Invalid number literal; Failed to recognize the value of this number literal. [4,11)\n"
+       "error: t.hcl:1,5-12: Unsuitable value type; Unsuitable value: value must be known [4,11)\n"},
+      {"v = null\n", As::Number, Null::Refused,
+       "null\nerror: t.hcl:1,5-9: Unsuitable value type; Unsuitable value: null value is not allowed [4,8)\n"},
+      // Lists of text.
+      {"v = [\"a\", \"b\"]\n", As::Texts, Null::Absent, "value: [\"a\", \"b\"]\n"},
+      {"v = []\n", As::Texts, Null::Absent, "value: []\n"},
+      {"v = [\"a\", 1, true]\n", As::Texts, Null::Absent, "value: [\"a\", \"1\", \"true\"]\n"},
+      {"v = [\"a\", \"${\"b\"}\"]\n", As::Texts, Null::Absent, "value: [\"a\", \"b\"]\n"},
+      {"v = [\"a\", null]\n", As::Texts, Null::Absent,
+       "no value\nerror: t.hcl:1,5-6: Unsuitable value type; Unsuitable value: null value is not allowed [4,5)\n"},
+      {"v = [\"a\", [\"b\"]]\n", As::Texts, Null::Absent,
+       "no value\nerror: t.hcl:1,5-6: Unsuitable value type; Unsuitable value: element 1: string required [4,5)\n"},
+      {"v = \"a\"\n", As::Texts, Null::Absent,
+       "no value\nerror: t.hcl:1,6-7: Unsuitable value type; Unsuitable value: list of string required [5,6)\n"},
+      {"v = null\n", As::Texts, Null::Absent, "null\n"},
+  };
+  return rows;
+}
+
+TEST(DecodeValue, EachRowGivesItsValueAndDiagnostics) {
+  for (const ValueRow& row : valueRows())
+    EXPECT_EQ(decodeV(row.file, row.as, row.null), row.want) << row.file;
+}
+
+TEST(DecodeValue, VariablesComeFromTheContext) {
+  EvalContext ctx;
+  ctx.variables["name"] = Value::string("db01");
+  EXPECT_EQ(decodeV("v = \"${name}.corp\"\n", As::Text, Null::Absent, &ctx), "value: \"db01.corp\"\n");
+  EXPECT_EQ(decodeV("v = [name, \"b\"]\n", As::Texts, Null::Absent, &ctx), "value: [\"db01\", \"b\"]\n");
+}
+
+TEST(DecodeValue, ConversionsSayWhyAValueDoesNotFit) {
+  base::Result<std::string> t = toText(Value::tuple({}));
+  ASSERT_FALSE(t.ok());
+  EXPECT_EQ(t.error().text(), "string required");
+  base::Result<std::vector<std::string>> l = toTexts(Value::tuple({Value::string("a"), Value::unknown()}));
+  ASSERT_FALSE(l.ok());
+  EXPECT_EQ(l.error().text(), "value must be known");
+  base::Result<Number> n = toNumber(Value::string("0x10"));
+  ASSERT_FALSE(n.ok());
+  EXPECT_EQ(n.error().text(), "a number is required");
+  base::Result<bool> b = toBool(Value::string("0"));
+  ASSERT_TRUE(b.ok());
+  EXPECT_FALSE(*b);
+}
+
+struct ContentRow {
+  const char* file;
+  enum { Whole, Partial, JustAttributes } mode;
+  const char* want;
+};
+
+// name required, port optional; "server" blocks with one label whose bodies
+// take a required key and "tls" blocks without labels; "note" blocks are
+// taken without a look inside.
+const Schema& contentSchema() {
+  static const Schema s = [] {
+    auto tls = std::make_shared<Schema>(Schema{{{"enabled"}}, {}});
+    auto server = std::make_shared<Schema>(Schema{{{"key", true}}, {{"tls", {}, tls}}});
+    return Schema{{{"name", true}, {"port"}}, {{"server", {"id"}, server}, {"note", {}, nullptr}}};
+  }();
+  return s;
+}
+
+const std::vector<ContentRow>& contentRows() {
+  static const std::vector<ContentRow> rows = {
+      {"name = \"a\"\nport = 1\n", ContentRow::Whole, "attributes: name port\n"},
+      {"port = 1\nname = \"a\"\n", ContentRow::Whole, "attributes: port name\n"},
+      {"port = 1\n", ContentRow::Whole,
+       "attributes: port\n"
+       "error: t.hcl:1,1-1: Missing required argument; The argument \"name\" is required, but no definition was "
+       "found. [0,0)\n"},
+      {"name = 1\nnmae = 2\nserver = 3\n", ContentRow::Whole,
+       "attributes: name\n"
+       "error: t.hcl:2,1-5: Unsupported argument; An argument named \"nmae\" is not expected here. [9,13)\n"
+       "error: t.hcl:3,1-7: Unsupported argument; An argument named \"server\" is not expected here. Did you mean "
+       "to define a block of type \"server\"? [18,24)\n"},
+      {"name = 1\nserver \"a\" {\n  key = 1\n  tls {\n    enabled = true\n  }\n}\nnote {\n  anything = 1\n}\n",
+       ContentRow::Whole,
+       "attributes: name\nblock server \"a\"\n  attributes: key\n  block tls\n    attributes: enabled\nblock note\n"},
+      {"name = 1\nserver \"a\" \"b\" {\n}\nserver {\n}\nserver \"c\" {\n  tls \"x\" {\n    bad = 1\n  }\n}\n",
+       ContentRow::Whole,
+       "attributes: name\nblock server \"c\"\n  attributes: \n"
+       "error: t.hcl:2,12-15: Extraneous label for server; Only 1 labels (id) are expected for server blocks. "
+       "[20,23)\n"
+       "error: t.hcl:4,8-9: Missing id for server; All server blocks must have 1 labels (id). [35,36)\n"
+       "error: t.hcl:6,12-12: Missing required argument; The argument \"key\" is required, but no definition "
+       "was found. [50,50)\n"
+       "error: t.hcl:7,7-10: Extraneous label for tls; No labels are expected for tls blocks. [58,61)\n"},
+      {"name = 1\nextra = 2\nthing {\n}\n", ContentRow::Partial,
+       "attributes: name\nother attributes: extra\nother block thing\n"},
+      {"extra = 2\nserver {\n}\n", ContentRow::Partial,
+       "attributes: \nother attributes: extra\n"
+       "error: t.hcl:1,1-1: Missing required argument; The argument \"name\" is required, but no definition was "
+       "found. [0,0)\n"
+       "error: t.hcl:2,8-9: Missing id for server; All server blocks must have 1 labels (id). [17,18)\n"},
+      {"a = 1\nb = 2\n", ContentRow::JustAttributes, "attributes: a b\n"},
+      {"a = 1\nserver \"x\" {\n}\n", ContentRow::JustAttributes,
+       "attributes: a\nerror: t.hcl:2,1-7: Unexpected \"server\" block; Blocks are not allowed here. [6,12)\n"},
+  };
+  return rows;
+}
+
+std::string decodeContent(const ContentRow& row) {
+  syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
+  if (p.diags.hasErrors()) return "parse: " + p.diags.text();
+  const Source& src = *p.file->source;
+  switch (row.mode) {
+    case ContentRow::Whole: return decodetext::describe(content(p.file->body, contentSchema(), src));
+    case ContentRow::Partial: return decodetext::describe(partialContent(p.file->body, contentSchema(), src));
+    case ContentRow::JustAttributes: return decodetext::describe(justAttributes(p.file->body, src));
+  }
+  return "";
+}
+
+TEST(DecodeContent, EachRowGivesItsContentAndDiagnostics) {
+  for (const ContentRow& row : contentRows()) EXPECT_EQ(decodeContent(row), row.want) << row.file;
+}
+
+TEST(DecodeContent, AttributeFindsTheFirstOfAName) {
+  syntax::Parsed p = syntax::parseConfig("name = 1\nport = 2\n", "t.hcl");
+  ASSERT_FALSE(p.diags.hasErrors());
+  Decoded<Content> c = content(p.file->body, contentSchema(), *p.file->source);
+  ASSERT_NE(c.value.attribute("port"), nullptr);
+  EXPECT_EQ(c.value.attribute("port")->nameSpan, (Span{9, 13}));
+  EXPECT_EQ(c.value.attribute("missing"), nullptr);
+}
+
+}  // namespace
+
+// The rows' files, for the route comparison.
+std::vector<std::string> decodeTableFiles() {
+  std::vector<std::string> out;
+  for (const ValueRow& row : valueRows()) out.push_back(row.file);
+  for (const ContentRow& row : contentRows()) out.push_back(row.file);
+  return out;
+}
+
+}  // namespace hcl::decode

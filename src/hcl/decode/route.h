@@ -1,0 +1,30 @@
+#pragma once
+
+// The two ways of decoding behind hcl/decode.h, side by side so that tests
+// can require them to agree. Shortcut reads plain literals and bodies that
+// surely pass their schema straight from the tree and evaluates the rest;
+// Evaluate always evaluates and always runs the schema check.
+
+#include "hcl/decode.h"
+
+namespace hcl::decode::route {
+
+enum class Route { Shortcut, Evaluate };
+
+Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
+Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
+
+Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
+                                 const EvalContext* ctx, Route route);
+Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                             Route route);
+Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
+                              const EvalContext* ctx, Route route);
+Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
+                                               const EvalContext* ctx, Route route);
+
+// Whether the shortcut answers without the evaluator or the schema check.
+bool plainBody(const syntax::Body& body, const Schema& schema, bool partial);
+bool plainExpr(const syntax::Expr* e);
+
+}  // namespace hcl::decode::route

@@ -1,0 +1,164 @@
+#include <utility>
+
+#include "hcl/decode/plain.h"
+#include "hcl/decode/route.h"
+#include "hcl/eval/convert.h"
+#include "hcl/syntax/parser.h"
+
+namespace hcl::decode {
+
+namespace {
+
+constexpr const char* kNullNotAllowed = "null value is not allowed";
+constexpr const char* kMustBeKnown = "value must be known";
+
+template <typename T>
+base::Result<T> converted(std::optional<T> v, const std::string& reason) {
+  if (!v) return base::Fail(base::Error(reason));
+  return std::move(*v);
+}
+
+}  // namespace
+
+base::Result<std::string> toText(const Value& v) {
+  std::string reason;
+  auto out = hcl::toText(v, reason);
+  return converted(std::move(out), reason);
+}
+
+base::Result<bool> toBool(const Value& v) {
+  std::string reason;
+  auto out = hcl::toBool(v, reason);
+  return converted(std::move(out), reason);
+}
+
+base::Result<std::vector<std::string>> toTexts(const Value& v) {
+  std::string reason;
+  auto out = hcl::toTextList(v, reason);
+  return converted(std::move(out), reason);
+}
+
+base::Result<Number> toNumber(const Value& v) {
+  if (v.isNull()) return base::Fail(base::Error(kNullNotAllowed));
+  std::string reason;
+  auto n = convert(v, Type::number(), reason);
+  if (!n) return base::Fail(base::Error(reason));
+  if (!n->isKnown()) return base::Fail(base::Error(kMustBeKnown));
+  return n->asNumber();
+}
+
+namespace route {
+namespace {
+
+using syntax::Attribute;
+using syntax::Expr;
+using syntax::ExprKind;
+
+void unsuitable(const Attribute& a, const Source& src, const std::string& reason, Diagnostics& diags) {
+  diags.error(src.range(syntax::startSpan(*a.expr)), "Unsuitable value type", "Unsuitable value: " + reason);
+}
+
+// The common end of both routes: a value, whether written plainly or
+// evaluated, becomes the field.
+template <typename T>
+void settle(const Attribute& a, const Source& src, const Value& v, Null null,
+            base::Result<T> (*convertTo)(const Value&), Decoded<Field<T>>& out) {
+  if (v.isNull()) {
+    out.value.null = true;
+    if (null == Null::Refused) unsuitable(a, src, kNullNotAllowed, out.diags);
+    return;
+  }
+  if (!v.isKnown()) {
+    unsuitable(a, src, kMustBeKnown, out.diags);
+    return;
+  }
+  base::Result<T> r = convertTo(v);
+  if (!r) {
+    unsuitable(a, src, r.error().message(), out.diags);
+    return;
+  }
+  out.value.value = std::move(*r);
+}
+
+// Decodes one attribute: `quick` may answer from the tree for the most
+// common way of writing the type; then any other plain literal is settled
+// like an evaluated value; anything else is evaluated.
+template <typename T, typename Quick>
+Decoded<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                           Route route, base::Result<T> (*convertTo)(const Value&), Quick quick) {
+  Decoded<Field<T>> out;
+  if (attr == nullptr || attr->expr == nullptr) return out;
+  const Expr& e = *attr->expr;
+  if (route == Route::Shortcut) {
+    if (std::optional<T> v = quick(e)) {
+      out.value.value = std::move(*v);
+      return out;
+    }
+    if (std::optional<Value> v = plain::value(e)) {
+      settle(*attr, src, *v, null, convertTo, out);
+      return out;
+    }
+  }
+  Value v = evaluate(e, src, ctx, out.diags);
+  settle(*attr, src, v, null, convertTo, out);
+  return out;
+}
+
+}  // namespace
+
+Decoded<Field<std::string>> text(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                                 Route route) {
+  return decodeAs<std::string>(attr, src, null, ctx, route, &decode::toText, [](const Expr& e) {
+    size_t budget = plain::templateBudget();
+    return plain::text(e, budget);
+  });
+}
+
+Decoded<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                             Route route) {
+  return decodeAs<bool>(attr, src, null, ctx, route, &decode::toBool, [](const Expr& e) -> std::optional<bool> {
+    if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Bool) return e.boolValue;
+    return std::nullopt;
+  });
+}
+
+Decoded<Field<Number>> number(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                              Route route) {
+  return decodeAs<Number>(attr, src, null, ctx, route, &decode::toNumber,
+                          [](const Expr& e) -> std::optional<Number> {
+                            if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Number)
+                              return Number::parse(e.text);
+                            return std::nullopt;
+                          });
+}
+
+Decoded<Field<std::vector<std::string>>> texts(const Attribute* attr, const Source& src, Null null,
+                                               const EvalContext* ctx, Route route) {
+  return decodeAs<std::vector<std::string>>(attr, src, null, ctx, route, &decode::toTexts,
+                                            [](const Expr& e) { return plain::texts(e); });
+}
+
+bool plainExpr(const Expr* e) { return e != nullptr && plain::value(*e).has_value(); }
+
+}  // namespace route
+
+Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
+                                 const EvalContext* ctx) {
+  return route::text(attr, src, null, ctx, route::Route::Shortcut);
+}
+
+Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx) {
+  return route::boolean(attr, src, null, ctx, route::Route::Shortcut);
+}
+
+Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
+                              const EvalContext* ctx) {
+  return route::number(attr, src, null, ctx, route::Route::Shortcut);
+}
+
+Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
+                                               const EvalContext* ctx) {
+  return route::texts(attr, src, null, ctx, route::Route::Shortcut);
+}
+
+}  // namespace hcl::decode

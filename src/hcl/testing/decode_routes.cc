@@ -1,0 +1,122 @@
+#include "hcl/testing/decode_routes.h"
+
+#include <initializer_list>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "hcl/decode/route.h"
+#include "hcl/syntax/parser.h"
+#include "hcl/testing/decode_text.h"
+
+namespace hcl::decoderoutes {
+
+namespace {
+
+using decode::Null;
+using decode::Schema;
+using decode::route::Route;
+
+// How deep nested block schemas are made; bodies below are still compared
+// on their own.
+constexpr int kSchemaDepth = 4;
+
+// A schema naming every attribute and block type of `body`, labels counted
+// as the first block of each type has them; the first attribute required
+// when `require` is set, and nested body schemas `depth` levels down.
+std::shared_ptr<const Schema> schemaOf(const syntax::Body& body, bool require, int depth) {
+  auto s = std::make_shared<Schema>();
+  std::set<std::string, std::less<>> seen;
+  for (const syntax::Attribute* a : body.attributes)
+    if (seen.emplace(a->name).second) s->attributes.push_back({std::string(a->name), require && seen.size() == 1});
+  seen.clear();
+  for (const syntax::Block* b : body.blocks) {
+    if (!seen.emplace(b->type).second) continue;
+    decode::BlockSchema bs;
+    bs.type = b->type;
+    for (size_t i = 0; i < b->labels.size(); ++i) bs.labelNames.push_back("label" + std::to_string(i));
+    if (depth > 0) bs.body = schemaOf(b->body, require, depth - 1);
+    s->blocks.push_back(std::move(bs));
+  }
+  return s;
+}
+
+// Every other attribute and block type of `full`, and a required attribute
+// the body does not define.
+Schema halfOf(const Schema& full) {
+  Schema s;
+  for (size_t i = 0; i < full.attributes.size(); i += 2) s.attributes.push_back(full.attributes[i]);
+  for (size_t i = 1; i < full.blocks.size(); i += 2) s.blocks.push_back(full.blocks[i]);
+  s.attributes.push_back({"never_defined_here", true});
+  return s;
+}
+
+class Comparer {
+ public:
+  Comparer(const Source& src, Comparison& out) : src_(src), out_(out) {
+    ctx_.variables["name"] = Value::string("db01");
+    ctx_.variables["flag"] = Value::boolean(true);
+    ctx_.variables["port"] = Value::number(1433);
+  }
+
+  void body(const syntax::Body& b) {
+    auto exact = schemaOf(b, false, 0);
+    auto required = schemaOf(b, true, kSchemaDepth);
+    const Schema half = halfOf(*exact);
+    const Schema none;
+    for (const Schema* s : {exact.get(), required.get(), &half, &none}) {
+      bool plain = decode::route::plainBody(b, *s, false);
+      same("content", plain, decode::route::content(b, *s, src_, Route::Shortcut),
+           decode::route::content(b, *s, src_, Route::Evaluate));
+      plain = decode::route::plainBody(b, *s, true);
+      same("partial content", plain, decode::route::partialContent(b, *s, src_, Route::Shortcut),
+           decode::route::partialContent(b, *s, src_, Route::Evaluate));
+    }
+    for (const syntax::Attribute* a : b.attributes) attribute(*a);
+    for (const syntax::Block* blk : b.blocks) body(blk->body);
+  }
+
+ private:
+  void attribute(const syntax::Attribute& a) {
+    const bool plain = decode::route::plainExpr(a.expr);
+    for (Null null : {Null::Absent, Null::Refused}) {
+      for (const EvalContext* ctx : std::initializer_list<const EvalContext*>{nullptr, &ctx_}) {
+        using namespace decode::route;
+        same("text", plain, text(&a, src_, null, ctx, Route::Shortcut), text(&a, src_, null, ctx, Route::Evaluate));
+        same("bool", plain, boolean(&a, src_, null, ctx, Route::Shortcut),
+             boolean(&a, src_, null, ctx, Route::Evaluate));
+        same("number", plain, number(&a, src_, null, ctx, Route::Shortcut),
+             number(&a, src_, null, ctx, Route::Evaluate));
+        same("texts", plain, texts(&a, src_, null, ctx, Route::Shortcut),
+             texts(&a, src_, null, ctx, Route::Evaluate));
+      }
+    }
+  }
+
+  template <typename D>
+  void same(const char* what, bool plain, const D& shortcut, const D& evaluated) {
+    ++out_.compared;
+    if (plain) ++out_.plain;
+    if (!out_.mismatch.empty()) return;
+    std::string a = decodetext::describe(shortcut);
+    std::string b = decodetext::describe(evaluated);
+    if (a != b) out_.mismatch = std::string(what) + "\n-- shortcut:\n" + a + "-- evaluated:\n" + b;
+  }
+
+  const Source& src_;
+  Comparison& out_;
+  EvalContext ctx_;
+};
+
+}  // namespace
+
+Comparison compare(const std::string& bytes, const std::string& filename) {
+  Comparison out;
+  syntax::Parsed parsed = syntax::parseConfig(bytes, filename);
+  if (!parsed.file) return out;
+  Comparer c(*parsed.file->source, out);
+  c.body(parsed.file->body);
+  return out;
+}
+
+}  // namespace hcl::decoderoutes

@@ -10,8 +10,10 @@ import sys
 import jsonschema
 
 schema = json.load(open(sys.argv[1], encoding="utf-8"))
-# This copy of the schema keeps the log's own shape in definitions/Root and
-# says nothing at its top level, which would let any document pass.
+# The schema beside this script is the published SARIF 2.1.0 schema with
+# its prose (descriptions, titles, $id) left out; every constraint is kept.
+# It keeps the log's own shape in definitions/Root and says nothing at its
+# top level, which would let any document pass.
 if "properties" not in schema and "$ref" not in schema:
     if "Root" not in schema.get("definitions", {}):
         sys.exit("the schema describes no document")

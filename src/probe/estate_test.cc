@@ -1,4 +1,5 @@
 #include "probe/estate.h"
+#include "probe/fixed_time_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-logging::LocalTime fixedTime() {
-  logging::LocalTime t;
-  t.year = 2024;
-  t.month = 3;
-  t.day = 7;
-  t.hour = 9;
-  t.minute = 5;
-  t.second = 1;
-  return t;
-}
+using testing::fixedTime;
 
 Outcome answered(std::string scheme, std::string name) {
   Outcome o;

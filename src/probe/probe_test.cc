@@ -1,4 +1,5 @@
 #include "probe/probe.h"
+#include "probe/fixed_time_testing.h"
 #include "probe/session.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +38,7 @@ class ScriptDriver : public sql::Driver, public sql::Connector {
   }
 };
 
-logging::LocalTime fixedTime() {
-  logging::LocalTime t;
-  t.year = 2024;
-  t.month = 3;
-  t.day = 7;
-  t.hour = 9;
-  t.minute = 5;
-  t.second = 1;
-  return t;
-}
+using testing::fixedTime;
 
 TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
   sql::Register("sqlserver", std::make_unique<ScriptDriver>());

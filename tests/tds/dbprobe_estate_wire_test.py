@@ -29,6 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import kdc  # noqa: E402
+from tds_process import TdsServer  # noqa: E402
 
 STAMP = re.compile(r"^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} ")
 TIME_CELL = re.compile(r"\d+\.\d{3}s$")
@@ -38,29 +39,11 @@ HEADER = ["KEY", "SERVER", "RESULT", "AUTH", "ENCRYPT", "INTERFACE", "SERVER NAM
 REALM = kdc.REALM
 
 
-class Server:
+class Server(TdsServer):
     """A TDS test server, stopped on every way out."""
 
     def __init__(self, port, options, env, log):
-        self.proc = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(HERE, "tds_server.py"), "--port", str(port),
-             "--log", log, "--lifetime", "120"] + options,
-            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True,
-            preexec_fn=kdc.die_with_parent)
-        line = self.proc.stdout.readline()
-        if not line.startswith("listening "):
-            self.stop()
-            raise RuntimeError("the TDS test server did not start")
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(timeout=10)
-        self.proc.stdout.close()
+        super().__init__(port, options, env, log, lifetime=120)
 
 
 class Silent:

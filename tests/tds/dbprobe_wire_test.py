@@ -28,6 +28,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import kdc  # noqa: E402
+from tds_process import TdsServer  # noqa: E402
 
 import glob  # noqa: E402
 
@@ -120,29 +121,8 @@ def wine_cases(rows):
     return out
 
 
-class Server:
+class Server(TdsServer):
     """The TDS test server on a fixed port, stopped on every way out."""
-
-    def __init__(self, port, options, env, log):
-        self.proc = subprocess.Popen(
-            [sys.executable, os.path.join(HERE, "tds_server.py"), "--port", str(port),
-             "--log", log, "--lifetime", "60"] + options,
-            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True,
-            preexec_fn=kdc.die_with_parent)
-        line = self.proc.stdout.readline()
-        if not line.startswith("listening "):
-            self.stop()
-            raise RuntimeError("the TDS test server did not start")
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(timeout=10)
-        self.proc.stdout.close()
 
 
 def split_lines(text):

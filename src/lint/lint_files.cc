@@ -21,8 +21,8 @@ c2::ReadHook traceReads(logging::Logger& log) {
   return [&log](const std::string& file) { log.logf(logging::Level::Trace, "c2: read: %s", file); };
 }
 
-void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool /*ticked*/) {
-  logLoad(log, c2::GetHCLFiles(fs, traceReads(log)));
+void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
+  logLoad(log, c2::GetHCLFiles(fs, exeFolder, traceReads(log)));
 }
 
 bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root) {

@@ -280,11 +280,15 @@ class ParallelLoad {
       });
     Load load;
     Collector collector(options_);
+    size_t entries = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i);
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
+      if (file.prepared) entries += file.prepared->servers.size() + file.prepared->agNames.size();
+      if (i + 1 == kSampleFiles && options_.expecting)
+        options_.expecting(entries * (names_.size() - kSampleFiles) / kSampleFiles);
       if (!collector.take(std::move(file), i, load)) {
         stop_ = true;
         for (auto& t : helpers) t.join();
@@ -298,6 +302,9 @@ class ParallelLoad {
   }
 
  private:
+  // How many files tell how many entries the rest hold.
+  static constexpr size_t kSampleFiles = 4;
+
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext() {
     if (stop_) return false;
@@ -356,9 +363,13 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
 }  // namespace
 
 Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
+  return GetHCLFiles(fs, LoadOptions{}, onRead);
+}
+
+Load GetHCLFiles(platform::FileSystem& fs, const LoadOptions& options, const ReadHook& onRead) {
   auto root = Path();
   if (!root) return failed(std::move(root).error().wrap("path").wrap("findhclfiles"));
-  return loadFolder(fs, *root, onRead);
+  return loadFolder(fs, *root, options, onRead);
 }
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead) {

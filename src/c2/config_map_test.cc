@@ -197,7 +197,7 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
     t.write("servers/f03.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\nserver {}\n");
     t.write("servers/zz.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
     Load plain = loadFolder(t.fs, t.path("servers"));
-    Load all = loadFolder(t.fs, t.path("servers"), LoadOptions{true});
+    Load all = loadFolder(t.fs, t.path("servers"), LoadOptions{true, {}});
     ASSERT_TRUE(all.error.has_value());
     EXPECT_EQ(all.error->text(), plain.error->text());
     EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
@@ -210,6 +210,23 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
         << files;
     EXPECT_EQ(all.connections.size(), static_cast<size_t>(files) - 3) << files;
     EXPECT_TRUE(plain.located.empty());
+  }
+}
+
+TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
+  // The first four files hold 2 entries each, so the 36 after them are
+  // expected to hold 72; a few files load without an estimate.
+  for (int files : {40, 4}) {
+    MemoryTree t;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+      t.write(name, "server \"a" + std::to_string(i) + "\" {}\nserver \"b" + std::to_string(i) + "\" {}\n");
+    }
+    std::vector<size_t> told;
+    Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{false, [&](size_t n) { told.push_back(n); }});
+    EXPECT_EQ(load.connections.size(), static_cast<size_t>(2 * files));
+    EXPECT_EQ(told, files == 40 ? std::vector<size_t>{72} : std::vector<size_t>{}) << files;
   }
 }
 

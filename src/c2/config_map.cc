@@ -20,56 +20,113 @@ bool asciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A server block resolved on its own: its normalised key and, when that key
-// is valid, the entry it gives.
+// A server block resolved on its own: its normalised key (in `entry.Key`)
+// and, when that key is valid, the entry it gives.
 struct Resolved {
-  std::string key;
-  std::optional<Connection> connection;
+  Connection entry;
+  bool valid = false;
   hcl::Span label;
 };
 
 // One decoded file made ready for the maps. Everything that does not depend
 // on other files is done here, so that it can run on any thread; adding it to
-// the maps is what must happen in file order.
+// the maps is what must happen in file order. The entries' texts live in
+// `texts`.
 struct Prepared {
+  TextStore texts;
   std::vector<Resolved> servers;
   std::vector<AGName> agNames;
   std::vector<hcl::Span> agSpans;
 };
 
-Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
-  Resolved r;
-  r.key = normaliseKey(in.Key ? *in.Key : in.ID);
-  if (!validKey(r.key)) return r;
-  static const std::optional<std::vector<std::string>> kNone;
-  const auto& defaultTags = defaults ? defaults->Tags : kNone;
-  const auto& defaultIgnored = defaults ? defaults->IgnoreBackupsList : kNone;
-  Connection& c = r.connection.emplace();
-  c.Key = r.key;
-  c.Server = in.Server ? std::move(*in.Server) : std::move(in.ID);
-  c.DisplayName = std::move(in.DisplayName).value_or("");
-  if (in.Tags) {
-    c.Tags = tags::Merge({&defaultTags, &in.Tags});
-  } else if (defaultTags) {
-    c.Tags = *defaultTags;
+// What a file's defaults give every server block, kept once per file.
+struct FileDefaults {
+  const Defaults* given = nullptr;
+  TextList tags;         // as written, for blocks without tags
+  TextList ignored;      // lower-cased, for blocks without a list
+  std::string_view credential;
+  std::vector<std::string_view> lowerTags, lowerIgnored;  // to merge with a block's lists
+};
+
+size_t listTextBytes(const std::optional<std::vector<std::string>>& list) {
+  size_t n = 0;
+  if (list) {
+    n += listBytes(list->size());
+    for (const auto& t : *list) n += t.size();
   }
+  return n;
+}
+
+// About what a server block keeps in a TextStore (lower-casing seldom
+// changes a text's length; when it does, the store grows).
+size_t textBytes(const Instance& in, const FileDefaults& d) {
+  size_t n = in.ID.size() + (in.Key ? in.Key->size() : 0);
+  for (const auto* t : {&in.Server, &in.DisplayName, &in.Credential})
+    if (*t) n += (*t)->size();
+  if (in.Tags) n += listTextBytes(in.Tags) + listBytes(d.lowerTags.size());
+  if (in.IgnoreBackupsList) n += listTextBytes(in.IgnoreBackupsList) + listBytes(d.lowerIgnored.size());
+  return n;
+}
+
+FileDefaults fileDefaults(const std::optional<Defaults>& defaults, TextStore& store) {
+  FileDefaults d;
+  if (!defaults) return d;
+  d.given = &*defaults;
+  if (defaults->Credential) d.credential = store.keep(*defaults->Credential);
+  auto keep = [&store](std::string&& t) { return store.keep(t); };
+  if (defaults->Tags) {
+    std::vector<std::string_view> asWritten;
+    for (const auto& t : *defaults->Tags) asWritten.push_back(store.keep(t));
+    d.tags = {store.keepList(asWritten)};
+    tags::AddLowered(asWritten, d.lowerTags, keep);
+  }
+  if (defaults->IgnoreBackupsList) {
+    std::vector<std::string_view> asWritten;
+    for (const auto& t : *defaults->IgnoreBackupsList) asWritten.push_back(store.keep(t));
+    tags::AddLowered(asWritten, d.lowerIgnored, keep);
+    d.ignored = {store.keepList(d.lowerIgnored)};
+  }
+  return d;
+}
+
+// A block's list merged with the defaults' one: every text lower-cased,
+// sorted, each once.
+TextList merged(const std::vector<std::string_view>& defaults, const std::vector<std::string>& own,
+                TextStore& store, std::vector<std::string_view>& scratch) {
+  scratch.assign(defaults.begin(), defaults.end());
+  for (const auto& t : own) {
+    if (tags::IsLower(t)) {
+      scratch.push_back(store.keep(t));
+    } else {
+      scratch.push_back(store.keep(base::toLower(t)));
+    }
+  }
+  tags::SortUnique(scratch);
+  return {store.keepList(scratch)};
+}
+
+Resolved resolve(Instance& in, const FileDefaults& d, TextStore& store, std::vector<std::string_view>& scratch) {
+  Resolved r;
+  Connection& c = r.entry;
+  c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
+  r.valid = validKey(c.Key);
+  if (!r.valid) return r;
+  c.Server = store.keep(in.Server ? *in.Server : in.ID);
+  if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
+  c.Tags = in.Tags ? merged(d.lowerTags, *in.Tags, store, scratch) : d.tags;
   if (in.Credential) {
-    c.CredentialName = std::move(*in.Credential);
-  } else if (defaults && defaults->Credential) {
-    c.CredentialName = *defaults->Credential;
+    c.CredentialName = store.keep(*in.Credential);
+  } else {
+    c.CredentialName = d.credential;
   }
   if (in.IgnoreBackups) {
     c.IgnoreBackups = *in.IgnoreBackups;
-  } else if (defaults && defaults->IgnoreBackups) {
-    c.IgnoreBackups = *defaults->IgnoreBackups;
+  } else if (d.given && d.given->IgnoreBackups) {
+    c.IgnoreBackups = *d.given->IgnoreBackups;
   }
-  // Database names compare without case; Merge lower-cases what it merges.
-  if (in.IgnoreBackupsList) {
-    c.IgnoreBackupsList = tags::Merge({&defaultIgnored, &in.IgnoreBackupsList});
-  } else if (defaultIgnored) {
-    c.IgnoreBackupsList = *defaultIgnored;
-    for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
-  }
+  // Database names compare without case.
+  c.IgnoreBackupsList = in.IgnoreBackupsList ? merged(d.lowerIgnored, *in.IgnoreBackupsList, store, scratch)
+                                             : d.ignored;
   c.Alias = in.Alias.value_or(false);
   return r;
 }
@@ -79,31 +136,39 @@ constexpr size_t kResolveOnAllCoresFrom = 4096;
 
 Prepared prepare(ConnectionFile&& f) {
   Prepared p;
+  const FileDefaults defaults = fileDefaults(f.Defaults, p.texts);
   const size_t n = f.Instances.size();
   p.servers.resize(n);
-  auto resolveSlice = [&](size_t begin, size_t end) {
+  // Each slice keeps its texts in a store of its own, sized up front.
+  auto resolveSlice = [&](size_t begin, size_t end, TextStore& store) {
+    size_t bytes = 0;
+    for (size_t i = begin; i < end; ++i) bytes += textBytes(f.Instances[i], defaults);
+    store.reserve(bytes);
+    std::vector<std::string_view> scratch;
     for (size_t i = begin; i < end; ++i) {
-      p.servers[i] = resolve(std::move(f.Instances[i]), f.Defaults);
+      p.servers[i] = resolve(f.Instances[i], defaults, store, scratch);
       if (i < f.InstanceLabels.size()) p.servers[i].label = f.InstanceLabels[i];
     }
   };
   // Asking for the cores reads a system file: only a large file asks.
   const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
   if (cores > 1) {
+    std::vector<TextStore> stores(cores);
     std::vector<std::thread> helpers;
     size_t t = 1;
     for (; t < cores; ++t) {
       try {
-        helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
+        helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores, std::ref(stores[t]));
       } catch (const std::system_error&) {
         break;  // no thread to be had: this one resolves the slices left
       }
     }
-    resolveSlice(0, n / cores);
-    resolveSlice(t * n / cores, n);
+    resolveSlice(0, n / cores, stores[0]);
+    resolveSlice(t * n / cores, n, stores[t < cores ? t : 0]);
     for (auto& h : helpers) h.join();
+    for (auto& s : stores) p.texts.take(std::move(s));
   } else {
-    resolveSlice(0, n);
+    resolveSlice(0, n, p.texts);
   }
   p.agNames = std::move(f.AGNames);
   p.agSpans = std::move(f.AGNameSpans);
@@ -111,18 +176,22 @@ Prepared prepare(ConnectionFile&& f) {
 }
 
 // Where the kept entries came from, for a load that locates its messages.
-// Map nodes never move, so the address of a node's key names the entry.
-// Every kept entry is noted in a list, which costs far less than a map of
-// them all; the few entries that a duplicate points at are looked up in it
-// once, when the load is done.
+// A server entry is known by its index in the map, which the entries' places
+// follow. An availability group is known by its map node, which never moves:
+// every kept group is noted in a list, which costs far less than a map of
+// them all, and the few that a duplicate points at are looked up in it once,
+// when the load is done.
 class FirstSeen {
  public:
-  void kept(const void* entry, Where where) { kept_.emplace_back(entry, where); }
-  void duplicate(size_t located, const void* entry) { wanted_[entry].push_back(located); }
+  void keptServer(Where where) { servers_.push_back(where); }
+  Where server(size_t entry) const { return servers_[entry]; }
+
+  void keptAG(const void* entry, Where where) { ags_.emplace_back(entry, where); }
+  void duplicateAG(size_t located, const void* entry) { wanted_[entry].push_back(located); }
 
   void resolve(Load& load) {
     if (wanted_.empty()) return;
-    for (const auto& [entry, where] : kept_) {
+    for (const auto& [entry, where] : ags_) {
       auto it = wanted_.find(entry);
       if (it == wanted_.end()) continue;
       for (size_t i : it->second) load.located[i].first = where;
@@ -130,7 +199,8 @@ class FirstSeen {
   }
 
  private:
-  std::vector<std::pair<const void*, Where>> kept_;
+  std::vector<Where> servers_;
+  std::vector<std::pair<const void*, Where>> ags_;
   std::unordered_map<const void*, std::vector<size_t>> wanted_;
 };
 
@@ -141,23 +211,24 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
   auto locate = [&](FindingKind kind, hcl::Span span) {
     if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
   };
+  load.connections.texts().take(std::move(p.texts));
+  load.connections.reserve(p.servers.size());
   for (auto& r : p.servers) {
-    if (!r.connection) {
-      load.messages.push_back("invalid key: '" + r.key + "'");
+    if (!r.valid) {
+      load.messages.push_back("invalid key: '" + std::string(r.entry.Key) + "'");
       locate(FindingKind::InvalidKey, r.label);
       continue;
     }
-    auto [slot, added] = load.connections.try_emplace(std::move(r.key));
+    auto [entry, added] = load.connections.addKept(r.entry);
     if (!added) {
-      load.messages.push_back("duplicate key: '" + slot->first + "'");
+      load.messages.push_back("duplicate key: '" + std::string(r.entry.Key) + "'");
       if (seen != nullptr) {
         locate(FindingKind::DuplicateKey, r.label);
-        seen->duplicate(load.located.size() - 1, &slot->first);
+        load.located.back().first = seen->server(entry);
       }
       continue;
     }
-    slot->second = std::move(*r.connection);
-    if (seen != nullptr) seen->kept(&slot->first, Where{file, r.label});
+    if (seen != nullptr) seen->keptServer(Where{file, r.label});
   }
   for (size_t i = 0; i < p.agNames.size(); ++i) {
     AGName& ag = p.agNames[i];
@@ -167,12 +238,12 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
       load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
       if (seen != nullptr) {
         locate(FindingKind::DuplicateAG, span);
-        seen->duplicate(load.located.size() - 1, &it->first);
+        seen->duplicateAG(load.located.size() - 1, &it->first);
       }
       continue;
     }
     auto slot = load.agNames.emplace(std::move(id), std::move(ag.DisplayName)).first;
-    if (seen != nullptr) seen->kept(&slot->first, Where{file, span});
+    if (seen != nullptr) seen->keptAG(&slot->first, Where{file, span});
   }
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string joinList(const std::vector<std::string>& l) {
+std::string joinList(const TextList& l) {
   std::string out = "[";
-  for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + l[i];
+  for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + std::string(l[i]);
   return out + "]";
 }
 
@@ -24,10 +24,11 @@ std::string joinList(const std::vector<std::string>& l) {
 std::string loadText(const Load& load) {
   std::string out;
   if (load.error) out += "error: " + load.error->text() + "\n";
-  std::map<std::string, Connection> sorted(load.connections.begin(), load.connections.end());
+  std::map<std::string_view, Connection> sorted;
+  for (const Connection& c : load.connections) sorted.emplace(c.Key, c);
   for (const auto& [key, c] : sorted)
-    out += key + ": server=" + c.Server + " display=" + c.DisplayName + " tags=" + joinList(c.Tags) +
-           " cred=" + c.CredentialName + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
+    out += std::string(key) + ": server=" + std::string(c.Server) + " display=" + std::string(c.DisplayName) +
+           " tags=" + joinList(c.Tags) + " cred=" + std::string(c.CredentialName) + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
            " list=" + joinList(c.IgnoreBackupsList) + " alias=" + (c.Alias ? "true" : "false") + "\n";
   for (const auto& [id, name] : load.agNames) out += "ag " + id.Domain + "/" + id.Name + "=" + name + "\n";
   for (const auto& m : load.messages) out += "message: " + m + "\n";

@@ -21,158 +21,177 @@ bool asciiAlnum(char c) {
 }
 
 // A server block resolved on its own: its normalised key (in `entry.Key`)
-// and, when that key is valid, the entry it gives.
+// and, when that key is valid, the entry it gives. Its own lists are
+// lower-cased, sorted and without repeats already; what the file's defaults
+// fill in comes later (applyDefaults), as they may follow the block.
 struct Resolved {
   Connection entry;
   bool valid = false;
+  // Which of the fields that defaults fill the block gave itself.
+  bool ownTags = false, ownCredential = false, ownIgnoreBackups = false, ownIgnoreList = false;
   hcl::Span label;
 };
 
-// One decoded file made ready for the maps. Everything that does not depend
-// on other files is done here, so that it can run on any thread; adding it to
-// the maps is what must happen in file order. The entries' texts live in
-// `texts`.
-struct Prepared {
+// A sorted list without repeats of `texts`, kept in `store`.
+TextList sortedList(std::vector<std::string_view>& texts, TextStore& store) {
+  tags::SortUnique(texts);
+  return {store.keepList(texts)};
+}
+
+Resolved resolveOwn(Instance& in, hcl::Span label, TextStore& store, std::vector<std::string_view>& scratch) {
+  Resolved r;
+  r.label = label;
+  Connection& c = r.entry;
+  c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
+  r.valid = validKey(c.Key);
+  if (!r.valid) return r;
+  // Tags and database names compare without case.
+  auto lowered = [&](const std::vector<std::string>& texts) {
+    scratch.clear();
+    for (const auto& t : texts) {
+      if (tags::IsLower(t)) {
+        scratch.push_back(store.keep(t));
+      } else {
+        scratch.push_back(store.keep(base::toLower(t)));
+      }
+    }
+    return sortedList(scratch, store);
+  };
+  c.Server = store.keep(in.Server ? *in.Server : in.ID);
+  if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
+  if ((r.ownTags = in.Tags.has_value())) c.Tags = lowered(*in.Tags);
+  if ((r.ownCredential = in.Credential.has_value())) c.CredentialName = store.keep(*in.Credential);
+  if ((r.ownIgnoreBackups = in.IgnoreBackups.has_value())) c.IgnoreBackups = *in.IgnoreBackups;
+  if ((r.ownIgnoreList = in.IgnoreBackupsList.has_value())) c.IgnoreBackupsList = lowered(*in.IgnoreBackupsList);
+  c.Alias = in.Alias.value_or(false);
+  return r;
+}
+
+// One decoded file made ready for the maps: its server blocks resolved as
+// they were decoded, then the file's defaults applied. Everything that does
+// not depend on other files is done here, so that it can run on any thread;
+// adding it to the maps is what must happen in file order. The entries'
+// texts live in `texts`.
+class Prepared final : public Records {
+ public:
+  void expect(size_t servers) override { this->servers.reserve(servers); }
+  void server(Instance&& in, hcl::Span label) override {
+    servers.push_back(resolveOwn(in, label, texts, scratch_));
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    agNames.push_back(std::move(ag));
+    agSpans.push_back(at);
+  }
+  void append(Records&& later, uint32_t shift) override {
+    Prepared& p = static_cast<Prepared&>(later);
+    texts.take(std::move(p.texts));
+    servers.reserve(servers.size() + p.servers.size());
+    for (Resolved& r : p.servers) {
+      r.label = shifted(r.label, shift);
+      servers.push_back(r);
+    }
+    std::move(p.agNames.begin(), p.agNames.end(), std::back_inserter(agNames));
+    for (hcl::Span s : p.agSpans) agSpans.push_back(shifted(s, shift));
+    p = Prepared();
+  }
+
   TextStore texts;
   std::vector<Resolved> servers;
   std::vector<AGName> agNames;
   std::vector<hcl::Span> agSpans;
+
+ private:
+  std::vector<std::string_view> scratch_;
 };
 
 // What a file's defaults give every server block, kept once per file.
 struct FileDefaults {
   const Defaults* given = nullptr;
-  TextList tags;         // as written, for blocks without tags
-  TextList ignored;      // lower-cased, for blocks without a list
+  TextList tags;     // as written, for blocks without tags
+  TextList ignored;  // lower-cased, for blocks without a list
   std::string_view credential;
   std::vector<std::string_view> lowerTags, lowerIgnored;  // to merge with a block's lists
 };
 
-size_t listTextBytes(const std::optional<std::vector<std::string>>& list) {
-  size_t n = 0;
-  if (list) {
-    n += listBytes(list->size());
-    for (const auto& t : *list) n += t.size();
-  }
-  return n;
-}
-
-// About what a server block keeps in a TextStore (lower-casing seldom
-// changes a text's length; when it does, the store grows).
-size_t textBytes(const Instance& in, const FileDefaults& d) {
-  size_t n = in.ID.size() + (in.Key ? in.Key->size() : 0);
-  for (const auto* t : {&in.Server, &in.DisplayName, &in.Credential})
-    if (*t) n += (*t)->size();
-  if (in.Tags) n += listTextBytes(in.Tags) + listBytes(d.lowerTags.size());
-  if (in.IgnoreBackupsList) n += listTextBytes(in.IgnoreBackupsList) + listBytes(d.lowerIgnored.size());
-  return n;
-}
-
-FileDefaults fileDefaults(const std::optional<Defaults>& defaults, TextStore& store) {
+FileDefaults fileDefaults(const Defaults& defaults, TextStore& store) {
   FileDefaults d;
-  if (!defaults) return d;
-  d.given = &*defaults;
-  if (defaults->Credential) d.credential = store.keep(*defaults->Credential);
+  d.given = &defaults;
+  if (defaults.Credential) d.credential = store.keep(*defaults.Credential);
   auto keep = [&store](std::string&& t) { return store.keep(t); };
-  if (defaults->Tags) {
-    std::vector<std::string_view> asWritten;
-    for (const auto& t : *defaults->Tags) asWritten.push_back(store.keep(t));
-    d.tags = {store.keepList(asWritten)};
-    tags::AddLowered(asWritten, d.lowerTags, keep);
+  auto asWritten = [&store](const std::vector<std::string>& texts) {
+    std::vector<std::string_view> views;
+    for (const auto& t : texts) views.push_back(store.keep(t));
+    return views;
+  };
+  if (defaults.Tags) {
+    std::vector<std::string_view> tags = asWritten(*defaults.Tags);
+    d.tags = {store.keepList(tags)};
+    tags::AddLowered(tags, d.lowerTags, keep);
   }
-  if (defaults->IgnoreBackupsList) {
-    std::vector<std::string_view> asWritten;
-    for (const auto& t : *defaults->IgnoreBackupsList) asWritten.push_back(store.keep(t));
-    tags::AddLowered(asWritten, d.lowerIgnored, keep);
+  if (defaults.IgnoreBackupsList) {
+    tags::AddLowered(asWritten(*defaults.IgnoreBackupsList), d.lowerIgnored, keep);
     d.ignored = {store.keepList(d.lowerIgnored)};
   }
   return d;
 }
 
-// A block's list merged with the defaults' one: every text lower-cased,
-// sorted, each once.
-TextList merged(const std::vector<std::string_view>& defaults, const std::vector<std::string>& own,
-                TextStore& store, std::vector<std::string_view>& scratch) {
-  scratch.assign(defaults.begin(), defaults.end());
-  for (const auto& t : own) {
-    if (tags::IsLower(t)) {
-      scratch.push_back(store.keep(t));
-    } else {
-      scratch.push_back(store.keep(base::toLower(t)));
-    }
-  }
-  tags::SortUnique(scratch);
-  return {store.keepList(scratch)};
-}
-
-Resolved resolve(Instance& in, const FileDefaults& d, TextStore& store, std::vector<std::string_view>& scratch) {
-  Resolved r;
+// Fills in what the file's defaults give a block that did not give it: the
+// defaults' tags as written, their database names lower-cased; a block's own
+// lists are merged with the defaults' ones.
+void applyDefaults(Resolved& r, const FileDefaults& d, TextStore& store, std::vector<std::string_view>& scratch) {
+  if (!r.valid) return;
   Connection& c = r.entry;
-  c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
-  r.valid = validKey(c.Key);
-  if (!r.valid) return r;
-  c.Server = store.keep(in.Server ? *in.Server : in.ID);
-  if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
-  c.Tags = in.Tags ? merged(d.lowerTags, *in.Tags, store, scratch) : d.tags;
-  if (in.Credential) {
-    c.CredentialName = store.keep(*in.Credential);
-  } else {
-    c.CredentialName = d.credential;
+  auto merged = [&](const std::vector<std::string_view>& defaults, const TextList& own) {
+    scratch.assign(defaults.begin(), defaults.end());
+    scratch.insert(scratch.end(), own.begin(), own.end());
+    return sortedList(scratch, store);
+  };
+  if (!r.ownTags) {
+    c.Tags = d.tags;
+  } else if (!d.lowerTags.empty()) {
+    c.Tags = merged(d.lowerTags, c.Tags);
   }
-  if (in.IgnoreBackups) {
-    c.IgnoreBackups = *in.IgnoreBackups;
-  } else if (d.given && d.given->IgnoreBackups) {
-    c.IgnoreBackups = *d.given->IgnoreBackups;
+  if (!r.ownCredential) c.CredentialName = d.credential;
+  if (!r.ownIgnoreBackups && d.given->IgnoreBackups) c.IgnoreBackups = *d.given->IgnoreBackups;
+  if (!r.ownIgnoreList) {
+    c.IgnoreBackupsList = d.ignored;
+  } else if (!d.lowerIgnored.empty()) {
+    c.IgnoreBackupsList = merged(d.lowerIgnored, c.IgnoreBackupsList);
   }
-  // Database names compare without case.
-  c.IgnoreBackupsList = in.IgnoreBackupsList ? merged(d.lowerIgnored, *in.IgnoreBackupsList, store, scratch)
-                                             : d.ignored;
-  c.Alias = in.Alias.value_or(false);
-  return r;
 }
 
-// From this many server blocks on, a file's blocks are resolved on every core.
+// From this many server blocks on, a file's defaults are applied on every core.
 constexpr size_t kResolveOnAllCoresFrom = 4096;
 
-Prepared prepare(ConnectionFile&& f) {
-  Prepared p;
-  const FileDefaults defaults = fileDefaults(f.Defaults, p.texts);
-  const size_t n = f.Instances.size();
-  p.servers.resize(n);
-  // Each slice keeps its texts in a store of its own, sized up front.
-  auto resolveSlice = [&](size_t begin, size_t end, TextStore& store) {
-    size_t bytes = 0;
-    for (size_t i = begin; i < end; ++i) bytes += textBytes(f.Instances[i], defaults);
-    store.reserve(bytes);
+void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
+  if (!defaults) return;
+  const FileDefaults d = fileDefaults(*defaults, p.texts);
+  const size_t n = p.servers.size();
+  auto applySlice = [&](size_t begin, size_t end, TextStore& store) {
     std::vector<std::string_view> scratch;
-    for (size_t i = begin; i < end; ++i) {
-      p.servers[i] = resolve(f.Instances[i], defaults, store, scratch);
-      if (i < f.InstanceLabels.size()) p.servers[i].label = f.InstanceLabels[i];
-    }
+    for (size_t i = begin; i < end; ++i) applyDefaults(p.servers[i], d, store, scratch);
   };
   // Asking for the cores reads a system file: only a large file asks.
   const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
-  if (cores > 1) {
-    std::vector<TextStore> stores(cores);
-    std::vector<std::thread> helpers;
-    size_t t = 1;
-    for (; t < cores; ++t) {
-      try {
-        helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores, std::ref(stores[t]));
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: this one resolves the slices left
-      }
-    }
-    resolveSlice(0, n / cores, stores[0]);
-    resolveSlice(t * n / cores, n, stores[t < cores ? t : 0]);
-    for (auto& h : helpers) h.join();
-    for (auto& s : stores) p.texts.take(std::move(s));
-  } else {
-    resolveSlice(0, n, p.texts);
+  if (cores == 1) {
+    applySlice(0, n, p.texts);
+    return;
   }
-  p.agNames = std::move(f.AGNames);
-  p.agSpans = std::move(f.AGNameSpans);
-  return p;
+  // Each slice keeps what it merges in a store of its own.
+  std::vector<TextStore> stores(cores);
+  std::vector<std::thread> helpers;
+  size_t t = 1;
+  for (; t < cores; ++t) {
+    try {
+      helpers.emplace_back(applySlice, t * n / cores, (t + 1) * n / cores, std::ref(stores[t]));
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one takes the slices left
+    }
+  }
+  applySlice(0, n / cores, stores[0]);
+  applySlice(t * n / cores, n, stores[0]);
+  for (auto& h : helpers) h.join();
+  for (auto& s : stores) p.texts.take(std::move(s));
 }
 
 // Where the kept entries came from, for a load that locates its messages.
@@ -264,7 +283,15 @@ bool validKey(std::string_view key) {
 Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
   Load load;
   load.files = std::move(files);
-  for (const auto& f : decoded) add(prepare(ConnectionFile(f)), load);
+  for (const auto& f : decoded) {
+    Prepared p;
+    for (size_t i = 0; i < f.Instances.size(); ++i)
+      p.server(Instance(f.Instances[i]), i < f.InstanceLabels.size() ? f.InstanceLabels[i] : hcl::Span{});
+    for (size_t i = 0; i < f.AGNames.size(); ++i)
+      p.agName(AGName(f.AGNames[i]), i < f.AGNameSpans.size() ? f.AGNameSpans[i] : hcl::Span{});
+    applyDefaults(p, f.Defaults);
+    add(std::move(p), load);
+  }
   return load;
 }
 
@@ -293,12 +320,14 @@ FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name) {
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
   }
-  Decoded file = decode(name, std::move(*bytes));
-  if (!file.file) {
+  DecodedRecords file = decodeRecords(name, std::move(*bytes), [] { return std::make_unique<Prepared>(); });
+  if (!file.records) {
     out.diags = std::move(file.diags);
     return out;
   }
-  out.prepared = prepare(std::move(*file.file));
+  Prepared& p = static_cast<Prepared&>(*file.records);
+  applyDefaults(p, file.defaults);
+  out.prepared = std::move(p);
   return out;
 }
 

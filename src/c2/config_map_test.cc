@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "c2/files.h"
+#include "c2/hcl_connections.h"
+#include "c2/utils.h"
+#include "generate.h"
 #include "testsupport/memory_fs.h"
 #include "testsupport/temp_dir.h"
 
@@ -229,6 +232,32 @@ TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
     EXPECT_EQ(load.connections.size(), static_cast<size_t>(2 * files));
     EXPECT_EQ(told, files == 40 ? std::vector<size_t>{72} : std::vector<size_t>{}) << files;
   }
+}
+
+TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
+  // Large enough to be decoded in runs and resolved on every core; the
+  // defaults come first, so every later run takes them from the first. The
+  // last blocks repeat a key and give an invalid one.
+  std::string text = FixSlashes(bench::configFile(8000, 3)) +
+                     "server \"again\" {\n  key = \"K100\"\n  tags = [\"Extra\"]\n}\nserver \"a b\" {}\n";
+  ASSERT_GT(text.size(), size_t{1} << 20);
+  MemoryTree t;
+  t.write("servers/big.hcl", text);
+  Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{true, {}});
+
+  auto whole = decode("big.hcl", text, 1);
+  ASSERT_TRUE(whole.file.has_value());
+  const ConnectionFile& f = *whole.file;
+  const Load want = makeMap({}, {f});
+  EXPECT_EQ(loadText(load), loadText(want));
+  size_t first = 0;
+  while (first < f.Instances.size() && f.Instances[first].Key != "k100") ++first;
+  ASSERT_LT(first, f.Instances.size());
+  auto at = [](hcl::Span s) { return "0@" + std::to_string(s.start) + "-" + std::to_string(s.end); };
+  const size_t n = f.Instances.size();
+  EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(f.InstanceLabels[n - 2]) + " first " +
+                                 at(f.InstanceLabels[first]) + "\ninvalid key: 'a b' at " +
+                                 at(f.InstanceLabels[n - 1]) + "\n");
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

@@ -9,8 +9,11 @@ namespace c2 {
 
 namespace {
 
-// A store that was told nothing grows in blocks of at least this size.
+// A store that was told nothing grows in blocks of this size at first, each
+// twice the one before, up to the largest; a block that must hold more
+// is as large as that.
 constexpr size_t kSmallestBlock = 4096;
+constexpr size_t kLargestBlock = size_t{1} << 20;
 
 }  // namespace
 
@@ -20,32 +23,21 @@ void TextStore::reserve(size_t bytes) {
   next_ = blocks_.back().get();
   left_ = bytes;
   capacity_ += bytes;
+  lastBlock_ = bytes;
 }
 
-void* TextStore::allocate(size_t bytes, size_t align) {
-  size_t pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
-  if (next_ == nullptr || pad + bytes > left_) {
-    // Each new block at least doubles what is held, so a store that grows
-    // one text at a time allocates a logarithmic number of times.
-    reserve(std::max({bytes + align, kSmallestBlock, capacity_}));
-    pad = (align - reinterpret_cast<uintptr_t>(next_) % align) % align;
-  }
-  std::byte* at = next_ + pad;
-  next_ = at + bytes;
-  left_ -= pad + bytes;
-  return at;
-}
-
-std::string_view TextStore::keep(std::string_view text) {
-  if (text.empty()) return {};
-  char* at = static_cast<char*>(allocate(text.size(), 1));
-  std::memcpy(at, text.data(), text.size());
-  return {at, text.size()};
+void TextStore::grow(size_t bytes) {
+  reserve(std::max(bytes, std::clamp(2 * lastBlock_, kSmallestBlock, kLargestBlock)));
 }
 
 std::span<const std::string_view> TextStore::keepList(std::span<const std::string_view> views) {
   if (views.empty()) return {};
-  void* at = allocate(views.size_bytes(), alignof(std::string_view));
+  constexpr size_t kAlign = alignof(std::string_view);
+  const size_t pad = (kAlign - reinterpret_cast<uintptr_t>(next_) % kAlign) % kAlign;
+  if (next_ == nullptr || pad + views.size_bytes() > left_) grow(views.size_bytes() + kAlign);
+  void* at = next_ + (kAlign - reinterpret_cast<uintptr_t>(next_) % kAlign) % kAlign;
+  left_ -= static_cast<size_t>(static_cast<std::byte*>(at) - next_) + views.size_bytes();
+  next_ = static_cast<std::byte*>(at) + views.size_bytes();
   auto* list = static_cast<std::string_view*>(at);
   std::uninitialized_copy(views.begin(), views.end(), list);
   return {list, views.size()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -18,7 +19,15 @@ class TextStore {
   // knows what it will keep allocates once.
   void reserve(size_t bytes);
 
-  std::string_view keep(std::string_view text);
+  std::string_view keep(std::string_view text) {
+    if (text.empty()) return {};
+    if (text.size() > left_) grow(text.size());
+    char* at = reinterpret_cast<char*>(next_);
+    std::memcpy(at, text.data(), text.size());
+    next_ += text.size();
+    left_ -= text.size();
+    return {at, text.size()};
+  }
 
   // Keeps a list of views (not the texts they show, which must be kept
   // already).
@@ -31,12 +40,14 @@ class TextStore {
   size_t capacity() const { return capacity_; }
 
  private:
-  void* allocate(size_t bytes, size_t align);
+  // A new block with room for at least `bytes`.
+  void grow(size_t bytes);
 
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   size_t left_ = 0;
   size_t capacity_ = 0;
+  size_t lastBlock_ = 0;  // the size of the last block this store made
 };
 
 // The views a list of texts needs: room for the list in a TextStore.

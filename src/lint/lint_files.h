@@ -18,6 +18,10 @@ void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Resul
 // decoded, an invalid or duplicate key or availability-group name.
 bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root);
 
+// How a lint pass loads: collecting every problem or ending at the first,
+// with the heap readied for the entries a large load is expected to hold.
+c2::LoadOptions loadOptions(bool collect);
+
 // The trace line before each file is read, through `log`.
 c2::ReadHook traceReads(logging::Logger& log);
 

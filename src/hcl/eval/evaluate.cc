@@ -162,7 +162,7 @@ Value Evaluator::scopeTraversal(const Expr& e) {
       error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
     } else {
       error(nameSpan(e), "Unknown variable",
-            "There is no variable named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, visibleNames()));
+            "There is no variable named " + base::quote(e.text) + "." + suggestName(e.text, visibleNames()));
     }
     return Value::unknown();
   }
@@ -179,7 +179,7 @@ Value Evaluator::call(const Expr& e) {
     std::vector<std::string> names;
     for (const auto& [name, f] : ctx_->functions) names.push_back(name);
     error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, names));
+          "There is no function named " + base::quote(e.text) + "." + suggestName(e.text, names));
     return Value::unknown();
   }
   const Function& fn = found->second;
@@ -208,15 +208,16 @@ Value Evaluator::call(const Expr& e) {
   if (args.size() < wanted) {
     Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
     error(closing, "Not enough function arguments",
-          "Function " + base::quote(e.text, base::Escape::Nothing) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
-              std::to_string(wanted) + " argument(s). Missing value for " + base::quote(fn.params[args.size()], base::Escape::Nothing) + ".");
+          "Function " + base::quote(e.text) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
+              std::to_string(wanted) + " argument(s). Missing value for " +
+              base::quote(fn.params[args.size()], base::Escape::Nothing) + ".");
     return Value::unknown();
   }
   if (args.size() > wanted && fn.variadic.empty()) {
     size_t written = e.parts.size() - (e.expandFinal ? 1 : 0);
     const Expr* extra = wanted < written ? e.parts[wanted] : e.parts.back();
     error(extra ? extra->span : e.span, "Too many function arguments",
-          "Function " + base::quote(e.text, base::Escape::Nothing) + " expects only " + std::to_string(wanted) + " argument(s).");
+          "Function " + base::quote(e.text) + " expects only " + std::to_string(wanted) + " argument(s).");
     return Value::unknown();
   }
   for (const auto& a : args)
@@ -225,7 +226,7 @@ Value Evaluator::call(const Expr& e) {
   auto result = fn.call(args);
   if (!result) {
     error(e.span, "Error in function call",
-          "Call to function " + base::quote(e.text, base::Escape::Nothing) + " failed: " + result.error().text() + ".");
+          "Call to function " + base::quote(e.text) + " failed: " + result.error().text() + ".");
     return Value::unknown();
   }
   return std::move(result).value();

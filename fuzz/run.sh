@@ -61,6 +61,7 @@ fuzz_one() {
 # time given; their reports are printed in the order of the list.
 mkdir -p "$work"
 status=0
+# shellcheck disable=SC2086  # one word per target
 set -- $targets
 while [ $# -gt 0 ]; do
   batch=

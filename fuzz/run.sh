@@ -65,8 +65,10 @@ status=0
 set -- $targets
 while [ $# -gt 0 ]; do
   batch=
-  while [ $# -gt 0 ] && [ "$(echo $batch | wc -w)" -lt "$jobs" ]; do
+  taken=0
+  while [ $# -gt 0 ] && [ "$taken" -lt "$jobs" ]; do
     batch="$batch $1"
+    taken=$((taken + 1))
     shift
   done
   for t in $batch; do

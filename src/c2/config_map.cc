@@ -462,12 +462,13 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
 
 }  // namespace
 
-Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
-  return GetHCLFiles(fs, LoadOptions{}, onRead);
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const ReadHook& onRead) {
+  return GetHCLFiles(fs, exeFolder, LoadOptions{}, onRead);
 }
 
-Load GetHCLFiles(platform::FileSystem& fs, const LoadOptions& options, const ReadHook& onRead) {
-  auto root = Path();
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const LoadOptions& options,
+                 const ReadHook& onRead) {
+  auto root = Path(exeFolder);
   if (!root) return failed(std::move(root).error().wrap("path").wrap("findhclfiles"));
   return loadFolder(fs, *root, options, onRead);
 }

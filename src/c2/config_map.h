@@ -74,9 +74,11 @@ Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& 
 // Called with each file's name before it is read (for a trace line).
 using ReadHook = std::function<void(const std::string& file)>;
 
-// One complete load of the servers folder beside the executable.
-Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead = {});
-Load GetHCLFiles(platform::FileSystem& fs, const LoadOptions& options, const ReadHook& onRead = {});
+// One complete load of the servers folder inside the executable's folder
+// `exeFolder` (or the failure to find that folder).
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const ReadHook& onRead = {});
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const LoadOptions& options,
+                 const ReadHook& onRead = {});
 
 // The same load of the configuration files below `root`.
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});

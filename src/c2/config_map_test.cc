@@ -267,10 +267,14 @@ TEST(Load, MissingFolderIsAnEmptyLoad) {
   EXPECT_TRUE(load.files.empty());
 }
 
-TEST(Path, IsTheServersFolderBesideTheExecutable) {
-  auto p = Path();
+TEST(Path, IsTheServersFolderInsideTheExecutablesFolder) {
+  auto p = Path(platform::executableFolder());
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(*p, platform::join(*platform::executableFolder(), "servers"));
+  base::Result<std::string> missing = base::Fail(base::Error("readlink: no such file"));
+  auto failed = Path(missing);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().text(), "os.executable: readlink: no such file");
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ c2::ReadHook traceReads(logging::Logger& log) {
   return [&log](const std::string& file) { log.logf(logging::Level::Trace, "c2: read: %s", file); };
 }
 
-void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool /*ticked*/) {
-  logLoad(log, c2::GetHCLFiles(fs, loadOptions(false), traceReads(log)));
+void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
+  logLoad(log, c2::GetHCLFiles(fs, exeFolder, loadOptions(false), traceReads(log)));
 }
 
 bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root) {

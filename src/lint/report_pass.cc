@@ -38,8 +38,9 @@ bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format f
   return found(r);
 }
 
-bool reportServers(platform::FileSystem& fs, Format format, std::ostream& out, logging::Logger& log) {
-  auto root = c2::Path();
+bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
+                   std::ostream& out, logging::Logger& log) {
+  auto root = c2::Path(exeFolder);
   if (!root) {
     c2::Load load;
     load.error = std::move(root).error().wrap("path").wrap("findhclfiles");

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "base/quote.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluator.h"
-#include "hcl/eval/suggest.h"
+#include "hcl/suggest.h"
 
 namespace hcl {
 
@@ -161,7 +162,7 @@ Value Evaluator::scopeTraversal(const Expr& e) {
       error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
     } else {
       error(nameSpan(e), "Unknown variable",
-            "There is no variable named " + quote(e.text) + "." + suggestName(e.text, visibleNames()));
+            "There is no variable named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, visibleNames()));
     }
     return Value::unknown();
   }
@@ -178,7 +179,7 @@ Value Evaluator::call(const Expr& e) {
     std::vector<std::string> names;
     for (const auto& [name, f] : ctx_->functions) names.push_back(name);
     error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + quote(e.text) + "." + suggestName(e.text, names));
+          "There is no function named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, names));
     return Value::unknown();
   }
   const Function& fn = found->second;
@@ -207,15 +208,15 @@ Value Evaluator::call(const Expr& e) {
   if (args.size() < wanted) {
     Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
     error(closing, "Not enough function arguments",
-          "Function " + quote(e.text) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
-              std::to_string(wanted) + " argument(s). Missing value for " + quote(fn.params[args.size()]) + ".");
+          "Function " + base::quote(e.text, base::Escape::Nothing) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
+              std::to_string(wanted) + " argument(s). Missing value for " + base::quote(fn.params[args.size()], base::Escape::Nothing) + ".");
     return Value::unknown();
   }
   if (args.size() > wanted && fn.variadic.empty()) {
     size_t written = e.parts.size() - (e.expandFinal ? 1 : 0);
     const Expr* extra = wanted < written ? e.parts[wanted] : e.parts.back();
     error(extra ? extra->span : e.span, "Too many function arguments",
-          "Function " + quote(e.text) + " expects only " + std::to_string(wanted) + " argument(s).");
+          "Function " + base::quote(e.text, base::Escape::Nothing) + " expects only " + std::to_string(wanted) + " argument(s).");
     return Value::unknown();
   }
   for (const auto& a : args)
@@ -224,7 +225,7 @@ Value Evaluator::call(const Expr& e) {
   auto result = fn.call(args);
   if (!result) {
     error(e.span, "Error in function call",
-          "Call to function " + quote(e.text) + " failed: " + result.error().text() + ".");
+          "Call to function " + base::quote(e.text, base::Escape::Nothing) + " failed: " + result.error().text() + ".");
     return Value::unknown();
   }
   return std::move(result).value();
@@ -440,7 +441,7 @@ Value Evaluator::forExpr(const Expr& e) {
       }
       if (attributes.count(name->asString())) {
         error(spanOf(e.forKey), "Duplicate object key",
-              "Two different items produced the key " + quote(name->asString()) +
+              "Two different items produced the key " + base::quote(name->asString(), base::Escape::Nothing) +
                   " in this 'for' expression. If duplicates are expected, use the ellipsis (...) after the value "
                   "expression to enable grouping by key.");
         return true;

@@ -6,8 +6,11 @@
 
 #include "lint/run.h"
 #include "platform/console.h"
+#include "platform/memory.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  return lint::run(args, platform::colourStdout(), std::cerr);
+  // Readying the heap for a large load in one step costs far less than
+  // mapping its pages one by one as the maps grow.
+  return lint::run(args, platform::colourStdout(), std::cerr, [](size_t bytes) { platform::reserveHeap(bytes); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "c2/config_map.h"
@@ -8,19 +9,26 @@
 
 namespace lint {
 
+// Told about how many bytes of heap a pass is about to need, so that a
+// program may ready its heap for them (or nothing).
+using HeapHint = std::function<void(size_t bytes)>;
+
 // One lint pass over the servers folder inside the executable's folder
 // `exeFolder` (or the failure to find it): the load's error and findings at
 // error level, then the counts line at info level.
-void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder);
+void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+               const HeapHint& readyHeap = {});
 
 // The same pass over the folder `root`. Returns whether it found anything:
 // a folder that could not be listed, a file that could not be read or
 // decoded, an invalid or duplicate key or availability-group name.
-bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root);
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root,
+                const HeapHint& readyHeap = {});
 
-// How a lint pass loads: collecting every problem or ending at the first,
-// with the heap readied for the entries a large load is expected to hold.
-c2::LoadOptions loadOptions(bool collect);
+// How a lint pass loads: collecting every problem or ending at the first;
+// `readyHeap` is told about how many bytes the entries a large load is
+// expected to hold will take.
+c2::LoadOptions loadOptions(bool collect, const HeapHint& readyHeap);
 
 // The trace line before each file is read, through `log`.
 c2::ReadHook traceReads(logging::Logger& log);

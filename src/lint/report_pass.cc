@@ -31,15 +31,15 @@ Format formatNamed(const std::string& name) {
 }
 
 bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
-                logging::Logger& log) {
-  c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true), traceReads(log));
+                logging::Logger& log, const HeapHint& readyHeap) {
+  c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true, readyHeap), traceReads(log));
   report::Report r = report::build(load, folder, fs);
   write(r, format, out);
   return found(r);
 }
 
 bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
-                   std::ostream& out, logging::Logger& log) {
+                   std::ostream& out, logging::Logger& log, const HeapHint& readyHeap) {
   auto root = c2::Path(exeFolder);
   if (!root) {
     c2::Load load;
@@ -48,7 +48,7 @@ bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& ex
     write(r, format, out);
     return true;
   }
-  return reportPass(fs, {*root, "servers"}, format, out, log);
+  return reportPass(fs, {*root, "servers"}, format, out, log, readyHeap);
 }
 
 }  // namespace lint

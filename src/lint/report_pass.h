@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/result.h"
+#include "lint/lint_files.h"
 #include "log/console.h"
 #include "platform/fs.h"
 #include "report/build.h"
@@ -19,11 +20,11 @@ Format formatNamed(const std::string& name);
 // past every problem, its whole report written to `out` at once. Trace
 // lines go to `log`. Returns whether the pass found anything.
 bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
-                logging::Logger& log);
+                logging::Logger& log, const HeapHint& readyHeap = {});
 
 // The same over the servers folder inside the executable's folder
 // `exeFolder` (or the failure to find it).
 bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
-                   std::ostream& out, logging::Logger& log);
+                   std::ostream& out, logging::Logger& log, const HeapHint& readyHeap = {});
 
 }  // namespace lint

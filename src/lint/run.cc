@@ -43,7 +43,7 @@ void setLevel(logging::Logger& log, const flags::LinterOptions& opts) {
 // is no folder. Text goes through the console log on `out` as in watch mode;
 // a report goes to `out` alone, and the log (trace lines, the fatal line) to
 // `err`.
-int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& err) {
+int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   Format format = formatNamed(opts.format);
   logging::Logger log(format == Format::Text ? out : err, err);
   setLevel(log, opts);
@@ -61,11 +61,11 @@ int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& e
   }
   bool found = false;
   if (format == Format::Text) {
-    found = lintFolder(log, fs, opts.path);
+    found = lintFolder(log, fs, opts.path, readyHeap);
   } else {
     auto cwd = platform::workingDirectory();
     report::Folder folder{opts.path, report::rootName(opts.path, cwd ? *cwd : std::string())};
-    found = reportPass(fs, folder, format, out, log);
+    found = reportPass(fs, folder, format, out, log, readyHeap);
   }
   return found ? 1 : 0;
 }
@@ -74,26 +74,26 @@ int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& e
 // `out`; the start-up line (only with -debug or -trace) and the loop's lines
 // go to `err`.
 int runReports(const flags::LinterOptions& opts, const base::Result<std::string>& exeFolder,
-               const std::string& start, std::ostream& out, std::ostream& err) {
+               const std::string& start, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   Format format = formatNamed(opts.format);
   logging::Logger log(err, err);
   setLevel(log, opts);
   if (opts.debug || opts.trace) log.log(logging::Level::Info, start);
   platform::FileSystem& fs = platform::osFileSystem();
-  reportServers(fs, exeFolder, format, out, log);
+  reportServers(fs, exeFolder, format, out, log, readyHeap);
   LoopLog loopLog(log);
   return watch::runLoop({opts.path, opts.watch, opts.tick}, watch::osDeps(loopLog, [&](bool) {
-                          reportServers(fs, exeFolder, format, out, log);
+                          reportServers(fs, exeFolder, format, out, log, readyHeap);
                         }));
 }
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   flags::Parsed parsed = flags::parseLinterOptions(args, err);
   if (!parsed.options) return parsed.exitStatus;
   const flags::LinterOptions& opts = *parsed.options;
-  if (opts.once) return runOnce(opts, out, err);
+  if (opts.once) return runOnce(opts, out, err, readyHeap);
 
   logging::Logger log(out, err);
   setLevel(log, opts);
@@ -107,15 +107,15 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   // Every pass lints the servers folder beside the executable, looked up once.
   const base::Result<std::string> exeFolder = platform::executableFolder();
-  if (formatNamed(opts.format) != Format::Text) return runReports(opts, exeFolder, start, out, err);
+  if (formatNamed(opts.format) != Format::Text) return runReports(opts, exeFolder, start, out, err, readyHeap);
   log.log(logging::Level::Info, start);
 
   platform::FileSystem& fs = platform::osFileSystem();
-  lintFiles(log, fs, exeFolder);
+  lintFiles(log, fs, exeFolder, readyHeap);
 
   LoopLog loopLog(log);
   return watch::runLoop({opts.path, opts.watch, opts.tick},
-                        watch::osDeps(loopLog, [&](bool) { lintFiles(log, fs, exeFolder); }));
+                        watch::osDeps(loopLog, [&](bool) { lintFiles(log, fs, exeFolder, readyHeap); }));
 }
 
 }  // namespace lint

@@ -78,6 +78,16 @@ TEST(EvalScopes, InnerScopesSeeOuterNamesAndShadowThem) {
            {"where()", "(unknown) | t.hcl:1,1-8: Function calls not allowed; Functions may not be called here."}},
           ctx);
   }
+  // Variables alone allow no calls, functions alone no variables.
+  EvalContext onlyVariables;
+  onlyVariables.variables["env"] = Value::string("prod");
+  EvalContext onlyFunctions;
+  onlyFunctions.functions["where"] = constant("here");
+  const EvalContext onlyVariablesChild = onlyVariables.child(), onlyFunctionsChild = onlyFunctions.child();
+  check({{"where()", "(unknown) | t.hcl:1,1-8: Function calls not allowed; Functions may not be called here."}},
+        &onlyVariablesChild);
+  check({{"env", "(unknown) | t.hcl:1,1-4: Variables not allowed; Variables may not be used here."}},
+        &onlyFunctionsChild);
   EXPECT_EQ(file.variableNames(), (std::vector<std::string>{"env", "port", "server"}));
   EXPECT_EQ(block.functionNames(), (std::vector<std::string>{"outer", "where"}));
   EXPECT_EQ(block.variable("missing"), nullptr);

@@ -102,7 +102,7 @@ void BM_ReportEstateJson(benchmark::State& state) {
   size_t bytes = 0;
   measured(state, kEstateServers, [&] {
     platform::FileSystem& files = platform::osFileSystem();
-    c2::Load load = c2::loadFolder(files, root.string(), c2::LoadOptions{true});
+    c2::Load load = c2::loadFolder(files, root.string(), c2::LoadOptions{true, {}});
     if (load.error || load.files.size() != kEstateFiles || load.connections.size() != kEstateServers)
       state.SkipWithError("load failed");
     std::string out = report::json(report::build(load, {root.string(), "servers"}, files));

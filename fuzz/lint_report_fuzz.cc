@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFileSystem fs(files);
 
   c2::Load text = c2::loadFolder(fs, "/s");
-  c2::Load collected = c2::loadFolder(fs, "/s", c2::LoadOptions{true});
+  c2::Load collected = c2::loadFolder(fs, "/s", c2::LoadOptions{true, {}});
   report::Report r = report::build(collected, {"/s", "s"}, fs);
 
   // The counts are the text form's.

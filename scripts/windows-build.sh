@@ -75,8 +75,11 @@ if [ ! -f "$PREFIX/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$DEPS/googletest" >/dev/null
 fi
 
+# Release: the same -O2 code as the default build type without its debug
+# information, which makes every object several times larger and the build a
+# third slower (a build type given as an argument still wins).
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
-  -DTW_WINDOWS_PREFIX="$PREFIX" -DTW_WERROR=ON -DTW_BENCHMARKS=OFF "$@" >/dev/null
+  -DTW_WINDOWS_PREFIX="$PREFIX" -DTW_WERROR=ON -DTW_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 # Everything that can be built is built, so that one target failing to
 # compile for Windows still leaves the others to test; the status tells.
 cmake --build "$BUILD_DIR" -j "$JOBS" -- -k 0

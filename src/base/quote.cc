@@ -61,10 +61,18 @@ bool isPrintable(char32_t cp) {
   }
 }
 
-std::string quote(std::string_view s) {
+std::string quote(std::string_view s, Escape escape) {
   std::string out;
   out.reserve(s.size() + 2);
   out += '"';
+  if (escape == Escape::Nothing) {
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+    return out;
+  }
   size_t i = 0;
   while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);

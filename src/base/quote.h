@@ -5,12 +5,20 @@
 
 namespace base {
 
+// What quote() writes as an escape besides a double quote and a backslash.
+enum class Escape {
+  Unprintable,  // every character that is not printable, as described below
+  Nothing,      // nothing more: every other byte as it is (the HCL library's
+                // diagnostics name things this way; their readers escape later)
+};
+
 // `s` in double quotes, as logs and messages show names and values: with a backslash before every double quote and
 // backslash, \a \b \f \n \r \t \v for those controls, \xHH for other ASCII
 // controls, DEL and bytes that are not UTF-8, and \uHHHH or \UHHHHHHHH for
 // other characters that are not printable. Printable are the letters,
 // marks, numbers, punctuation and symbols of Unicode and the blank U+0020.
-std::string quote(std::string_view s);
+// With Escape::Nothing only the double quotes and backslashes get one.
+std::string quote(std::string_view s, Escape escape = Escape::Unprintable);
 
 // Appends `s` to `out` with its control characters escaped as quote()
 // escapes them and nothing else changed, so that text from files cannot

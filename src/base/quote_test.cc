@@ -33,6 +33,22 @@ TEST(Quote, EscapesWhatIsNotPrintable) {
   for (const auto& c : cases) EXPECT_EQ(quote(c.in), c.want) << c.in;
 }
 
+// Only double quotes and backslashes get a backslash; controls, stray bytes
+// and invisible characters stay as they are.
+TEST(Quote, EscapingNothingMoreKeepsEveryOtherByte) {
+  struct Case {
+    std::string in, want;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"say \"hi\" \\ bye", R"("say \"hi\" \\ bye")"},
+      {std::string("a\nb\0\x1b[2J\x7f", 9), std::string("\"a\nb\0\x1b[2J\x7f\"", 11)},
+      {"bad\xff\xc3 \xc2\x85 zw\xe2\x80\x8bsp caf\xc3\xa9", "\"bad\xff\xc3 \xc2\x85 zw\xe2\x80\x8bsp caf\xc3\xa9\""},
+      {"C:\\cfg\\\"x\"", R"("C:\\cfg\\\"x\"")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(quote(c.in, Escape::Nothing), c.want) << c.in;
+}
+
 // Only control characters change; everything a user can read stays.
 TEST(ControlsEscaped, EscapesControlsAndNothingElse) {
   struct Case {

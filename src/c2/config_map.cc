@@ -20,109 +20,197 @@ bool asciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A server block resolved on its own: its normalised key and, when that key
-// is valid, the entry it gives.
+// A server block resolved on its own: its normalised key (in `entry.Key`)
+// and, when that key is valid, the entry it gives. Its own lists are
+// lower-cased, sorted and without repeats already; what the file's defaults
+// fill in comes later (applyDefaults), as they may follow the block.
 struct Resolved {
-  std::string key;
-  std::optional<Connection> connection;
+  Connection entry;
+  bool valid = false;
+  // Which of the fields that defaults fill the block gave itself.
+  bool ownTags = false, ownCredential = false, ownIgnoreBackups = false, ownIgnoreList = false;
   hcl::Span label;
 };
 
-// One decoded file made ready for the maps. Everything that does not depend
-// on other files is done here, so that it can run on any thread; adding it to
-// the maps is what must happen in file order.
-struct Prepared {
-  std::vector<Resolved> servers;
-  std::vector<AGName> agNames;
-  std::vector<hcl::Span> agSpans;
-};
+// A sorted list without repeats of `texts`, kept in `store`.
+TextList sortedList(std::vector<std::string_view>& texts, TextStore& store) {
+  tags::SortUnique(texts);
+  return {store.keepList(texts)};
+}
 
-Resolved resolve(Instance&& in, const std::optional<Defaults>& defaults) {
+Resolved resolveOwn(Instance& in, hcl::Span label, TextStore& store, std::vector<std::string_view>& scratch) {
   Resolved r;
-  r.key = normaliseKey(in.Key ? *in.Key : in.ID);
-  if (!validKey(r.key)) return r;
-  static const std::optional<std::vector<std::string>> kNone;
-  const auto& defaultTags = defaults ? defaults->Tags : kNone;
-  const auto& defaultIgnored = defaults ? defaults->IgnoreBackupsList : kNone;
-  Connection& c = r.connection.emplace();
-  c.Key = r.key;
-  c.Server = in.Server ? std::move(*in.Server) : std::move(in.ID);
-  c.DisplayName = std::move(in.DisplayName).value_or("");
-  if (in.Tags) {
-    c.Tags = tags::Merge({&defaultTags, &in.Tags});
-  } else if (defaultTags) {
-    c.Tags = *defaultTags;
-  }
-  if (in.Credential) {
-    c.CredentialName = std::move(*in.Credential);
-  } else if (defaults && defaults->Credential) {
-    c.CredentialName = *defaults->Credential;
-  }
-  if (in.IgnoreBackups) {
-    c.IgnoreBackups = *in.IgnoreBackups;
-  } else if (defaults && defaults->IgnoreBackups) {
-    c.IgnoreBackups = *defaults->IgnoreBackups;
-  }
-  // Database names compare without case; Merge lower-cases what it merges.
-  if (in.IgnoreBackupsList) {
-    c.IgnoreBackupsList = tags::Merge({&defaultIgnored, &in.IgnoreBackupsList});
-  } else if (defaultIgnored) {
-    c.IgnoreBackupsList = *defaultIgnored;
-    for (auto& name : c.IgnoreBackupsList) name = base::toLower(name);
-  }
+  r.label = label;
+  Connection& c = r.entry;
+  c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
+  r.valid = validKey(c.Key);
+  if (!r.valid) return r;
+  // Tags and database names compare without case.
+  auto lowered = [&](const std::vector<std::string>& texts) {
+    scratch.clear();
+    for (const auto& t : texts) {
+      if (tags::IsLower(t)) {
+        scratch.push_back(store.keep(t));
+      } else {
+        scratch.push_back(store.keep(base::toLower(t)));
+      }
+    }
+    return sortedList(scratch, store);
+  };
+  c.Server = store.keep(in.Server ? *in.Server : in.ID);
+  if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
+  if ((r.ownTags = in.Tags.has_value())) c.Tags = lowered(*in.Tags);
+  if ((r.ownCredential = in.Credential.has_value())) c.CredentialName = store.keep(*in.Credential);
+  if ((r.ownIgnoreBackups = in.IgnoreBackups.has_value())) c.IgnoreBackups = *in.IgnoreBackups;
+  if ((r.ownIgnoreList = in.IgnoreBackupsList.has_value())) c.IgnoreBackupsList = lowered(*in.IgnoreBackupsList);
   c.Alias = in.Alias.value_or(false);
   return r;
 }
 
-// From this many server blocks on, a file's blocks are resolved on every core.
+// One decoded file made ready for the maps: its server blocks resolved as
+// they were decoded, then the file's defaults applied. Everything that does
+// not depend on other files is done here, so that it can run on any thread;
+// adding it to the maps is what must happen in file order. The entries'
+// texts live in `texts`.
+class Prepared final : public Records {
+ public:
+  void expect(size_t servers) override { this->servers.reserve(servers); }
+  void server(Instance&& in, hcl::Span label) override {
+    servers.push_back(resolveOwn(in, label, texts, scratch_));
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    agNames.push_back(std::move(ag));
+    agSpans.push_back(at);
+  }
+  void append(Records&& later, uint32_t shift) override {
+    Prepared& p = static_cast<Prepared&>(later);
+    texts.take(std::move(p.texts));
+    servers.reserve(servers.size() + p.servers.size());
+    for (Resolved& r : p.servers) {
+      r.label = shifted(r.label, shift);
+      servers.push_back(r);
+    }
+    std::move(p.agNames.begin(), p.agNames.end(), std::back_inserter(agNames));
+    for (hcl::Span s : p.agSpans) agSpans.push_back(shifted(s, shift));
+    p = Prepared();
+  }
+
+  TextStore texts;
+  std::vector<Resolved> servers;
+  std::vector<AGName> agNames;
+  std::vector<hcl::Span> agSpans;
+
+ private:
+  std::vector<std::string_view> scratch_;
+};
+
+// What a file's defaults give every server block, kept once per file.
+struct FileDefaults {
+  const Defaults* given = nullptr;
+  TextList tags;     // as written, for blocks without tags
+  TextList ignored;  // lower-cased, for blocks without a list
+  std::string_view credential;
+  std::vector<std::string_view> lowerTags, lowerIgnored;  // to merge with a block's lists
+};
+
+FileDefaults fileDefaults(const Defaults& defaults, TextStore& store) {
+  FileDefaults d;
+  d.given = &defaults;
+  if (defaults.Credential) d.credential = store.keep(*defaults.Credential);
+  auto keep = [&store](std::string&& t) { return store.keep(t); };
+  auto asWritten = [&store](const std::vector<std::string>& texts) {
+    std::vector<std::string_view> views;
+    for (const auto& t : texts) views.push_back(store.keep(t));
+    return views;
+  };
+  if (defaults.Tags) {
+    std::vector<std::string_view> tags = asWritten(*defaults.Tags);
+    d.tags = {store.keepList(tags)};
+    tags::AddLowered(tags, d.lowerTags, keep);
+  }
+  if (defaults.IgnoreBackupsList) {
+    tags::AddLowered(asWritten(*defaults.IgnoreBackupsList), d.lowerIgnored, keep);
+    d.ignored = {store.keepList(d.lowerIgnored)};
+  }
+  return d;
+}
+
+// Fills in what the file's defaults give a block that did not give it: the
+// defaults' tags as written, their database names lower-cased; a block's own
+// lists are merged with the defaults' ones.
+void applyDefaults(Resolved& r, const FileDefaults& d, TextStore& store, std::vector<std::string_view>& scratch) {
+  if (!r.valid) return;
+  Connection& c = r.entry;
+  auto merged = [&](const std::vector<std::string_view>& defaults, const TextList& own) {
+    scratch.assign(defaults.begin(), defaults.end());
+    scratch.insert(scratch.end(), own.begin(), own.end());
+    return sortedList(scratch, store);
+  };
+  if (!r.ownTags) {
+    c.Tags = d.tags;
+  } else if (!d.lowerTags.empty()) {
+    c.Tags = merged(d.lowerTags, c.Tags);
+  }
+  if (!r.ownCredential) c.CredentialName = d.credential;
+  if (!r.ownIgnoreBackups && d.given->IgnoreBackups) c.IgnoreBackups = *d.given->IgnoreBackups;
+  if (!r.ownIgnoreList) {
+    c.IgnoreBackupsList = d.ignored;
+  } else if (!d.lowerIgnored.empty()) {
+    c.IgnoreBackupsList = merged(d.lowerIgnored, c.IgnoreBackupsList);
+  }
+}
+
+// From this many server blocks on, a file's defaults are applied on every core.
 constexpr size_t kResolveOnAllCoresFrom = 4096;
 
-Prepared prepare(ConnectionFile&& f) {
-  Prepared p;
-  const size_t n = f.Instances.size();
-  p.servers.resize(n);
-  auto resolveSlice = [&](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-      p.servers[i] = resolve(std::move(f.Instances[i]), f.Defaults);
-      if (i < f.InstanceLabels.size()) p.servers[i].label = f.InstanceLabels[i];
-    }
+void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
+  if (!defaults) return;
+  const FileDefaults d = fileDefaults(*defaults, p.texts);
+  const size_t n = p.servers.size();
+  auto applySlice = [&](size_t begin, size_t end, TextStore& store) {
+    std::vector<std::string_view> scratch;
+    for (size_t i = begin; i < end; ++i) applyDefaults(p.servers[i], d, store, scratch);
   };
   // Asking for the cores reads a system file: only a large file asks.
   const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
-  if (cores > 1) {
-    std::vector<std::thread> helpers;
-    size_t t = 1;
-    for (; t < cores; ++t) {
-      try {
-        helpers.emplace_back(resolveSlice, t * n / cores, (t + 1) * n / cores);
-      } catch (const std::system_error&) {
-        break;  // no thread to be had: this one resolves the slices left
-      }
-    }
-    resolveSlice(0, n / cores);
-    resolveSlice(t * n / cores, n);
-    for (auto& h : helpers) h.join();
-  } else {
-    resolveSlice(0, n);
+  if (cores == 1) {
+    applySlice(0, n, p.texts);
+    return;
   }
-  p.agNames = std::move(f.AGNames);
-  p.agSpans = std::move(f.AGNameSpans);
-  return p;
+  // Each slice keeps what it merges in a store of its own.
+  std::vector<TextStore> stores(cores);
+  std::vector<std::thread> helpers;
+  size_t t = 1;
+  for (; t < cores; ++t) {
+    try {
+      helpers.emplace_back(applySlice, t * n / cores, (t + 1) * n / cores, std::ref(stores[t]));
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one takes the slices left
+    }
+  }
+  applySlice(0, n / cores, stores[0]);
+  applySlice(t * n / cores, n, stores[0]);
+  for (auto& h : helpers) h.join();
+  for (auto& s : stores) p.texts.take(std::move(s));
 }
 
 // Where the kept entries came from, for a load that locates its messages.
-// Map nodes never move, so the address of a node's key names the entry.
-// Every kept entry is noted in a list, which costs far less than a map of
-// them all; the few entries that a duplicate points at are looked up in it
-// once, when the load is done.
+// A server entry is known by its index in the map, which the entries' places
+// follow. An availability group is known by its map node, which never moves:
+// every kept group is noted in a list, which costs far less than a map of
+// them all, and the few that a duplicate points at are looked up in it once,
+// when the load is done.
 class FirstSeen {
  public:
-  void kept(const void* entry, Where where) { kept_.emplace_back(entry, where); }
-  void duplicate(size_t located, const void* entry) { wanted_[entry].push_back(located); }
+  void keptServer(Where where) { servers_.push_back(where); }
+  Where server(size_t entry) const { return servers_[entry]; }
+
+  void keptAG(const void* entry, Where where) { ags_.emplace_back(entry, where); }
+  void duplicateAG(size_t located, const void* entry) { wanted_[entry].push_back(located); }
 
   void resolve(Load& load) {
     if (wanted_.empty()) return;
-    for (const auto& [entry, where] : kept_) {
+    for (const auto& [entry, where] : ags_) {
       auto it = wanted_.find(entry);
       if (it == wanted_.end()) continue;
       for (size_t i : it->second) load.located[i].first = where;
@@ -130,7 +218,8 @@ class FirstSeen {
   }
 
  private:
-  std::vector<std::pair<const void*, Where>> kept_;
+  std::vector<Where> servers_;
+  std::vector<std::pair<const void*, Where>> ags_;
   std::unordered_map<const void*, std::vector<size_t>> wanted_;
 };
 
@@ -141,23 +230,24 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
   auto locate = [&](FindingKind kind, hcl::Span span) {
     if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
   };
+  load.connections.texts().take(std::move(p.texts));
+  load.connections.reserve(p.servers.size());
   for (auto& r : p.servers) {
-    if (!r.connection) {
-      load.messages.push_back("invalid key: '" + r.key + "'");
+    if (!r.valid) {
+      load.messages.push_back("invalid key: '" + std::string(r.entry.Key) + "'");
       locate(FindingKind::InvalidKey, r.label);
       continue;
     }
-    auto [slot, added] = load.connections.try_emplace(std::move(r.key));
+    auto [entry, added] = load.connections.addKept(r.entry);
     if (!added) {
-      load.messages.push_back("duplicate key: '" + slot->first + "'");
+      load.messages.push_back("duplicate key: '" + std::string(r.entry.Key) + "'");
       if (seen != nullptr) {
         locate(FindingKind::DuplicateKey, r.label);
-        seen->duplicate(load.located.size() - 1, &slot->first);
+        load.located.back().first = seen->server(entry);
       }
       continue;
     }
-    slot->second = std::move(*r.connection);
-    if (seen != nullptr) seen->kept(&slot->first, Where{file, r.label});
+    if (seen != nullptr) seen->keptServer(Where{file, r.label});
   }
   for (size_t i = 0; i < p.agNames.size(); ++i) {
     AGName& ag = p.agNames[i];
@@ -167,12 +257,12 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
       load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
       if (seen != nullptr) {
         locate(FindingKind::DuplicateAG, span);
-        seen->duplicate(load.located.size() - 1, &it->first);
+        seen->duplicateAG(load.located.size() - 1, &it->first);
       }
       continue;
     }
     auto slot = load.agNames.emplace(std::move(id), std::move(ag.DisplayName)).first;
-    if (seen != nullptr) seen->kept(&slot->first, Where{file, span});
+    if (seen != nullptr) seen->keptAG(&slot->first, Where{file, span});
   }
 }
 
@@ -193,7 +283,15 @@ bool validKey(std::string_view key) {
 Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
   Load load;
   load.files = std::move(files);
-  for (const auto& f : decoded) add(prepare(ConnectionFile(f)), load);
+  for (const auto& f : decoded) {
+    Prepared p;
+    for (size_t i = 0; i < f.Instances.size(); ++i)
+      p.server(Instance(f.Instances[i]), i < f.InstanceLabels.size() ? f.InstanceLabels[i] : hcl::Span{});
+    for (size_t i = 0; i < f.AGNames.size(); ++i)
+      p.agName(AGName(f.AGNames[i]), i < f.AGNameSpans.size() ? f.AGNameSpans[i] : hcl::Span{});
+    applyDefaults(p, f.Defaults);
+    add(std::move(p), load);
+  }
   return load;
 }
 
@@ -222,12 +320,14 @@ FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name) {
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
   }
-  Decoded file = decode(name, std::move(*bytes));
-  if (!file.file) {
+  DecodedRecords file = decodeRecords(name, std::move(*bytes), [] { return std::make_unique<Prepared>(); });
+  if (!file.records) {
     out.diags = std::move(file.diags);
     return out;
   }
-  out.prepared = prepare(std::move(*file.file));
+  Prepared& p = static_cast<Prepared&>(*file.records);
+  applyDefaults(p, file.defaults);
+  out.prepared = std::move(p);
   return out;
 }
 
@@ -280,11 +380,15 @@ class ParallelLoad {
       });
     Load load;
     Collector collector(options_);
+    size_t entries = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i);
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
+      if (file.prepared) entries += file.prepared->servers.size() + file.prepared->agNames.size();
+      if (i + 1 == kSampleFiles && options_.expecting)
+        options_.expecting(entries * (names_.size() - kSampleFiles) / kSampleFiles);
       if (!collector.take(std::move(file), i, load)) {
         stop_ = true;
         for (auto& t : helpers) t.join();
@@ -298,6 +402,9 @@ class ParallelLoad {
   }
 
  private:
+  // How many files tell how many entries the rest hold.
+  static constexpr size_t kSampleFiles = 4;
+
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext() {
     if (stop_) return false;
@@ -355,10 +462,15 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
 
 }  // namespace
 
-Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead) {
-  auto root = Path();
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const ReadHook& onRead) {
+  return GetHCLFiles(fs, exeFolder, LoadOptions{}, onRead);
+}
+
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const LoadOptions& options,
+                 const ReadHook& onRead) {
+  auto root = Path(exeFolder);
   if (!root) return failed(std::move(root).error().wrap("path").wrap("findhclfiles"));
-  return loadFolder(fs, *root, onRead);
+  return loadFolder(fs, *root, options, onRead);
 }
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead) {

@@ -43,6 +43,11 @@ struct FileFailure {
 // locates every message; `error` is still the one the default load gives.
 struct LoadOptions {
   bool collect = false;
+  // Told once, early in a load of many files and on the thread that builds
+  // the maps, about how many more entries (server and ag_name blocks) the
+  // files still to come hold, as the first few files suggest. A program may
+  // ready its heap for them; the load itself sets no allocator policy.
+  std::function<void(size_t entries)> expecting;
 };
 
 // What one load of the servers folder gives.
@@ -69,8 +74,11 @@ Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& 
 // Called with each file's name before it is read (for a trace line).
 using ReadHook = std::function<void(const std::string& file)>;
 
-// One complete load of the servers folder beside the executable.
-Load GetHCLFiles(platform::FileSystem& fs, const ReadHook& onRead = {});
+// One complete load of the servers folder inside the executable's folder
+// `exeFolder` (or the failure to find that folder).
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const ReadHook& onRead = {});
+Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const LoadOptions& options,
+                 const ReadHook& onRead = {});
 
 // The same load of the configuration files below `root`.
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});

@@ -6,6 +6,9 @@
 #include <filesystem>
 
 #include "c2/files.h"
+#include "c2/hcl_connections.h"
+#include "c2/utils.h"
+#include "generate.h"
 #include "testsupport/memory_fs.h"
 #include "testsupport/temp_dir.h"
 
@@ -14,9 +17,9 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string joinList(const std::vector<std::string>& l) {
+std::string joinList(const TextList& l) {
   std::string out = "[";
-  for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + l[i];
+  for (size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + std::string(l[i]);
   return out + "]";
 }
 
@@ -24,10 +27,11 @@ std::string joinList(const std::vector<std::string>& l) {
 std::string loadText(const Load& load) {
   std::string out;
   if (load.error) out += "error: " + load.error->text() + "\n";
-  std::map<std::string, Connection> sorted(load.connections.begin(), load.connections.end());
+  std::map<std::string_view, Connection> sorted;
+  for (const Connection& c : load.connections) sorted.emplace(c.Key, c);
   for (const auto& [key, c] : sorted)
-    out += key + ": server=" + c.Server + " display=" + c.DisplayName + " tags=" + joinList(c.Tags) +
-           " cred=" + c.CredentialName + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
+    out += std::string(key) + ": server=" + std::string(c.Server) + " display=" + std::string(c.DisplayName) +
+           " tags=" + joinList(c.Tags) + " cred=" + std::string(c.CredentialName) + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
            " list=" + joinList(c.IgnoreBackupsList) + " alias=" + (c.Alias ? "true" : "false") + "\n";
   for (const auto& [id, name] : load.agNames) out += "ag " + id.Domain + "/" + id.Name + "=" + name + "\n";
   for (const auto& m : load.messages) out += "message: " + m + "\n";
@@ -197,7 +201,7 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
     t.write("servers/f03.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\nserver {}\n");
     t.write("servers/zz.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
     Load plain = loadFolder(t.fs, t.path("servers"));
-    Load all = loadFolder(t.fs, t.path("servers"), LoadOptions{true});
+    Load all = loadFolder(t.fs, t.path("servers"), LoadOptions{true, {}});
     ASSERT_TRUE(all.error.has_value());
     EXPECT_EQ(all.error->text(), plain.error->text());
     EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
@@ -213,6 +217,49 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
   }
 }
 
+TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
+  // The first four files hold 2 entries each, so the 36 after them are
+  // expected to hold 72; a few files load without an estimate.
+  for (int files : {40, 4}) {
+    MemoryTree t;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+      t.write(name, "server \"a" + std::to_string(i) + "\" {}\nserver \"b" + std::to_string(i) + "\" {}\n");
+    }
+    std::vector<size_t> told;
+    Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{false, [&](size_t n) { told.push_back(n); }});
+    EXPECT_EQ(load.connections.size(), static_cast<size_t>(2 * files));
+    EXPECT_EQ(told, files == 40 ? std::vector<size_t>{72} : std::vector<size_t>{}) << files;
+  }
+}
+
+TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
+  // Large enough to be decoded in runs and resolved on every core; the
+  // defaults come first, so every later run takes them from the first. The
+  // last blocks repeat a key and give an invalid one.
+  std::string text = FixSlashes(bench::configFile(8000, 3)) +
+                     "server \"again\" {\n  key = \"K100\"\n  tags = [\"Extra\"]\n}\nserver \"a b\" {}\n";
+  ASSERT_GT(text.size(), size_t{1} << 20);
+  MemoryTree t;
+  t.write("servers/big.hcl", text);
+  Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{true, {}});
+
+  auto whole = decode("big.hcl", text, 1);
+  ASSERT_TRUE(whole.file.has_value());
+  const ConnectionFile& f = *whole.file;
+  const Load want = makeMap({}, {f});
+  EXPECT_EQ(loadText(load), loadText(want));
+  size_t first = 0;
+  while (first < f.Instances.size() && f.Instances[first].Key != "k100") ++first;
+  ASSERT_LT(first, f.Instances.size());
+  auto at = [](hcl::Span s) { return "0@" + std::to_string(s.start) + "-" + std::to_string(s.end); };
+  const size_t n = f.Instances.size();
+  EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(f.InstanceLabels[n - 2]) + " first " +
+                                 at(f.InstanceLabels[first]) + "\ninvalid key: 'a b' at " +
+                                 at(f.InstanceLabels[n - 1]) + "\n");
+}
+
 TEST(Load, MissingFolderIsAnEmptyLoad) {
   MemoryTree t;
   Load load = loadFolder(t.fs, t.path("servers"));
@@ -220,10 +267,14 @@ TEST(Load, MissingFolderIsAnEmptyLoad) {
   EXPECT_TRUE(load.files.empty());
 }
 
-TEST(Path, IsTheServersFolderBesideTheExecutable) {
-  auto p = Path();
+TEST(Path, IsTheServersFolderInsideTheExecutablesFolder) {
+  auto p = Path(platform::executableFolder());
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(*p, platform::join(*platform::executableFolder(), "servers"));
+  base::Result<std::string> missing = base::Fail(base::Error("readlink: no such file"));
+  auto failed = Path(missing);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().text(), "os.executable: readlink: no such file");
 }
 
 }  // namespace

@@ -1,27 +1,90 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "c2/text_store.h"
+
 namespace c2 {
 
-// One resolved server entry.
+// A list of texts held by a ConnectionMap.
+struct TextList {
+  std::span<const std::string_view> items;
+
+  auto begin() const { return items.begin(); }
+  auto end() const { return items.end(); }
+  size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+  std::string_view operator[](size_t i) const { return items[i]; }
+  bool operator==(const TextList& o) const { return std::equal(begin(), end(), o.begin(), o.end()); }
+};
+
+// One resolved server entry. Its texts are views of what the map that holds
+// it keeps.
 struct Connection {
-  std::string Key;
-  std::string Server;
-  std::string DisplayName;
-  std::vector<std::string> Tags;
-  std::string CredentialName;
+  std::string_view Key;
+  std::string_view Server;
+  std::string_view DisplayName;
+  TextList Tags;
+  std::string_view CredentialName;
   bool IgnoreBackups = false;
-  std::vector<std::string> IgnoreBackupsList;
+  TextList IgnoreBackupsList;
   bool Alias = false;
   bool operator==(const Connection&) const = default;
 };
 
-using ConnectionMap = std::unordered_map<std::string, Connection>;
+// The server entries of a load by key, in the order they were added. Entries
+// live side by side and an index of their keys finds them, so an entry costs
+// no allocation of its own. Copies share the texts.
+class ConnectionMap {
+ public:
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() const { return entries_.cbegin(); }
+  auto end() const { return entries_.cend(); }
+  const Connection& operator[](size_t i) const { return entries_[i]; }
+
+  // The entry with that key; nullptr when there is none.
+  const Connection* find(std::string_view key) const;
+
+  // Adds a copy of `c`, texts and all, unless an entry with its key is there.
+  // Returns the index of the entry with that key and whether it was added.
+  std::pair<size_t, bool> add(const Connection& c);
+
+  // The same for an entry whose texts live in `texts()` already (kept there
+  // or in a store given to take()), so nothing is copied.
+  std::pair<size_t, bool> addKept(const Connection& c);
+
+  // Where texts may be kept for addKept.
+  TextStore& texts() { return *texts_; }
+
+  // Prepares for `more` further entries.
+  void reserve(size_t more);
+
+ private:
+  static uint32_t hashOf(std::string_view key);
+  // The index slot for `key`: the one holding it, or the empty one where it
+  // belongs.
+  size_t slotOf(std::string_view key, uint32_t hash) const;
+  void grow();
+
+  std::vector<Connection> entries_;
+  // Open addressing: each slot holds an entry's index + 1 (0: empty) and the
+  // upper bits of its key's hash, so a probe seldom compares texts.
+  struct Slot {
+    uint32_t entry = 0;
+    uint32_t hash = 0;
+  };
+  std::vector<Slot> slots_;
+  std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
+};
 
 // An availability group: equal when both texts are equal byte for byte.
 struct AGIdentifier {

@@ -4,14 +4,9 @@
 
 namespace c2 {
 
-base::Result<std::string> Path() {
-  auto dir = platform::executableFolder();
-  if (!dir) return base::Fail(std::move(dir).error().wrap("os.executable"));
-  return platform::join(*dir, "servers");
-}
-
-std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
-  return findAll(fs, root, ext).paths;
+base::Result<std::string> Path(const base::Result<std::string>& exeFolder) {
+  if (!exeFolder) return base::Fail(exeFolder.error().wrap("os.executable"));
+  return platform::join(*exeFolder, "servers");
 }
 
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
@@ -32,12 +27,6 @@ Found findAll(platform::FileSystem& fs, const std::string& root, const std::stri
     found.unlistedFolder = lastFolder;
   }
   return found;
-}
-
-base::Result<std::vector<std::string>> FindHCLFiles(platform::FileSystem& fs) {
-  auto root = Path();
-  if (!root) return base::Fail(std::move(root).error().wrap("path"));
-  return find(fs, *root, ".hcl");
 }
 
 base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name) {

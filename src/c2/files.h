@@ -9,17 +9,12 @@
 
 namespace c2 {
 
-// The `servers` folder beside the executable.
-base::Result<std::string> Path();
-
-// Every configuration file below the servers folder, in walk order.
-base::Result<std::vector<std::string>> FindHCLFiles(platform::FileSystem& fs);
+// The `servers` folder inside the executable's folder `exeFolder` (or the
+// failure to find that folder, wrapped with "os.executable").
+base::Result<std::string> Path(const base::Result<std::string>& exeFolder);
 
 // The full path of every entry below `root` whose base name ends in `ext`,
-// in walk order. A walk error ends the walk quietly.
-std::vector<std::string> find(platform::FileSystem& fs, const std::string& root, const std::string& ext);
-
-// What find gives, and why the walk ended early when a folder could not be
+// in walk order, and why the walk ended early when a folder could not be
 // listed (a missing root or a folder gone during the walk is no error).
 struct Found {
   std::vector<std::string> paths;

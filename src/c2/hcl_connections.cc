@@ -103,10 +103,17 @@ size_t expectedServers(std::string_view bytes) {
   return std::min(count, bytes.size() / 64);
 }
 
-// The whole file on the calling thread.
-Decoded decodeWhole(std::string_view filename, std::string bytes) {
-  Decoded out;
-  ConnectionFile result;
+// What decoding a file or a run of it gives besides its records.
+struct Outcome {
+  std::optional<c2::Defaults> defaults;
+  hcl::Diagnostics diags;
+  bool ok = false;
+};
+
+// The whole file on the calling thread, its blocks into `records`.
+Outcome decodeWhole(std::string_view filename, std::string bytes, Records& records) {
+  Outcome out;
+  std::optional<c2::Defaults> defaults;
   // Each top-level block is decoded as soon as it is parsed, so a large file
   // never holds more than one block's tree. Only blocks the file schema
   // accepts (known type, right number of labels) are decoded; the schema
@@ -122,7 +129,7 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
       d.Credential = dec.text("credential");
       d.IgnoreBackups = dec.boolean("ignore_backups");
       d.IgnoreBackupsList = dec.list("ignore_backups_list");
-      result.Defaults = std::move(d);
+      defaults = std::move(d);
     } else if (b.type == "server" && b.labels.size() == 1) {
       Fields dec(b.body, serverSchema(), src, blockDiags);
       Instance in;
@@ -135,20 +142,17 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
       in.IgnoreBackups = dec.boolean("ignore_backups");
       in.IgnoreBackupsList = dec.list("ignore_backups_list");
       in.Alias = dec.boolean("alias");
-      result.Instances.push_back(std::move(in));
-      result.InstanceLabels.push_back(b.labelSpans[0]);
+      records.server(std::move(in), b.labelSpans[0]);
     } else if (b.type == "ag_name" && b.labels.empty()) {
       Fields dec(b.body, agNameSchema(), src, blockDiags);
       AGName ag;
       ag.Domain = dec.text("domain", true).value_or("");
       ag.Name = dec.text("name", true).value_or("");
       ag.DisplayName = dec.text("display_name", true).value_or("");
-      result.AGNames.push_back(std::move(ag));
-      result.AGNameSpans.push_back(b.typeSpan);
+      records.agName(std::move(ag), b.typeSpan);
     }
   };
-  result.Instances.reserve(expectedServers(bytes));
-  result.InstanceLabels.reserve(result.Instances.capacity());
+  records.expect(expectedServers(bytes));
   auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), sink);
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);
@@ -160,19 +164,19 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
 
   hcl::decode::Decoded<hcl::decode::Content> top = hcl::decode::content(file.body, fileSchema(), src);
   diags.append(top.diags);
-  std::vector<const Block*> defaults;
+  std::vector<const Block*> defaultsBlocks;
   for (const hcl::decode::ContentBlock& b : top.value.blocks)
-    if (b.block->type == "defaults") defaults.push_back(b.block);
-  if (defaults.size() > 1) {
-    diags.error(src.range(defaults[1]->defSpan()), "Duplicate defaults block",
+    if (b.block->type == "defaults") defaultsBlocks.push_back(b.block);
+  if (defaultsBlocks.size() > 1) {
+    diags.error(src.range(defaultsBlocks[1]->defSpan()), "Duplicate defaults block",
                 "Only one defaults block is allowed. Another was defined at " +
-                    src.range(defaults[0]->defSpan()).text() + ".");
-    result.Defaults.reset();
+                    src.range(defaultsBlocks[0]->defSpan()).text() + ".");
   } else {
     diags.append(defaultsDiags);
   }
   diags.append(blockDiags);
-  if (!diags.hasErrors()) out.file = std::move(result);
+  out.ok = !diags.hasErrors();
+  if (out.ok) out.defaults = std::move(defaults);
   return out;
 }
 
@@ -180,20 +184,23 @@ Decoded decodeWhole(std::string_view filename, std::string bytes) {
 // on up to `threads` threads, joined in file order. A run decodes on its own
 // exactly as within the whole file, so when no run reports anything and only
 // one holds a defaults block (the one check that spans runs), the whole file
-// reports nothing either and decodes to the same records. Otherwise nullopt:
+// reports nothing either and decodes to the same records. Otherwise null:
 // the whole file's diagnostics are then made by decoding it whole.
-std::optional<ConnectionFile> decodeRuns(std::string_view filename, std::string_view bytes,
-                                         const std::vector<size_t>& cuts, unsigned threads) {
+std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view bytes,
+                                    const std::vector<size_t>& cuts, unsigned threads, const MakeRecords& make,
+                                    std::optional<c2::Defaults>& defaults) {
   const size_t runs = cuts.size() + 1;
-  std::vector<Decoded> decoded(runs);
+  std::vector<std::unique_ptr<Records>> records(runs);
+  std::vector<Outcome> outcomes(runs);
+  for (auto& r : records) r = make();
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     for (size_t r = next++; r < runs && !failed; r = next++) {
       size_t begin = r == 0 ? 0 : cuts[r - 1];
       size_t end = r == cuts.size() ? bytes.size() : cuts[r];
-      decoded[r] = decodeWhole(filename, std::string(bytes.substr(begin, end - begin)));
-      if (!decoded[r].file || !decoded[r].diags.empty()) failed = true;
+      outcomes[r] = decodeWhole(filename, std::string(bytes.substr(begin, end - begin)), *records[r]);
+      if (!outcomes[r].ok || !outcomes[r].diags.empty()) failed = true;
     }
   };
   std::vector<std::thread> helpers;
@@ -206,36 +213,48 @@ std::optional<ConnectionFile> decodeRuns(std::string_view filename, std::string_
   }
   work();
   for (auto& t : helpers) t.join();
-  if (failed) return std::nullopt;
+  if (failed) return nullptr;
 
-  size_t servers = 0, agNames = 0, defaults = 0;
-  for (const Decoded& d : decoded) {
-    servers += d.file->Instances.size();
-    agNames += d.file->AGNames.size();
-    defaults += d.file->Defaults ? 1 : 0;
-  }
-  if (defaults > 1) return std::nullopt;
-  ConnectionFile out;
-  out.Instances.reserve(servers);
-  out.InstanceLabels.reserve(servers);
-  out.AGNames.reserve(agNames);
-  out.AGNameSpans.reserve(agNames);
-  // A run's spans count from its own first byte; the file's from the file's.
-  auto shifted = [](hcl::Span s, size_t by) {
-    return hcl::Span{s.start + static_cast<uint32_t>(by), s.end + static_cast<uint32_t>(by)};
-  };
+  size_t withDefaults = 0;
+  for (const Outcome& o : outcomes) withDefaults += o.defaults ? 1 : 0;
+  if (withDefaults > 1) return nullptr;
   for (size_t r = 0; r < runs; ++r) {
-    ConnectionFile f = std::move(*decoded[r].file);
-    decoded[r].file.reset();
-    const size_t begin = r == 0 ? 0 : cuts[r - 1];
-    if (f.Defaults) out.Defaults = std::move(f.Defaults);
-    std::move(f.Instances.begin(), f.Instances.end(), std::back_inserter(out.Instances));
-    std::move(f.AGNames.begin(), f.AGNames.end(), std::back_inserter(out.AGNames));
-    for (hcl::Span s : f.InstanceLabels) out.InstanceLabels.push_back(shifted(s, begin));
-    for (hcl::Span s : f.AGNameSpans) out.AGNameSpans.push_back(shifted(s, begin));
+    if (outcomes[r].defaults) defaults = std::move(outcomes[r].defaults);
+    if (r == 0) continue;
+    // A run's spans count from its own first byte; the file's from the file's.
+    records[0]->append(std::move(*records[r]), static_cast<uint32_t>(cuts[r - 1]));
+    records[r].reset();
   }
-  return out;
+  return std::move(records[0]);
 }
+
+// The records of a ConnectionFile.
+class FileRecords final : public Records {
+ public:
+  void expect(size_t servers) override {
+    file.Instances.reserve(servers);
+    file.InstanceLabels.reserve(servers);
+  }
+  void server(Instance&& in, hcl::Span label) override {
+    file.Instances.push_back(std::move(in));
+    file.InstanceLabels.push_back(label);
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    file.AGNames.push_back(std::move(ag));
+    file.AGNameSpans.push_back(at);
+  }
+  void append(Records&& later, uint32_t shift) override {
+    ConnectionFile& f = static_cast<FileRecords&>(later).file;
+    file.Instances.reserve(file.Instances.size() + f.Instances.size());
+    std::move(f.Instances.begin(), f.Instances.end(), std::back_inserter(file.Instances));
+    std::move(f.AGNames.begin(), f.AGNames.end(), std::back_inserter(file.AGNames));
+    for (hcl::Span s : f.InstanceLabels) file.InstanceLabels.push_back(shifted(s, shift));
+    for (hcl::Span s : f.AGNameSpans) file.AGNameSpans.push_back(shifted(s, shift));
+    f = ConnectionFile();
+  }
+
+  ConnectionFile file;
+};
 
 // From this size on a file is decoded in runs on every core; a smaller one
 // is done sooner on one.
@@ -245,7 +264,8 @@ constexpr size_t kRunsPerCore = 4;
 
 }  // namespace
 
-Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
+DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts) {
+  DecodedRecords out;
   // Asking for the cores reads a system file: only a large file asks.
   unsigned cores = parts == 1 || (parts == 0 && bytes.size() < kSplitFrom)
                        ? 1
@@ -255,11 +275,29 @@ Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
   if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {
     std::vector<size_t> cuts = hcl::topLevelCuts(bytes, parts);
     if (!cuts.empty()) {
-      auto file = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)));
-      if (file) return Decoded{std::move(file), {}};
+      out.records = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)), make,
+                               out.defaults);
+      if (out.records) return out;
     }
   }
-  return decodeWhole(filename, std::move(bytes));
+  out.records = make();
+  Outcome whole = decodeWhole(filename, std::move(bytes), *out.records);
+  out.diags = std::move(whole.diags);
+  out.defaults = std::move(whole.defaults);
+  if (!whole.ok) out.records.reset();
+  return out;
+}
+
+Decoded decode(std::string_view filename, std::string bytes, size_t parts) {
+  DecodedRecords d = decodeRecords(
+      filename, std::move(bytes), [] { return std::make_unique<FileRecords>(); }, parts);
+  Decoded out;
+  out.diags = std::move(d.diags);
+  if (d.records) {
+    out.file = std::move(static_cast<FileRecords&>(*d.records).file);
+    out.file->Defaults = std::move(d.defaults);
+  }
+  return out;
 }
 
 base::Result<ConnectionFile> decodeFile(std::string_view filename, std::string bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,6 +59,35 @@ struct ConnectionFile {
     return Defaults == o.Defaults && Instances == o.Instances && AGNames == o.AGNames;
   }
 };
+
+// A span of a run moved to where the run begins in its file.
+inline hcl::Span shifted(hcl::Span s, uint32_t by) { return {s.start + by, s.end + by}; }
+
+// Takes a file's server and ag_name blocks as they are decoded, in file
+// order, so that a caller keeps only what it makes of them.
+class Records {
+ public:
+  virtual ~Records() = default;
+  // About how many server blocks are to come.
+  virtual void expect(size_t servers) { (void)servers; }
+  virtual void server(Instance&& in, hcl::Span label) = 0;
+  virtual void agName(AGName&& ag, hcl::Span at) = 0;
+  // Takes what `later` holds after what this one holds. `later` is of the
+  // same kind and took a later run of the same file, with spans counted from
+  // `shift` bytes into it.
+  virtual void append(Records&& later, uint32_t shift) = 0;
+};
+using MakeRecords = std::function<std::unique_ptr<Records>()>;
+
+// A file decoded into records that `make` gives: on success `records` holds
+// every block and `defaults` the file's defaults; otherwise `records` is null
+// and the diagnostics hold every problem found. `parts` as for decode().
+struct DecodedRecords {
+  std::unique_ptr<Records> records;
+  std::optional<c2::Defaults> defaults;
+  hcl::Diagnostics diags;
+};
+DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts = 0);
 
 // Decodes one file's bytes (after FixSlashes). `filename` only names the file
 // in diagnostics. On failure the diagnostics hold every problem found.

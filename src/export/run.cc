@@ -6,7 +6,6 @@
 #include "export/servers.h"
 #include "log/keyvalue.h"
 #include "log/plain.h"
-#include "platform/memory.h"
 
 namespace hclexport {
 
@@ -26,7 +25,8 @@ base::Result<std::string> configPath(const base::Result<std::string>& exeFolder)
   return platform::join(*exeFolder, "config");
 }
 
-int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const Logs& logs) {
+int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const Logs& logs,
+        const HeapNeed& heapNeed) {
   auto fatal = [&](const base::Error& err) {
     logs.print(err.text());
     return 1;
@@ -36,10 +36,11 @@ int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, co
   if (!config) return fatal(config.error().wrap("configpath"));
   logs.print("'config' path:  " + *config);
   // The export holds the store, its rendering and the read-back check at
-  // once, several times the store file's size: readying the heap for that
-  // in one step costs far less than mapping its pages one by one.
-  if (auto store = fs.lstat(platform::join(*config, "connections.json")); store)
-    platform::reserveHeap(store->size * kHeapPerStoreByte);
+  // once, several times the store file's size.
+  if (heapNeed) {
+    if (auto store = fs.lstat(platform::join(*config, "connections.json")); store)
+      heapNeed(store->size * kHeapPerStoreByte);
+  }
   // The config path above exists only when the folder was found.
   const std::string srvpath = platform::join(*exeFolder, "servers");
   logs.print("'servers' path: " + srvpath);
@@ -55,12 +56,12 @@ int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, co
   return 0;
 }
 
-int run(std::ostream& err) {
+int run(std::ostream& err, const HeapNeed& heapNeed) {
   logging::PlainLogger plain(err);
   logging::KeyValueLogger levelled(err);
   Logs logs{[&](std::string_view message) { plain.print(message); },
             [&](const std::string& message) { levelled.log(logging::Level::Error, message); }};
-  return run(platform::osFileSystem(), platform::executableFolder(), logs);
+  return run(platform::osFileSystem(), platform::executableFolder(), logs, heapNeed);
 }
 
 }  // namespace hclexport

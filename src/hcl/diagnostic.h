@@ -45,8 +45,4 @@ class Diagnostics {
   std::vector<Diagnostic> list_;
 };
 
-// Go's %q for a name: double quotes, with a backslash before any double
-// quote or backslash; other bytes as they are.
-std::string quote(std::string_view s);
-
 }  // namespace hcl

@@ -1,5 +1,7 @@
 #include "lint/lint_files.h"
 
+#include "platform/memory.h"
+
 namespace lint {
 
 namespace {
@@ -17,16 +19,24 @@ bool logLoad(logging::Logger& log, const c2::Load& load) {
 
 }  // namespace
 
+c2::LoadOptions loadOptions(bool collect) {
+  // About what the maps and their texts take per entry. Readying the heap in
+  // one step spares a fault per page as the maps grow, which costs markedly
+  // on virtual machines.
+  constexpr size_t kHeapPerEntry = 512;
+  return c2::LoadOptions{collect, [](size_t entries) { platform::reserveHeap(entries * kHeapPerEntry); }};
+}
+
 c2::ReadHook traceReads(logging::Logger& log) {
   return [&log](const std::string& file) { log.logf(logging::Level::Trace, "c2: read: %s", file); };
 }
 
-void lintFiles(logging::Logger& log, platform::FileSystem& fs, bool /*ticked*/) {
-  logLoad(log, c2::GetHCLFiles(fs, traceReads(log)));
+void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder) {
+  logLoad(log, c2::GetHCLFiles(fs, exeFolder, loadOptions(false), traceReads(log)));
 }
 
 bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root) {
-  return logLoad(log, c2::loadFolder(fs, root, traceReads(log)));
+  return logLoad(log, c2::loadFolder(fs, root, loadOptions(false), traceReads(log)));
 }
 
 }  // namespace lint

@@ -32,14 +32,15 @@ Format formatNamed(const std::string& name) {
 
 bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
                 logging::Logger& log) {
-  c2::Load load = c2::loadFolder(fs, folder.root, c2::LoadOptions{true}, traceReads(log));
+  c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true), traceReads(log));
   report::Report r = report::build(load, folder, fs);
   write(r, format, out);
   return found(r);
 }
 
-bool reportServers(platform::FileSystem& fs, Format format, std::ostream& out, logging::Logger& log) {
-  auto root = c2::Path();
+bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
+                   std::ostream& out, logging::Logger& log) {
+  auto root = c2::Path(exeFolder);
   if (!root) {
     c2::Load load;
     load.error = std::move(root).error().wrap("path").wrap("findhclfiles");

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "base/result.h"
 #include "log/console.h"
 #include "platform/fs.h"
 #include "report/build.h"
@@ -20,7 +21,9 @@ Format formatNamed(const std::string& name);
 bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
                 logging::Logger& log);
 
-// The same over the servers folder beside the executable.
-bool reportServers(platform::FileSystem& fs, Format format, std::ostream& out, logging::Logger& log);
+// The same over the servers folder inside the executable's folder
+// `exeFolder` (or the failure to find it).
+bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
+                   std::ostream& out, logging::Logger& log);
 
 }  // namespace lint

@@ -5,6 +5,7 @@
 #include "lint/lint_files.h"
 #include "lint/report_pass.h"
 #include "log/console.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "report/text.h"
 #include "watch/loop.h"
@@ -72,17 +73,17 @@ int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& e
 // Watch mode in a machine-readable format: each pass writes its report to
 // `out`; the start-up line (only with -debug or -trace) and the loop's lines
 // go to `err`.
-int runReports(const flags::LinterOptions& opts, const std::string& start, std::ostream& out,
-               std::ostream& err) {
+int runReports(const flags::LinterOptions& opts, const base::Result<std::string>& exeFolder,
+               const std::string& start, std::ostream& out, std::ostream& err) {
   Format format = formatNamed(opts.format);
   logging::Logger log(err, err);
   setLevel(log, opts);
   if (opts.debug || opts.trace) log.log(logging::Level::Info, start);
   platform::FileSystem& fs = platform::osFileSystem();
-  reportServers(fs, format, out, log);
+  reportServers(fs, exeFolder, format, out, log);
   LoopLog loopLog(log);
   return watch::runLoop({opts.path, opts.watch, opts.tick}, watch::osDeps(loopLog, [&](bool) {
-                          reportServers(fs, format, out, log);
+                          reportServers(fs, exeFolder, format, out, log);
                         }));
 }
 
@@ -104,15 +105,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     for (auto& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
     start += " (" + name + ")";
   }
-  if (formatNamed(opts.format) != Format::Text) return runReports(opts, start, out, err);
+  // Every pass lints the servers folder beside the executable, looked up once.
+  const base::Result<std::string> exeFolder = platform::executableFolder();
+  if (formatNamed(opts.format) != Format::Text) return runReports(opts, exeFolder, start, out, err);
   log.log(logging::Level::Info, start);
 
   platform::FileSystem& fs = platform::osFileSystem();
-  lintFiles(log, fs, false);
+  lintFiles(log, fs, exeFolder);
 
   LoopLog loopLog(log);
   return watch::runLoop({opts.path, opts.watch, opts.tick},
-                        watch::osDeps(loopLog, [&](bool ticked) { lintFiles(log, fs, ticked); }));
+                        watch::osDeps(loopLog, [&](bool) { lintFiles(log, fs, exeFolder); }));
 }
 
 }  // namespace lint

@@ -128,9 +128,9 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
                                    const Prober& prober) {
   std::vector<ServerResult> results;
   results.reserve(connections.size());
-  for (const auto& [key, conn] : connections) {
+  for (const c2::Connection& conn : connections) {
     ServerResult r;
-    r.key = key;
+    r.key = conn.Key;
     r.server = conn.Server;
     results.push_back(std::move(r));
   }

@@ -86,7 +86,7 @@ c2::Load loadOf(std::vector<std::pair<std::string, std::string>> keyServer) {
     c2::Connection c;
     c.Key = key;
     c.Server = server;
-    load.connections.emplace(key, c);
+    (void)load.connections.add(c);
   }
   return load;
 }

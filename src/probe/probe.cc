@@ -59,7 +59,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     return 1;
   }
   if (opts->config) {
-    c2::Load load = c2::GetHCLFiles(platform::osFileSystem());
+    c2::Load load = c2::GetHCLFiles(platform::osFileSystem(), platform::executableFolder());
     return runEstate(load, *opts, Prober{}, out, err, clock);
   }
   if (!opts->fqdn || opts->fqdn->empty()) {

@@ -123,7 +123,7 @@ std::vector<Case> cases() {
 
 Report lint(const testsupport::TempDir& dir, platform::FileSystem& fs) {
   Folder folder{dir.path("servers"), "servers"};
-  c2::Load load = c2::loadFolder(fs, folder.root, c2::LoadOptions{true});
+  c2::Load load = c2::loadFolder(fs, folder.root, c2::LoadOptions{true, {}});
   return build(load, folder, fs);
 }
 

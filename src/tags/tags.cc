@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
-#include "base/unicode.h"
-
 namespace tags {
 
-std::vector<std::string> Merge(std::initializer_list<const std::optional<std::vector<std::string>>*> lists) {
-  std::vector<std::string> out;
-  size_t total = 0;
-  for (const auto* list : lists)
-    if (list != nullptr && list->has_value()) total += (*list)->size();
-  out.reserve(total);  // one allocation, not one per doubling
-  for (const auto* list : lists) {
-    if (list == nullptr || !list->has_value()) continue;
-    for (const auto& t : **list) out.push_back(base::toLower(t));
+bool IsLower(std::string_view text) {
+  bool ascii = true;
+  for (char c : text) {
+    if (c >= 'A' && c <= 'Z') return false;
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
+  return ascii || base::toLower(text) == text;
+}
+
+void SortUnique(std::vector<std::string_view>& tags) {
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
 }
 
 }  // namespace tags

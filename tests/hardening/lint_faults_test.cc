@@ -37,7 +37,7 @@ std::string pass(platform::FileSystem& fs) {
     t.minute = 30;
     return t;
   });
-  lint::lintFiles(log, fs, false);
+  lint::lintFiles(log, fs, platform::executableFolder());
   return out.str() + err.str();
 }
 
@@ -116,7 +116,7 @@ TEST(LintFaults, ControlCharactersFromFilesAreShownEscaped) {
     return t;
   });
   log.setLevel(logging::Level::Trace);
-  lint::lintFiles(log, fs, false);
+  lint::lintFiles(log, fs, platform::executableFolder());
   EXPECT_EQ(out.str(), line(kTrace, "c2: read: " + servers + "/\\x1b[2Jclear.hcl") +
                            line(kTrace, "c2: read: " + servers + "/ag.hcl") +
                            line(kError, "invalid key: '\\x1b]0;pwned\\a x'") +

@@ -2,6 +2,7 @@
 #include <memory>
 #include <utility>
 
+#include "base/quote.h"
 #include "hcl/decode/route.h"
 
 namespace hcl::decode {
@@ -128,7 +129,7 @@ Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body
   Decoded<std::vector<const syntax::Attribute*>> out;
   out.value.assign(body.attributes.begin(), body.attributes.end());
   for (const syntax::Block* b : body.blocks)
-    out.diags.error(src.range(b->typeSpan), "Unexpected " + quote(b->type) + " block",
+    out.diags.error(src.range(b->typeSpan), "Unexpected " + base::quote(b->type, base::Escape::Nothing) + " block",
                     "Blocks are not allowed here.");
   return out;
 }

@@ -1,6 +1,7 @@
+#include "base/quote.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluator.h"
-#include "hcl/eval/suggest.h"
+#include "hcl/suggest.h"
 
 namespace hcl {
 
@@ -62,7 +63,7 @@ Value Evaluator::getAttr(const Value& v, const std::string& name, Span at) {
             "Can't access attributes on a primitive-typed value (" + v.type().friendlyName() + ").");
       return Value::unknown();
   }
-  error(at, "Unsupported attribute", "This object does not have an attribute named " + quote(name) + ".");
+  error(at, "Unsupported attribute", "This object does not have an attribute named " + base::quote(name, base::Escape::Nothing) + ".");
   return Value::unknown();
 }
 

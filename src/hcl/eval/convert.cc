@@ -1,5 +1,6 @@
 #include "hcl/eval/convert.h"
 
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "hcl/diagnostic.h"
 
@@ -130,14 +131,14 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
           std::string why;
           auto a = convert(it->second, t, why);
           if (!a) {
-            reason = "attribute " + quote(name) + ": " + why;
+            reason = "attribute " + base::quote(name, base::Escape::Nothing) + ": " + why;
             return std::nullopt;
           }
           out.emplace(name, std::move(*a));
         }
         for (const auto& [name, a] : from) {
           if (!type.attributes().count(name)) {
-            reason = "unexpected attribute " + quote(name);
+            reason = "unexpected attribute " + base::quote(name, base::Escape::Nothing);
             return std::nullopt;
           }
         }
@@ -151,7 +152,7 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
           std::string why;
           auto e = convert(a, type.elements().front(), why);
           if (!e) {
-            reason = "element " + quote(name) + ": " + why;
+            reason = "element " + base::quote(name, base::Escape::Nothing) + ": " + why;
             return std::nullopt;
           }
           out.emplace(name, std::move(*e));

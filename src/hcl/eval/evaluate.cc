@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <set>
 
+#include "base/quote.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluator.h"
-#include "hcl/eval/suggest.h"
+#include "hcl/suggest.h"
 
 namespace hcl {
 
@@ -160,7 +161,7 @@ Value Evaluator::scopeTraversal(const Expr& e) {
       error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
     } else {
       error(nameSpan(e), "Unknown variable",
-            "There is no variable named " + quote(e.text) + "." + suggestName(e.text, visibleNames()));
+            "There is no variable named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, visibleNames()));
     }
     return Value::unknown();
   }
@@ -175,7 +176,8 @@ Value Evaluator::call(const Expr& e) {
   const Function* fn = ctx_->function(e.text);
   if (!fn) {
     error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + quote(e.text) + "." + suggestName(e.text, ctx_->functionNames()));
+          "There is no function named " + base::quote(e.text, base::Escape::Nothing) + "." +
+              suggestName(e.text, ctx_->functionNames()));
     return Value::unknown();
   }
   size_t before = errorCount();
@@ -420,7 +422,7 @@ Value Evaluator::forExpr(const Expr& e) {
       }
       if (attributes.count(name->asString())) {
         error(spanOf(e.forKey), "Duplicate object key",
-              "Two different items produced the key " + quote(name->asString()) +
+              "Two different items produced the key " + base::quote(name->asString(), base::Escape::Nothing) +
                   " in this 'for' expression. If duplicates are expected, use the ellipsis (...) after the value "
                   "expression to enable grouping by key.");
         return true;

@@ -26,8 +26,6 @@ int levelOf(Tok t, Op* op) {
   }
 }
 
-Span between(Span a, Span b) { return Span{a.start, b.end}; }
-
 }  // namespace
 
 Expr* Parser::make(ExprKind kind, Span span) {

@@ -13,6 +13,9 @@
 
 namespace hcl::syntax {
 
+// The span from the start of `a` to the end of `b`.
+inline Span between(Span a, Span b) { return Span{a.start, b.end}; }
+
 class Parser {
  public:
   explicit Parser(File& file);

@@ -5,32 +5,12 @@
 #include "base/unicode.h"
 #include "hcl/syntax/literal.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/suggest.h"
 #include "hcl/syntax/parser_impl.h"
 
 namespace hcl::syntax {
 
 namespace {
-
-Span between(Span a, Span b) { return Span{a.start, b.end}; }
-
-// Edit distance in code points, for "Did you mean" hints on short words.
-size_t editDistance(std::string_view a, std::string_view b) {
-  std::vector<int32_t> x, y;
-  for (size_t i = 0, n; i < a.size(); i += n) x.push_back(base::decodeRune(a.substr(i), &n));
-  for (size_t i = 0, n; i < b.size(); i += n) y.push_back(base::decodeRune(b.substr(i), &n));
-  std::vector<size_t> row(y.size() + 1);
-  for (size_t j = 0; j <= y.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= x.size(); ++i) {
-    size_t diag = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= y.size(); ++j) {
-      size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (x[i - 1] == y[j - 1] ? 0u : 1u)});
-      diag = up;
-    }
-  }
-  return row[y.size()];
-}
 
 const char* directiveName(int kind) {
   switch (kind) {
@@ -219,15 +199,9 @@ Span Parser::parseTemplateParts(Tok end) {
           p.expr = parseExpression();
         } else {
           if (!recovery_) {
-            std::string hint;
-            for (const char* s : {"if", "for", "else", "endif", "endfor"}) {
-              if (editDistance(word, s) < 3) {
-                hint = " Did you mean " + base::quote(s) + "?";
-                break;
-              }
-            }
             error(kw.span(), "Invalid template control keyword",
-                  base::quote(word) + " is not a valid template control keyword." + hint);
+                  base::quote(word) + " is not a valid template control keyword." +
+                      suggestName(word, {"if", "for", "else", "endif", "endfor"}));
           }
           recover(Tok::TemplateSeqEnd);
           popNewlines();

@@ -8,9 +8,31 @@ namespace hcl::syntax {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAsciiIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool isAsciiIdentContinue(char c) { return isAsciiIdentStart(c) || isDigit(c) || c == '-'; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool isAsciiIdentStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+constexpr bool isAsciiIdentContinue(char c) { return isAsciiIdentStart(c) || isDigit(c) || c == '-'; }
+
+// A table per byte, so that the long runs of plain bytes in names and quoted
+// text cost one look-up each.
+struct ByteTable {
+  bool has[256] = {};
+  template <typename Pred>
+  constexpr explicit ByteTable(Pred p) {
+    for (int b = 0; b < 256; ++b) has[b] = p(static_cast<char>(b));
+  }
+  bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+
+// ASCII bytes that continue a name.
+constexpr ByteTable kAsciiIdentContinue([](char c) { return isAsciiIdentContinue(c); });
+
+// Bytes that end a run of plain quoted text or need a closer look: the
+// closing quote, a line break, an escape, a template opener and every
+// non-ASCII byte.
+constexpr ByteTable kQuotedSpecial([](char c) {
+  return c == '"' || c == '\n' || c == '\r' || c == '\\' || c == '$' || c == '%' ||
+         static_cast<unsigned char>(c) >= 0x80;
+});
 
 }  // namespace
 
@@ -73,11 +95,11 @@ Token Scanner::next() {
 size_t Scanner::identEnd(size_t i) const {
   while (i < src_.size()) {
     char c = src_[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      if (!isAsciiIdentContinue(c)) break;
+    if (kAsciiIdentContinue(c)) {
       ++i;
       continue;
     }
+    if (static_cast<unsigned char>(c) < 0x80) break;
     size_t n = 0;
     int32_t cp = base::decodeRune(src_.substr(i), &n);
     if (cp < 0 || !isIdentContinue(cp)) break;
@@ -279,6 +301,8 @@ void Scanner::quoted(Token& out) {
     return make(out, c == '$' ? Tok::TemplateInterp : Tok::TemplateControl, start);
   }
   while (pos_ < n) {
+    while (pos_ < n && !kQuotedSpecial(src_[pos_])) ++pos_;
+    if (pos_ >= n) break;
     c = src_[pos_];
     if (c == '"' || c == '\n' || (c == '\r' && peek(1) == '\n')) break;
     if (c == '\\') {

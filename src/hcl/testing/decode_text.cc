@@ -1,5 +1,7 @@
 #include "hcl/testing/decode_text.h"
 
+#include "base/quote.h"
+
 namespace hcl::decodetext {
 
 namespace {
@@ -31,7 +33,7 @@ void content(const decode::Content& c, int depth, std::string& out) {
   out += pad + "attributes: " + attributes(c.attributes) + "\n";
   for (const decode::ContentBlock& b : c.blocks) {
     out += pad + "block " + b.block->type;
-    for (const std::string& l : b.block->labels) out += " " + quote(l);
+    for (const std::string& l : b.block->labels) out += " " + base::quote(l, base::Escape::Nothing);
     out += "\n";
     if (b.body) content(*b.body, depth + 1, out);
   }
@@ -54,7 +56,7 @@ std::string describe(const Diagnostics& diags) {
 }
 
 std::string describe(const decode::Decoded<decode::Field<std::string>>& d) {
-  return field(d, [](const std::string& s) { return quote(s); });
+  return field(d, [](const std::string& s) { return base::quote(s, base::Escape::Nothing); });
 }
 
 std::string describe(const decode::Decoded<decode::Field<bool>>& d) {
@@ -68,7 +70,7 @@ std::string describe(const decode::Decoded<decode::Field<Number>>& d) {
 std::string describe(const decode::Decoded<decode::Field<std::vector<std::string>>>& d) {
   return field(d, [](const std::vector<std::string>& list) {
     std::string out = "[";
-    for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + quote(list[i]);
+    for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + base::quote(list[i], base::Escape::Nothing);
     return out + "]";
   });
 }

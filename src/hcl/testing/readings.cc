@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/quote.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
@@ -33,7 +34,7 @@ struct Values {
   void block(const syntax::Block& blk, const Source& src, int depth) {
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
     text += pad + blk.type;
-    for (const auto& l : blk.labels) text += ' ' + quote(l);
+    for (const auto& l : blk.labels) text += ' ' + base::quote(l, base::Escape::Nothing);
     text += " {\n";
     body(blk.body, src, depth + 1);
     text += pad + "}\n";

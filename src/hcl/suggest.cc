@@ -1,10 +1,10 @@
-#include "hcl/eval/suggest.h"
+#include "hcl/suggest.h"
 
 #include <algorithm>
 #include <cstdint>
 
+#include "base/quote.h"
 #include "base/unicode.h"
-#include "hcl/diagnostic.h"
 
 namespace hcl {
 namespace {
@@ -46,7 +46,7 @@ std::string suggestName(std::string_view given, const std::vector<std::string>& 
     // Names whose lengths differ by 3 or more cannot be close; skip the table.
     size_t length = base::runeCount(c);
     if ((length > givenLength ? length - givenLength : givenLength - length) >= 3) continue;
-    if (editDistance(given, c) < 3) return " Did you mean " + quote(c) + "?";
+    if (editDistance(given, c) < 3) return " Did you mean " + base::quote(c, base::Escape::Nothing) + "?";
   }
   return "";
 }

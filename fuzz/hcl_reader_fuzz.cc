@@ -69,7 +69,8 @@ void evaluateLoneTemplate(const std::string& bytes) {
       [](const std::vector<hcl::Value>& args) -> base::Result<hcl::Value> {
         std::optional<int64_t> at = args[1].asNumber().toInt64();
         const auto& items = args[0].asTuple();
-        if (!at || *at < 0 || static_cast<uint64_t>(*at) >= items.size()) return base::Fail(base::Error("out of range"));
+        if (!at || *at < 0 || static_cast<uint64_t>(*at) >= items.size())
+          return base::Fail(base::Error("out of range"));
         return items[static_cast<size_t>(*at)];
       },
       hcl::Type::string());

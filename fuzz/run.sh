@@ -61,11 +61,14 @@ fuzz_one() {
 # time given; their reports are printed in the order of the list.
 mkdir -p "$work"
 status=0
+# shellcheck disable=SC2086  # one word per target
 set -- $targets
 while [ $# -gt 0 ]; do
   batch=
-  while [ $# -gt 0 ] && [ "$(echo $batch | wc -w)" -lt "$jobs" ]; do
+  taken=0
+  while [ $# -gt 0 ] && [ "$taken" -lt "$jobs" ]; do
     batch="$batch $1"
+    taken=$((taken + 1))
     shift
   done
   for t in $batch; do

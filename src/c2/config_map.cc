@@ -280,21 +280,6 @@ bool validKey(std::string_view key) {
                      [](char c) { return asciiAlnum(c) || c == '-' || c == '_' || c == '.'; });
 }
 
-Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded) {
-  Load load;
-  load.files = std::move(files);
-  for (const auto& f : decoded) {
-    Prepared p;
-    for (size_t i = 0; i < f.Instances.size(); ++i)
-      p.server(Instance(f.Instances[i]), i < f.InstanceLabels.size() ? f.InstanceLabels[i] : hcl::Span{});
-    for (size_t i = 0; i < f.AGNames.size(); ++i)
-      p.agName(AGName(f.AGNames[i]), i < f.AGNameSpans.size() ? f.AGNameSpans[i] : hcl::Span{});
-    applyDefaults(p, f.Defaults);
-    add(std::move(p), load);
-  }
-  return load;
-}
-
 namespace {
 
 Load failed(base::Error e) {

@@ -67,10 +67,6 @@ struct Load {
   std::vector<FileFailure> failures;
 };
 
-// Resolves the decoded files (in the order of `files`) into the connection
-// and availability-group maps. It cannot fail; findings become messages.
-Load makeMap(std::vector<std::string> files, const std::vector<ConnectionFile>& decoded);
-
 // Called with each file's name before it is read (for a trace line).
 using ReadHook = std::function<void(const std::string& file)>;
 

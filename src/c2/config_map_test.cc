@@ -9,6 +9,7 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "hcl/parse.h"
 #include "testsupport/memory_fs.h"
 #include "testsupport/temp_dir.h"
 
@@ -245,11 +246,23 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   t.write("servers/big.hcl", text);
   Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{true, {}});
 
+  // The same blocks in small files, each with the same defaults first,
+  // load on one thread, file by file, to the same entries and messages.
+  MemoryTree small;
+  const std::vector<size_t> cuts = hcl::topLevelCuts(text, 8);
+  ASSERT_FALSE(cuts.empty());
+  const size_t defaultsEnd = text.find("\n}\n") + 3;
+  ASSERT_NE(text.substr(0, defaultsEnd).find("defaults {"), std::string::npos);
+  for (size_t i = 0; i <= cuts.size(); ++i) {
+    const size_t begin = i == 0 ? 0 : cuts[i - 1], end = i == cuts.size() ? text.size() : cuts[i];
+    small.write("servers/part" + std::to_string(i) + ".hcl",
+                (i == 0 ? "" : text.substr(0, defaultsEnd)) + text.substr(begin, end - begin));
+  }
+  EXPECT_EQ(loadText(load), loadText(loadFolder(small.fs, small.path("servers"))));
+
   auto whole = decode("big.hcl", text, 1);
   ASSERT_TRUE(whole.file.has_value());
   const ConnectionFile& f = *whole.file;
-  const Load want = makeMap({}, {f});
-  EXPECT_EQ(loadText(load), loadText(want));
   size_t first = 0;
   while (first < f.Instances.size() && f.Instances[first].Key != "k100") ++first;
   ASSERT_LT(first, f.Instances.size());

@@ -129,7 +129,7 @@ Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body
   Decoded<std::vector<const syntax::Attribute*>> out;
   out.value.assign(body.attributes.begin(), body.attributes.end());
   for (const syntax::Block* b : body.blocks)
-    out.diags.error(src.range(b->typeSpan), "Unexpected " + base::quote(b->type, base::Escape::Nothing) + " block",
+    out.diags.error(src.range(b->typeSpan), "Unexpected " + base::quote(b->type) + " block",
                     "Blocks are not allowed here.");
   return out;
 }

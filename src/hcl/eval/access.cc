@@ -63,7 +63,8 @@ Value Evaluator::getAttr(const Value& v, const std::string& name, Span at) {
             "Can't access attributes on a primitive-typed value (" + v.type().friendlyName() + ").");
       return Value::unknown();
   }
-  error(at, "Unsupported attribute", "This object does not have an attribute named " + base::quote(name, base::Escape::Nothing) + ".");
+  error(at, "Unsupported attribute",
+        "This object does not have an attribute named " + base::quote(name, base::Escape::Nothing) + ".");
   return Value::unknown();
 }
 

@@ -6,7 +6,8 @@ namespace hcl {
 
 namespace {
 
-// A name as the diagnostics show it: in double quotes.
+// A parameter's name as the diagnostics show it (the function's own name, an
+// identifier of the source, goes through base::quote's default escapes).
 std::string quoted(std::string_view name) { return base::quote(name, base::Escape::Nothing); }
 
 }  // namespace
@@ -16,13 +17,13 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
   const size_t wanted = fn.params.size();
   if (args.size() < wanted) {
     error(closing, "Not enough function arguments",
-          "Function " + quoted(name) + " expects" + (fn.isVariadic() ? " at least" : "") + " " +
+          "Function " + base::quote(name) + " expects" + (fn.isVariadic() ? " at least" : "") + " " +
               std::to_string(wanted) + " argument(s). Missing value for " + quoted(fn.params[args.size()].name) + ".");
     return Value::unknown();
   }
   if (args.size() > wanted && !fn.isVariadic()) {
     error(spans[wanted], "Too many function arguments",
-          "Function " + quoted(name) + " expects only " + std::to_string(wanted) + " argument(s).");
+          "Function " + base::quote(name) + " expects only " + std::to_string(wanted) + " argument(s).");
     return Value::unknown();
   }
 
@@ -32,7 +33,8 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
   for (size_t i = 0; i < args.size(); ++i) {
     const Param& param = i < wanted ? fn.params[i] : fn.variadic;
     auto refuse = [&](const std::string& why) {
-      error(spans[i], "Invalid function argument", "Invalid value for " + quoted(param.name) + " parameter: " + why + ".");
+      error(spans[i], "Invalid function argument",
+            "Invalid value for " + quoted(param.name) + " parameter: " + why + ".");
     };
     if (args[i].isNull()) {
       if (!param.allowNull) refuse("argument must not be null");
@@ -53,7 +55,7 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
   base::Result<Value> result = fn.call(args);
   if (!result) {
     error(whole, "Error in function call",
-          "Call to function " + quoted(name) + " failed: " + result.error().text() + ".");
+          "Call to function " + base::quote(name) + " failed: " + result.error().text() + ".");
     return Value::unknown();
   }
   return std::move(result).value();

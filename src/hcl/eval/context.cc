@@ -41,9 +41,7 @@ EvalContext EvalContext::child() const {
 
 const Value* EvalContext::variable(std::string_view name) const { return find(this, &EvalContext::variables, name); }
 
-const Function* EvalContext::function(std::string_view name) const {
-  return find(this, &EvalContext::functions, name);
-}
+const Function* EvalContext::function(std::string_view name) const { return find(this, &EvalContext::functions, name); }
 
 bool EvalContext::hasVariables() const { return any(this, &EvalContext::variables); }
 bool EvalContext::hasFunctions() const { return any(this, &EvalContext::functions); }

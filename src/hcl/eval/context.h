@@ -35,7 +35,10 @@ struct Function {
 
   Function() = default;
   Function(std::vector<Param> positional, Param rest, Body body, Type resultType = Type())
-      : params(std::move(positional)), variadic(std::move(rest)), call(std::move(body)), result(std::move(resultType)) {}
+      : params(std::move(positional)),
+        variadic(std::move(rest)),
+        call(std::move(body)),
+        result(std::move(resultType)) {}
 
   std::vector<Param> params;  // the positional parameters
   Param variadic;             // takes any further arguments; an empty name means there are none

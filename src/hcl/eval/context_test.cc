@@ -165,11 +165,14 @@ TEST(EvalFunctions, ArgumentsAreCountedConvertedAndChecked) {
           {"repeat(later, 2)", "(unknown string)"},
           {"count([later])", "(unknown number)"},
           // Wrong types, at the argument; every bad argument is reported.
-          {"repeat(\"ab\", \"x\")", "(unknown) | t.hcl:1,14-17: " + invalid + "\"times\" parameter: a number is required."},
+          {"repeat(\"ab\", \"x\")",
+           "(unknown) | t.hcl:1,14-17: " + invalid + "\"times\" parameter: a number is required."},
           {"repeat([\"a\"], true)", "(unknown) | t.hcl:1,8-13: " + invalid + "\"text\" parameter: string required. | "
                                     "t.hcl:1,15-19: " + invalid + "\"times\" parameter: number required."},
-          {"repeat(null, 1)", "(unknown) | t.hcl:1,8-12: " + invalid + "\"text\" parameter: argument must not be null."},
-          {"repeat(later, \"x\")", "(unknown) | t.hcl:1,15-18: " + invalid + "\"times\" parameter: a number is required."},
+          {"repeat(null, 1)",
+           "(unknown) | t.hcl:1,8-12: " + invalid + "\"text\" parameter: argument must not be null."},
+          {"repeat(later, \"x\")",
+           "(unknown) | t.hcl:1,15-18: " + invalid + "\"times\" parameter: a number is required."},
           {"count([[1]])", "(unknown) | t.hcl:1,7-12: " + invalid + "\"items\" parameter: element 0: string required."},
           {"count(\"a\")", "(unknown) | t.hcl:1,7-10: " + invalid + "\"items\" parameter: list of string required."},
           {"total({a = \"x\"})",
@@ -177,9 +180,12 @@ TEST(EvalFunctions, ArgumentsAreCountedConvertedAndChecked) {
           {"total([1])", "(unknown) | t.hcl:1,7-10: " + invalid + "\"ports\" parameter: map of number required."},
           // Variadic arguments have the variadic parameter's type; expanded
           // ones are reported at the expanding expression.
-          {"join(\"-\", \"a\", [1])", "(unknown) | t.hcl:1,16-19: " + invalid + "\"parts\" parameter: string required."},
-          {"join(\"-\", [\"a\", {}]...)", "(unknown) | t.hcl:1,11-20: " + invalid + "\"parts\" parameter: string required."},
-          {"join(\"-\", \"a\", null)", "(unknown) | t.hcl:1,16-20: " + invalid + "\"parts\" parameter: argument must not be null."},
+          {"join(\"-\", \"a\", [1])",
+           "(unknown) | t.hcl:1,16-19: " + invalid + "\"parts\" parameter: string required."},
+          {"join(\"-\", [\"a\", {}]...)",
+           "(unknown) | t.hcl:1,11-20: " + invalid + "\"parts\" parameter: string required."},
+          {"join(\"-\", \"a\", null)",
+           "(unknown) | t.hcl:1,16-20: " + invalid + "\"parts\" parameter: argument must not be null."},
           // Counts.
           {"repeat(\"a\")", "(unknown) | t.hcl:1,11-12: Not enough function arguments; Function \"repeat\" expects 2 "
                              "argument(s). Missing value for \"times\"."},
@@ -193,7 +199,8 @@ TEST(EvalFunctions, ArgumentsAreCountedConvertedAndChecked) {
           {"repaet(\"a\", 1)", "(unknown) | t.hcl:1,1-7: Call to unknown function; There is no function named "
                                "\"repaet\". Did you mean \"repeat\"?"},
           {"repeat(\"a\", -1)",
-           "(unknown) | t.hcl:1,1-16: Error in function call; Call to function \"repeat\" failed: times must be a whole number to 100."},
+           "(unknown) | t.hcl:1,1-16: Error in function call; Call to function \"repeat\" failed: times must be a "
+           "whole number to 100."},
       },
       &ctx);
 }

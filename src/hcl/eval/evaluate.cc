@@ -161,7 +161,7 @@ Value Evaluator::scopeTraversal(const Expr& e) {
       error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
     } else {
       error(nameSpan(e), "Unknown variable",
-            "There is no variable named " + base::quote(e.text, base::Escape::Nothing) + "." + suggestName(e.text, visibleNames()));
+            "There is no variable named " + base::quote(e.text) + "." + suggestName(e.text, visibleNames()));
     }
     return Value::unknown();
   }
@@ -176,8 +176,7 @@ Value Evaluator::call(const Expr& e) {
   const Function* fn = ctx_->function(e.text);
   if (!fn) {
     error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + base::quote(e.text, base::Escape::Nothing) + "." +
-              suggestName(e.text, ctx_->functionNames()));
+          "There is no function named " + base::quote(e.text) + "." + suggestName(e.text, ctx_->functionNames()));
     return Value::unknown();
   }
   size_t before = errorCount();

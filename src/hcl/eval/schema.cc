@@ -60,7 +60,7 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
     if (a->required && !defined.count(a->name)) {
       Range at = src.range(Span{body.span.start, body.span.start});
       diags.error(at, "Missing required argument",
-                  "The argument " + base::quote(a->name, base::Escape::Nothing) + " is required, but no definition was found.");
+                  "The argument " + base::quote(a->name) + " is required, but no definition was found.");
     }
   }
 
@@ -85,9 +85,9 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
     }
     std::string suggestion = suggestName(a->name, suggestible);
     if (suggestion.empty() && std::binary_search(blockTypes.begin(), blockTypes.end(), a->name))
-      suggestion = " Did you mean to define a block of type " + base::quote(a->name, base::Escape::Nothing) + "?";
+      suggestion = " Did you mean to define a block of type " + base::quote(a->name) + "?";
     diags.error(src.range(a->nameSpan), "Unsupported argument",
-                "An argument named " + base::quote(a->name, base::Escape::Nothing) + " is not expected here." + suggestion);
+                "An argument named " + base::quote(a->name) + " is not expected here." + suggestion);
   }
 
   // 4. Block types the schema does not name.
@@ -97,10 +97,10 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
     bool isAttribute = std::any_of(attrSchemas.begin(), attrSchemas.end(),
                                    [&](const AttributeSchema* s) { return s->name == b->type; });
     if (suggestion.empty() && isAttribute)
-      suggestion = " Did you mean to define argument " + base::quote(b->type, base::Escape::Nothing) +
+      suggestion = " Did you mean to define argument " + base::quote(b->type) +
                    "? If so, use the equals sign to assign it a value.";
     diags.error(src.range(b->typeSpan), "Unsupported block type",
-                "Blocks of type " + base::quote(b->type, base::Escape::Nothing) + " are not expected here." + suggestion);
+                "Blocks of type " + base::quote(b->type) + " are not expected here." + suggestion);
   }
   return out;
 }

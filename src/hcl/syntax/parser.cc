@@ -291,7 +291,7 @@ void Parser::readBody(Body& body, Tok end, size_t base) {
       }
       if (existing) {
         error(attr->nameSpan, "Attribute redefined",
-              "The argument " + base::quote(attr->name, base::Escape::Nothing) + " was already set at " + rangeText(existing->nameSpan) +
+              "The argument " + base::quote(attr->name) + " was already set at " + rangeText(existing->nameSpan) +
                   ". Each argument may be set only once.");
         attrs_.pop_back();
       } else if (!index.empty()) {

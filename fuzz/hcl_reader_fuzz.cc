@@ -1,13 +1,17 @@
 // The configuration reader over arbitrary bytes: the scanner alone, the whole
 // decode of a server configuration file with and without the backslash
-// rewrite, and a lone expression evaluated with and without names to use.
+// rewrite, a lone expression evaluated with and without names to use, and a
+// template on its own evaluated with names in two scopes.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "check.h"
+#include "hcl/eval.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
@@ -54,6 +58,29 @@ void evaluateExpression(const std::string& bytes) {
   }
 }
 
+// Without unknown values in the scopes and with functions that give known
+// values, an evaluation without errors gives a wholly known value.
+void evaluateLoneTemplate(const std::string& bytes) {
+  hcl::EvalContext outer;
+  outer.variables["name"] = hcl::Value::string("db01");
+  outer.variables["ports"] = hcl::Value::tuple({hcl::Value::number(1433), hcl::Value::null()});
+  outer.functions["pick"] = hcl::Function(
+      {{"items", hcl::Type::list(hcl::Type::string())}, {"at", hcl::Type::number()}}, {"more", hcl::Type::string()},
+      [](const std::vector<hcl::Value>& args) -> base::Result<hcl::Value> {
+        std::optional<int64_t> at = args[1].asNumber().toInt64();
+        const auto& items = args[0].asTuple();
+        if (!at || *at < 0 || static_cast<uint64_t>(*at) >= items.size())
+          return base::Fail(base::Error("out of range"));
+        return items[static_cast<size_t>(*at)];
+      },
+      hcl::Type::string());
+  hcl::EvalContext inner = outer.child();
+  inner.variables["name"] = hcl::Value::object({{"host", hcl::Value::string("db01.corp")}});
+  hcl::TemplateResult r = hcl::evaluateTemplate(bytes, "fuzz.tmpl", &inner);
+  FUZZ_CHECK(r.diags.hasErrors() || r.value.isWhollyKnown(),
+             "an evaluation without errors gave an unknown value: " + r.value.describe());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -62,5 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   decodeBoth(bytes);
   decodeBoth(c2::FixSlashes(bytes));
   evaluateExpression(bytes);
+  evaluateLoneTemplate(bytes);
   return 0;
 }

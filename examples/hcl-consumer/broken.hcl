@@ -4,3 +4,5 @@ port = "many" + 1
 server "db01" {
   tags = "prod"
 }
+
+title = upper(["servers"])

@@ -4,10 +4,10 @@ title = upper("servers of ${domain}")
 port  = 1433 + 1
 
 server "db01" {
-  host = "db01.${domain}"
+  host = "${id}.${domain}"
   tags = ["prod", "orders"]
 }
 
 server "web03" {
-  host = "web03.${domain}"
+  host = "${id}.${domain}"
 }

@@ -1,5 +1,6 @@
 // Reads an estate file, decodes it against a schema, evaluates its values
-// with one variable and one function, and writes a summary block.
+// with a variable and a function (and, in each server block, the server's id
+// in a scope of its own), writes a summary block and a template's text.
 #include <hcl/decode.h>
 #include <hcl/eval.h>
 #include <hcl/limits.h>
@@ -13,14 +14,13 @@
 
 namespace {
 
-// upper(text): the text with ASCII letters in upper case.
+// upper(text): the text with ASCII letters in upper case. The argument
+// arrives converted to its parameter's type: a known string.
 base::Result<hcl::Value> upper(const std::vector<hcl::Value>& args) {
-  std::string reason;
-  std::optional<std::string> text = hcl::toText(args[0], reason);
-  if (!text) return base::Fail(base::Error(reason));
-  for (char& c : *text)
+  std::string text = args[0].asString();
+  for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return hcl::Value::string(*text);
+  return hcl::Value::string(text);
 }
 
 // The attribute's value, or null when the body has no such attribute.
@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
   hcl::decode::Decoded<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
   diags.append(file.diags);
 
-  // Decode and evaluate with one variable and one function.
+  // Decode and evaluate with one variable and one function of a string.
   hcl::EvalContext ctx;
   ctx.variables["domain"] = hcl::Value::string("corp.test");
-  ctx.functions["upper"] = hcl::Function{{"text"}, "", upper};
+  ctx.functions["upper"] = hcl::Function{{{"text", hcl::Type::string()}}, {}, upper, hcl::Type::string()};
 
   using hcl::decode::Null;
   std::optional<std::string> name =
@@ -80,11 +80,13 @@ int main(int argc, char** argv) {
   hcl::write::StringList tags;
   for (const hcl::decode::ContentBlock& server : file.value.blocks) {
     const hcl::decode::Content& body = *server.body;
+    hcl::EvalContext scope = ctx.child();  // sees domain and upper, adds id
+    scope.variables["id"] = hcl::Value::string(server.block->labels[0]);
     std::optional<std::string> host =
-        take(hcl::decode::text(body.attribute("host"), src, Null::Refused, &ctx), diags);
+        take(hcl::decode::text(body.attribute("host"), src, Null::Refused, &scope), diags);
     if (host) hosts[server.block->labels[0]] = hcl::Value::string(*host);
     std::optional<std::vector<std::string>> texts =
-        take(hcl::decode::texts(body.attribute("tags"), src, Null::Absent, &ctx), diags);
+        take(hcl::decode::texts(body.attribute("tags"), src, Null::Absent, &scope), diags);
     if (texts) tags.insert(tags.end(), texts->begin(), texts->end());
   }
   if (diags.hasErrors()) {
@@ -106,5 +108,18 @@ int main(int argc, char** argv) {
   summary.setAttribute("tags", tags);
   std::cout << doc.render();
   std::cout << "nesting limit: " << hcl::limits::kMaxNesting << "\n";
+
+  // A template on its own, over what was read.
+  hcl::EvalContext listing = ctx.child();
+  listing.variables["hosts"] = hcl::Value::object(hosts);
+  hcl::TemplateResult lines =
+      hcl::evaluateTemplate("%{ for id, host in hosts ~}\n${upper(id)} at ${host}\n%{ endfor }", "listing", &listing);
+  std::string reason;
+  std::optional<std::string> text = hcl::toText(lines.value, reason);
+  if (lines.diags.hasErrors() || !text) {
+    std::cerr << (lines.diags.hasErrors() ? lines.diags.text() : reason) << "\n";
+    return 1;
+  }
+  std::cout << *text;
   return 0;
 }

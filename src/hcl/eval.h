@@ -1,15 +1,50 @@
 #pragma once
 
-// Evaluating expressions of a parsed file: values, the names and functions
+// Evaluating expressions and templates: values, the variables and functions
 // an expression may use, and conversion to plain C++ values.
 //
+// Values are null, bool, number, string, tuple (a list) and object (a map):
+//   hcl::Value servers = hcl::Value::tuple({hcl::Value::string("db01"), hcl::Value::null()});
+//
+// A context holds variables and functions; a child scope sees its parent's
+// names and may shadow them. Each parameter has a type that its argument is
+// converted to before the call; a bad argument is reported at its range.
+//   hcl::EvalContext global;
+//   global.variables["env"] = hcl::Value::string("prod");
+//   global.functions["repeat"] = hcl::Function{{{"text", hcl::Type::string()}, {"times", hcl::Type::number()}},
+//                                              {}, repeatText, hcl::Type::string()};
+//   hcl::EvalContext local = global.child();
+//   local.variables["env"] = hcl::Value::string("test");  // shadows "prod" here only
+//
 //   hcl::Diagnostics diags;
-//   hcl::Value v = hcl::evaluate(*attr->expr, *parsed.file->source, nullptr, diags);
+//   hcl::Value v = hcl::evaluate(*attr->expr, *parsed.file->source, &local, diags);
 //   std::string reason;
 //   std::optional<std::string> text = hcl::toText(v, reason);
+//
+// Without a context (nullptr) names and calls are refused.
+
+#include <string>
 
 #include "hcl/diagnostic.h"
+#include "hcl/eval/context.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/number.h"
 #include "hcl/eval/value.h"
+
+namespace hcl {
+
+// A template on its own and its value: a string, or the value of a lone
+// "${...}" as it is; the diagnostics of reading and of evaluating it.
+struct TemplateResult {
+  Value value;
+  Diagnostics diags;
+};
+
+// Reads `text` as a template on its own (see parseTemplate in hcl/parse.h)
+// and, when it reads without errors, evaluates it with `ctx` (may be null);
+// otherwise the value is unknown.
+//   hcl::TemplateResult r = hcl::evaluateTemplate("Hello, ${env}!", "greeting", &local);
+TemplateResult evaluateTemplate(std::string text, std::string filename, const EvalContext* ctx);
+
+}  // namespace hcl

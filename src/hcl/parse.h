@@ -1,8 +1,9 @@
 #pragma once
 
 // Reading HCL native syntax: a whole file into a syntax tree (or block by
-// block through a sink), or one expression. A parse always gives a tree,
-// partial when the input has mistakes, and its diagnostics beside it.
+// block through a sink), one expression, or a template on its own. A parse
+// always gives a tree, partial when the input has mistakes, and its
+// diagnostics beside it.
 //
 //   hcl::Parsed p = hcl::parseConfig(bytes, "servers.hcl");
 //   if (p.diags.hasErrors()) std::cerr << p.diags.text() << "\n";
@@ -23,6 +24,7 @@ using syntax::File;
 using syntax::Parsed;
 using syntax::parseConfig;
 using syntax::parseExpression;
+using syntax::parseTemplate;
 using syntax::topLevelCuts;
 
 }  // namespace hcl

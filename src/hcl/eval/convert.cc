@@ -44,6 +44,12 @@ bool convertible(const Type& from, const Type& to) {
         if (it == to.attributes().end() || !convertible(t, it->second)) return false;
       }
       return true;
+    case K::Map:
+      if (from.kind() == K::Map) return convertible(from.elements().front(), to.elements().front());
+      if (from.kind() != K::Object) return false;
+      for (const auto& [name, t] : from.attributes())
+        if (!convertible(t, to.elements().front())) return false;
+      return true;
     case K::Dynamic: return true;
   }
   return false;
@@ -135,6 +141,21 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
             reason = "unexpected attribute " + base::quote(name, base::Escape::Nothing);
             return std::nullopt;
           }
+        }
+        return Value::object(std::move(out));
+      }
+      break;
+    case K::Map:
+      if (v.kind() == Value::Kind::Object) {
+        Value::Attributes out;
+        for (const auto& [name, a] : v.asObject()) {
+          std::string why;
+          auto e = convert(a, type.elements().front(), why);
+          if (!e) {
+            reason = "element " + base::quote(name, base::Escape::Nothing) + ": " + why;
+            return std::nullopt;
+          }
+          out.emplace(name, std::move(*e));
         }
         return Value::object(std::move(out));
       }

@@ -139,10 +139,9 @@ bool Evaluator::lookup(std::string_view name, Value& out) const {
       return true;
     }
   }
-  if (!ctx_) return false;
-  auto it = ctx_->variables.find(std::string(name));
-  if (it == ctx_->variables.end()) return false;
-  out = it->second;
+  const Value* found = ctx_ ? ctx_->variable(name) : nullptr;
+  if (!found) return false;
+  out = *found;
   return true;
 }
 
@@ -150,14 +149,14 @@ std::vector<std::string> Evaluator::visibleNames() const {
   std::set<std::string> names;
   for (const auto& l : locals_) names.insert(l.name);
   if (ctx_)
-    for (const auto& [name, v] : ctx_->variables) names.insert(name);
+    for (std::string& name : ctx_->variableNames()) names.insert(std::move(name));
   return {names.begin(), names.end()};
 }
 
 Value Evaluator::scopeTraversal(const Expr& e) {
   Value root;
   if (!lookup(e.text, root)) {
-    bool anyVariables = !locals_.empty() || (ctx_ && !ctx_->variables.empty());
+    bool anyVariables = !locals_.empty() || (ctx_ && ctx_->hasVariables());
     if (!anyVariables) {
       error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
     } else {
@@ -170,25 +169,27 @@ Value Evaluator::scopeTraversal(const Expr& e) {
 }
 
 Value Evaluator::call(const Expr& e) {
-  if (!ctx_ || ctx_->functions.empty()) {
+  if (!ctx_ || !ctx_->hasFunctions()) {
     error(e.span, "Function calls not allowed", "Functions may not be called here.");
     return Value::unknown();
   }
-  auto found = ctx_->functions.find(std::string(e.text));
-  if (found == ctx_->functions.end()) {
-    std::vector<std::string> names;
-    for (const auto& [name, f] : ctx_->functions) names.push_back(name);
+  const Function* fn = ctx_->function(e.text);
+  if (!fn) {
     error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + base::quote(e.text) + "." + suggestName(e.text, names));
+          "There is no function named " + base::quote(e.text) + "." + suggestName(e.text, ctx_->functionNames()));
     return Value::unknown();
   }
-  const Function& fn = found->second;
   size_t before = errorCount();
   std::vector<Value> args;
-  for (const Expr* arg : e.parts) args.push_back(eval(arg));
+  std::vector<Span> spans;  // each argument's, for diagnostics
+  for (const Expr* arg : e.parts) {
+    args.push_back(eval(arg));
+    spans.push_back(arg ? arg->span : e.span);
+  }
   if (e.expandFinal && !e.parts.empty() && e.parts.back()) {
     Value last = std::move(args.back());
     args.pop_back();
+    spans.pop_back();
     Span at = e.parts.back()->span;
     if (last.isNull()) {
       error(at, "Invalid expanding argument value", "The expanding argument (indicated by ...) must not be null.");
@@ -200,36 +201,14 @@ Value Evaluator::call(const Expr& e) {
             "The expanding argument (indicated by ...) must be of a tuple, list, or set type.");
       return Value::unknown();
     }
-    for (const auto& v : last.asTuple()) args.push_back(v);
+    for (const auto& v : last.asTuple()) {
+      args.push_back(v);
+      spans.push_back(at);
+    }
   }
   if (errorCount() != before) return Value::unknown();
-
-  size_t wanted = fn.params.size();
-  if (args.size() < wanted) {
-    Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
-    error(closing, "Not enough function arguments",
-          "Function " + base::quote(e.text) + " expects" + (fn.variadic.empty() ? "" : " at least") + " " +
-              std::to_string(wanted) + " argument(s). Missing value for " +
-              base::quote(fn.params[args.size()], base::Escape::Nothing) + ".");
-    return Value::unknown();
-  }
-  if (args.size() > wanted && fn.variadic.empty()) {
-    size_t written = e.parts.size() - (e.expandFinal ? 1 : 0);
-    const Expr* extra = wanted < written ? e.parts[wanted] : e.parts.back();
-    error(extra ? extra->span : e.span, "Too many function arguments",
-          "Function " + base::quote(e.text) + " expects only " + std::to_string(wanted) + " argument(s).");
-    return Value::unknown();
-  }
-  for (const auto& a : args)
-    if (!a.isWhollyKnown()) return Value::unknown();
-  if (!fn.call) return Value::unknown();
-  auto result = fn.call(args);
-  if (!result) {
-    error(e.span, "Error in function call",
-          "Call to function " + base::quote(e.text) + " failed: " + result.error().text() + ".");
-    return Value::unknown();
-  }
-  return std::move(result).value();
+  Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
+  return apply(*fn, e.text, std::move(args), spans, closing, e.span);
 }
 
 Value Evaluator::conditional(const Expr& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,11 @@ class Evaluator {
   Value literal(const Expr& e);
   Value scopeTraversal(const Expr& e);
   Value call(const Expr& e);
+  // Calls `fn`, named `name`, with arguments already evaluated: checks their
+  // count, converts each to its parameter's type, then runs the function.
+  // `spans` holds each argument's span; `closing` is the call's ")".
+  Value apply(const Function& fn, std::string_view name, std::vector<Value> args, const std::vector<Span>& spans,
+              Span closing, Span whole);
   Value conditional(const Expr& e);
   Value binaryChain(const Expr& e);
   Value unary(const Expr& e);

@@ -19,6 +19,12 @@ Type Type::list(Type element) {
   return t;
 }
 
+Type Type::map(Type element) {
+  Type t(Kind::Map);
+  t.elements_ = std::make_shared<const std::vector<Type>>(std::vector<Type>{std::move(element)});
+  return t;
+}
+
 Type Type::object(std::map<std::string, Type> attributes) {
   Type t(Kind::Object);
   t.attributes_ = std::make_shared<const std::map<std::string, Type>>(std::move(attributes));
@@ -44,6 +50,7 @@ std::string Type::friendlyName() const {
     case Kind::Tuple: return "tuple";
     case Kind::List: return "list of " + elements().front().friendlyName();
     case Kind::Object: return "object";
+    case Kind::Map: return "map of " + elements().front().friendlyName();
   }
   return "dynamic";
 }

@@ -14,11 +14,13 @@ namespace hcl {
 
 // The type of a value. Known values carry their type in their shape; the
 // type matters on its own for unknown values and for finding the common type
-// of a conditional's two results. A list type only arises from unifying
-// tuples of different lengths; its values are still tuples.
+// of a conditional's two results, and for a function's parameters. A list
+// type arises from unifying tuples of different lengths, or is given as a
+// parameter's type; its values are still tuples. Likewise the values of a map
+// type (any attribute names, one element type) are objects.
 class Type {
  public:
-  enum class Kind { Dynamic, String, Number, Bool, Tuple, List, Object };
+  enum class Kind { Dynamic, String, Number, Bool, Tuple, List, Object, Map };
 
   Type() = default;  // the dynamic type: not yet known
   static Type dynamic() { return Type(); }
@@ -28,13 +30,15 @@ class Type {
   static Type tuple(std::vector<Type> elements);
   static Type list(Type element);
   static Type object(std::map<std::string, Type> attributes);
+  static Type map(Type element);
 
   Kind kind() const { return kind_; }
-  // Tuple: the element types; list: one, the element type.
+  // Tuple: the element types; list and map: one, the element type.
   const std::vector<Type>& elements() const;
   const std::map<std::string, Type>& attributes() const;
 
-  // "string", "number", "bool", "tuple", "object", "list of string", "dynamic".
+  // "string", "number", "bool", "tuple", "object", "list of string",
+  // "map of number", "dynamic".
   std::string friendlyName() const;
   bool operator==(const Type& other) const;
 

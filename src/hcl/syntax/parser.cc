@@ -627,4 +627,16 @@ Parsed parseExpression(std::string bytes, std::string filename) {
   return out;
 }
 
+Parsed parseTemplate(std::string bytes, std::string filename) {
+  Parsed out{newFile(std::move(bytes), std::move(filename)), {}};
+  if (tooLarge(out)) {
+    out.file->expr = out.file->arena->make<Expr>();
+    return out;
+  }
+  Parser p(*out.file);
+  out.file->expr = p.parseLoneTemplate();
+  out.diags = p.takeDiagnostics();
+  return out;
+}
+
 }  // namespace hcl::syntax

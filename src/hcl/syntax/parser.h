@@ -30,6 +30,11 @@ Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sin
 // One expression filling the whole input (sets file->expr).
 Parsed parseExpression(std::string bytes, std::string filename);
 
+// A template on its own: the whole input is template text, read as between a
+// heredoc's opening and closing lines (literal text, "${...}" interpolations,
+// "%{if}"/"%{for}" directives; no quotes, no escapes). Sets file->expr.
+Parsed parseTemplate(std::string bytes, std::string filename);
+
 // The "start range" of an expression, the part a value diagnostic points at:
 // a quoted string's text, a call's name through "(", a collection's opening
 // bracket, an operation's left operand, and so on.

@@ -645,4 +645,9 @@ Expr* Parser::parseLoneExpression() {
   return e;
 }
 
+Expr* Parser::parseLoneTemplate() {
+  scanner_.startInTemplate();
+  return parseTemplate(Token{Tok::Eof, 0, 0});
+}
+
 }  // namespace hcl::syntax

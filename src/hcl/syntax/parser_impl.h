@@ -22,6 +22,8 @@ class Parser {
 
   void parseFileBody(const BlockSink* sink = nullptr);
   Expr* parseLoneExpression();
+  // The whole input as template text; call before anything else is read.
+  Expr* parseLoneTemplate();
   // The scanner's findings first, then the parser's.
   Diagnostics takeDiagnostics();
 

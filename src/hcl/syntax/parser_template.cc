@@ -22,14 +22,15 @@ const char* directiveName(int kind) {
 
 }  // namespace
 
-// Reads a quoted template or heredoc whose opening token was just read.
+// Reads a quoted template or heredoc whose opening token was just read; with
+// an Eof token as opener, a template on its own up to the end of input.
 Expr* Parser::parseTemplate(Token open) {
   DepthGuard guard(*this);
   if (tooDeep()) return placeholder(open.span());
   bool heredoc = open.type == Tok::OHeredoc;
   size_t base = tparts_.size();
   size_t litBase = litBuf_.size();
-  Span endSpan = parseTemplateParts(heredoc ? Tok::CHeredoc : Tok::CQuote);
+  Span endSpan = parseTemplateParts(heredoc ? Tok::CHeredoc : open.type == Tok::OQuote ? Tok::CQuote : Tok::Eof);
   Span whole{open.start, prev_.end};
   if (heredoc && text(open).substr(2, 1) == "-") flushHeredoc(base);
 

@@ -65,6 +65,12 @@ Scanner::Scanner(std::string_view src) : src_(src), noCommentEndFrom_(src.size()
   if (src_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }
 
+void Scanner::startInTemplate() {
+  // A heredoc frame that no marker closes: its text runs to the end of input.
+  stack_.push_back(Frame{Mode::Heredoc});
+  stack_.back().bare = true;
+}
+
 void Scanner::make(Token& out, Tok type, size_t start) const {
   out.type = type;
   out.start = static_cast<uint32_t>(start);
@@ -374,7 +380,7 @@ void Scanner::heredoc(Frame& f, Token& out) {
     c = src_[pos_];
     if (c == '\n') {
       ++pos_;
-      f.lineStart = true;
+      f.lineStart = !f.bare;
       break;
     }
     if (c == '$' || c == '%') {

@@ -15,6 +15,10 @@ class Scanner {
  public:
   explicit Scanner(std::string_view src);
 
+  // Reads the input as template text, as between a heredoc's opening and
+  // closing lines, up to the end of the input; call before the first token.
+  void startInTemplate();
+
   Token next();
   // The same, written into `out` (the reader's hot path: a token handed
   // back by value goes through memory in a way that stalls the processor).
@@ -26,7 +30,8 @@ class Scanner {
     explicit Frame(Mode m) : mode(m) {}
     Mode mode;
     bool flush = false;        // heredoc opened with "<<-"
-    bool lineStart = false;    // heredoc: at the start of a content line
+    bool bare = false;         // heredoc: a template on its own, without markers
+    bool lineStart = false;    // heredoc: at the start of a content line (never set in a bare template)
     uint32_t braces = 0;       // sequence: open "{" inside it
     std::string_view marker;   // heredoc: the closing identifier
   };

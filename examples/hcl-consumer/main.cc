@@ -15,9 +15,8 @@ namespace {
 
 // upper(text): the text with ASCII letters in upper case.
 base::Result<hcl::Value> upper(const std::vector<hcl::Value>& args) {
-  std::string reason;
-  std::optional<std::string> text = hcl::toText(args[0], reason);
-  if (!text) return base::Fail(base::Error(reason));
+  base::Result<std::string> text = hcl::toText(args[0]);
+  if (!text) return base::Fail(text.error());
   for (char& c : *text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return hcl::Value::string(*text);
@@ -28,12 +27,14 @@ hcl::Value value(const hcl::decode::Content& content, const std::string& name, c
                  const hcl::EvalContext& ctx, hcl::Diagnostics& diags) {
   const hcl::syntax::Attribute* a = content.attribute(name);
   if (a == nullptr) return hcl::Value::null();
-  return hcl::evaluate(*a->expr, src, &ctx, diags);
+  hcl::Diagnosed<hcl::Value> v = hcl::evaluate(*a->expr, src, &ctx);
+  diags.append(v.diags);
+  return std::move(v.value);
 }
 
 // A decoded field's value; its diagnostics join the others.
 template <typename T>
-std::optional<T> take(hcl::decode::Decoded<hcl::decode::Field<T>> field, hcl::Diagnostics& diags) {
+std::optional<T> take(hcl::Diagnosed<hcl::decode::Field<T>> field, hcl::Diagnostics& diags) {
   diags.append(field.diags);
   return std::move(field.value.value);
 }
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
       std::make_shared<hcl::decode::Schema>(hcl::decode::Schema{{{"host", true}, {"tags"}}, {}});
   const hcl::decode::Schema fileSchema{{{"name", true}, {"title"}, {"port"}},
                                        {{"server", {"id"}, serverSchema}}};
-  hcl::decode::Decoded<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
+  hcl::Diagnosed<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
   diags.append(file.diags);
 
   // Decode and evaluate with one variable and one function.

@@ -45,6 +45,14 @@ class Diagnostics {
   std::vector<Diagnostic> list_;
 };
 
+// A result and the diagnostics found while making it: every public step
+// that can find problems hands them back this way.
+template <typename T>
+struct Diagnosed {
+  T value;
+  Diagnostics diags;
+};
+
 // Go's %q for a name: double quotes, with a backslash before any double
 // quote or backslash; other bytes as they are.
 std::string quote(std::string_view s);

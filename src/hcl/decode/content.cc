@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "hcl/decode/route.h"
+#include "hcl/eval/schema.h"
 
 namespace hcl::decode {
 

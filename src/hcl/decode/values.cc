@@ -3,6 +3,7 @@
 #include "hcl/decode/plain.h"
 #include "hcl/decode/route.h"
 #include "hcl/eval/convert.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl::decode {
@@ -12,37 +13,18 @@ namespace {
 constexpr const char* kNullNotAllowed = "null value is not allowed";
 constexpr const char* kMustBeKnown = "value must be known";
 
-template <typename T>
-base::Result<T> converted(std::optional<T> v, const std::string& reason) {
-  if (!v) return base::Fail(base::Error(reason));
-  return std::move(*v);
-}
-
 }  // namespace
 
-base::Result<std::string> toText(const Value& v) {
-  std::string reason;
-  auto out = hcl::toText(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<std::string> toText(const Value& v) { return hcl::toText(v); }
 
-base::Result<bool> toBool(const Value& v) {
-  std::string reason;
-  auto out = hcl::toBool(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<bool> toBool(const Value& v) { return hcl::toBool(v); }
 
-base::Result<std::vector<std::string>> toTexts(const Value& v) {
-  std::string reason;
-  auto out = hcl::toTextList(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<std::vector<std::string>> toTexts(const Value& v) { return hcl::toTextList(v); }
 
 base::Result<Number> toNumber(const Value& v) {
   if (v.isNull()) return base::Fail(base::Error(kNullNotAllowed));
-  std::string reason;
-  auto n = convert(v, Type::number(), reason);
-  if (!n) return base::Fail(base::Error(reason));
+  auto n = convert(v, Type::number());
+  if (!n) return base::Fail(std::move(n).error());
   if (!n->isKnown()) return base::Fail(base::Error(kMustBeKnown));
   return n->asNumber();
 }

@@ -249,8 +249,7 @@ Value Evaluator::conditional(const Expr& e) {
     error(e.a->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
     return Value::unknown(*type);
   }
-  std::string why;
-  auto b = convert(cond, Type::boolean(), why);
+  auto b = convert(cond, Type::boolean());
   if (!b) {
     error(e.a->span, "Incorrect condition type", "The condition expression must be of type bool.");
     return Value::unknown(*type);
@@ -265,10 +264,10 @@ Value Evaluator::conditional(const Expr& e) {
     ++kept_;
     diags_->add(d);
   }
-  auto result = convert(pick ? t : f, *type, why);
+  auto result = convert(pick ? t : f, *type);
   if (!result) {
     error(pick ? e.b->span : e.c->span, "Inconsistent conditional result types",
-          std::string("The ") + (pick ? "true" : "false") + " result value has the wrong type: " + why + ".");
+          std::string("The ") + (pick ? "true" : "false") + " result value has the wrong type: " + result.error().message() + ".");
     return Value::unknown(*type);
   }
   return *result;
@@ -278,10 +277,9 @@ Value Evaluator::unary(const Expr& e) {
   bool negate = e.op == syntax::Op::Negate;
   Type want = negate ? Type::number() : Type::boolean();
   Value v = eval(e.a);
-  std::string why;
-  auto operand = convert(v, want, why);
+  auto operand = convert(v, want);
   if (!operand) {
-    error(e.a ? e.a->span : e.span, "Invalid operand", "Unsuitable value for unary operand: " + why + ".");
+    error(e.a ? e.a->span : e.span, "Invalid operand", "Unsuitable value for unary operand: " + operand.error().message() + ".");
     return Value::unknown(want);
   }
   if (operand->isNull()) {
@@ -340,10 +338,9 @@ Value Evaluator::objectKey(const Expr& key) {
     error(inner->span, "Null value as key", "Can't use a null value as a key.");
     return Value::unknown();
   }
-  std::string why;
-  auto s = convert(k, Type::string(), why);
+  auto s = convert(k, Type::string());
   if (!s) {
-    error(inner->span, "Incorrect key type", "Can't use this value as a key: " + why + ".");
+    error(inner->span, "Incorrect key type", "Can't use this value as a key: " + s.error().message() + ".");
     return Value::unknown();
   }
   return *s;
@@ -402,10 +399,9 @@ Value Evaluator::forExpr(const Expr& e) {
           error(e.forCond->span, "Condition is null", "The value of the 'if' clause must not be null.");
           return true;
         }
-        std::string why;
-        auto b = convert(c, Type::boolean(), why);
+        auto b = convert(c, Type::boolean());
         if (!b) {
-          error(e.forCond->span, "Invalid 'for' condition", "The 'if' clause value is invalid: " + why + ".");
+          error(e.forCond->span, "Invalid 'for' condition", "The 'if' clause value is invalid: " + b.error().message() + ".");
           return true;
         }
         if (!b->isKnown()) {
@@ -424,10 +420,9 @@ Value Evaluator::forExpr(const Expr& e) {
         error(spanOf(e.forKey), "Invalid object key", "Key expression in 'for' expression must not produce a null value.");
         return true;
       }
-      std::string why;
-      auto name = convert(k, Type::string(), why);
+      auto name = convert(k, Type::string());
       if (!name) {
-        error(spanOf(e.forKey), "Invalid object key", "The key expression produced an invalid result: " + why + ".");
+        error(spanOf(e.forKey), "Invalid object key", "The key expression produced an invalid result: " + name.error().message() + ".");
         return true;
       }
       if (!name->isKnown()) {

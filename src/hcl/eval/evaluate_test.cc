@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "hcl/eval/evaluator.h"
 #include "hcl/range_check.h"
 #include "hcl/syntax/parser.h"
 

@@ -38,11 +38,10 @@ Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
   const Type operand = logic ? Type::boolean() : Type::number();
   const Type result = arithmetic ? Type::number() : Type::boolean();
 
-  std::string whyLeft, whyRight;
-  auto l = convert(lhs, operand, whyLeft);
-  if (!l) error(e.a->span, "Invalid operand", "Unsuitable value for left operand: " + whyLeft + ".");
-  auto r = convert(rhs, operand, whyRight);
-  if (!r) error(e.b ? e.b->span : e.span, "Invalid operand", "Unsuitable value for right operand: " + whyRight + ".");
+  auto l = convert(lhs, operand);
+  if (!l) error(e.a->span, "Invalid operand", "Unsuitable value for left operand: " + l.error().message() + ".");
+  auto r = convert(rhs, operand);
+  if (!r) error(e.b ? e.b->span : e.span, "Invalid operand", "Unsuitable value for right operand: " + r.error().message() + ".");
   if (!l || !r) return Value::unknown(result);
   if (l->isNull() || r->isNull()) {
     error(e.span, "Operation failed", "Error during operation: argument must not be null.");

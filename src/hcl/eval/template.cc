@@ -31,11 +31,10 @@ Value Evaluator::templ(const Expr& e) {
       failed = true;
       continue;
     }
-    std::string why;
-    auto s = convert(v, Type::string(), why);
+    auto s = convert(v, Type::string());
     if (!s) {
       error(part->span, "Invalid template interpolation value",
-            "Cannot include the given value in a string template: " + why + ".");
+            "Cannot include the given value in a string template: " + s.error().message() + ".");
       failed = true;
       continue;
     }
@@ -60,8 +59,7 @@ Value Evaluator::templateIf(const Expr& e) {
     error(e.a->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
     return Value::unknown(Type::string());
   }
-  std::string why;
-  auto b = convert(cond, Type::boolean(), why);
+  auto b = convert(cond, Type::boolean());
   if (!b) {
     error(e.a->span, "Incorrect condition type", "The condition expression must be of type bool.");
     return Value::unknown(Type::string());
@@ -92,11 +90,10 @@ Value Evaluator::templateFor(const Expr& e) {
             "An iteration result is null. Cannot include a null value in a string template.");
       return Value::unknown(Type::string());
     }
-    std::string why;
-    auto s = convert(v, Type::string(), why);
+    auto s = convert(v, Type::string());
     if (!s) {
       error(e.b ? e.b->span : e.span, "Invalid template interpolation value",
-            "Cannot include one of the interpolation results into the string template: " + why + ".");
+            "Cannot include one of the interpolation results into the string template: " + s.error().message() + ".");
       return Value::unknown(Type::string());
     }
     if (!s->isKnown()) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "hcl/eval/evaluate.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 

@@ -34,7 +34,6 @@ namespace {
 
 using syntax::Attribute;
 using syntax::Expr;
-using syntax::ExprKind;
 
 void unsuitable(const Attribute& a, const Source& src, const std::string& reason, Diagnostics& diags) {
   diags.error(src.range(syntax::startSpan(*a.expr)), "Unsuitable value type", "Unsuitable value: " + reason);
@@ -99,7 +98,8 @@ Decoded<Field<std::string>> text(const Attribute* attr, const Source& src, Null 
 Decoded<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                              Route route) {
   return decodeAs<bool>(attr, src, null, ctx, route, &decode::toBool, [](const Expr& e) -> std::optional<bool> {
-    if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Bool) return e.boolValue;
+    if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Bool)
+      return e.as<syntax::LiteralExpr>().boolValue;
     return std::nullopt;
   });
 }
@@ -108,8 +108,9 @@ Decoded<Field<Number>> number(const Attribute* attr, const Source& src, Null nul
                               Route route) {
   return decodeAs<Number>(attr, src, null, ctx, route, &decode::toNumber,
                           [](const Expr& e) -> std::optional<Number> {
-                            if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Number)
-                              return Number::parse(e.text);
+                            if (e.is<syntax::LiteralExpr>() &&
+                                e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Number)
+                              return Number::parse(e.as<syntax::LiteralExpr>().digits);
                             return std::nullopt;
                           });
 }

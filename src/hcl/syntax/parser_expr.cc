@@ -30,19 +30,9 @@ Span between(Span a, Span b) { return Span{a.start, b.end}; }
 
 }  // namespace
 
-Expr* Parser::make(ExprKind kind, Span span) {
-  Expr* e = file_.arena->make<Expr>();
-  e->kind = kind;
-  e->span = span;
-  checkTreeBudget();
-  return e;
-}
-
 // Stands in for an expression that could not be read, so the tree stays whole.
 Expr* Parser::placeholder(Span span) {
-  Expr* e = make(ExprKind::Literal, span);
-  e->literal = LiteralKind::Null;
-  return e;
+  return make<LiteralExpr>(span);
 }
 
 Expr* Parser::parseExpression() {
@@ -71,11 +61,8 @@ Expr* Parser::parseTernary() {
   errorsBefore = errors_;
   Expr* no = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return cond;
-  Expr* e = make(ExprKind::Conditional, between(cond->span, no->span));
+  Expr* e = make(between(cond->span, no->span), ConditionalExpr{cond, yes, no});
   e->openSpan = q.span();
-  e->a = cond;
-  e->b = yes;
-  e->c = no;
   return e;
 }
 
@@ -93,11 +80,8 @@ Expr* Parser::parseBinary(int minLevel) {
     errorsBefore = errors_;
     Expr* rhs = parseBinary(level + 1);
     if (recovery_ && errors_ > errorsBefore) return lhs;
-    Expr* e = make(ExprKind::Binary, between(lhs->span, rhs->span));
+    Expr* e = make(between(lhs->span, rhs->span), BinaryExpr{op, lhs, rhs});
     e->openSpan = t.span();
-    e->op = op;
-    e->a = lhs;
-    e->b = rhs;
     lhs = e;
   }
 }
@@ -111,18 +95,14 @@ Expr* Parser::parseOperand() {
   DepthGuard guard(*this);
   if (tooDeep()) return placeholder(t.span());
   Expr* operand = parseOperand();
-  Expr* e = make(ExprKind::Unary, between(t.span(), operand->span));
+  Expr* e = make(between(t.span(), operand->span), UnaryExpr{t.type == Tok::Minus ? Op::Negate : Op::Not, operand});
   e->openSpan = t.span();
-  e->op = t.type == Tok::Minus ? Op::Negate : Op::Not;
-  e->a = operand;
   return e;
 }
 
 Expr* Parser::numberLiteral(const Token& t) {
-  Expr* e = make(ExprKind::Literal, t.span());
-  e->literal = LiteralKind::Number;
-  e->text = text(t);
-  if (!validNumber(e->text))
+  Expr* e = make(t.span(), LiteralExpr{LiteralKind::Number, false, text(t)});
+  if (!validNumber(text(t)))
     error(t.span(), "Invalid number literal", "Failed to recognize the value of this number literal.");
   return e;
 }
@@ -134,14 +114,15 @@ void Parser::appendStep(Expr*& ret, Traverser step) {
   file_.arena->noteOutside(2 * sizeof(Traverser));
   checkTreeBudget();
   Span span = step.span;
-  if (ret->kind == ExprKind::ScopeTraversal || ret->kind == ExprKind::RelativeTraversal) {
-    ret->traversal.push_back(std::move(step));
+  if (ret->is<ScopeTraversalExpr>() || ret->is<RelativeTraversalExpr>()) {
+    (ret->is<ScopeTraversalExpr>() ? ret->as<ScopeTraversalExpr>().traversal
+                                   : ret->as<RelativeTraversalExpr>().traversal)
+        .push_back(std::move(step));
     ret->span.end = span.end;
     return;
   }
-  Expr* rel = make(ExprKind::RelativeTraversal, between(ret->span, span));
-  rel->a = ret;
-  rel->traversal.push_back(std::move(step));
+  Expr* rel = make(between(ret->span, span), RelativeTraversalExpr{ret, {}});
+  rel->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
   ret = rel;
 }
 
@@ -180,7 +161,7 @@ Expr* Parser::parseTraversals(Expr* from) {
       } else if (attr.type == Tok::Star) {
         // The attribute-only splat: foo.*.a.b takes only attribute steps.
         Token star = read();
-        Expr* item = make(ExprKind::AnonSymbol, between(dot.span(), star.span()));
+        Expr* item = make<AnonSymbolExpr>(between(dot.span(), star.span()));
         Expr* each = item;
         Span last = star.span();
         bool first = true;
@@ -220,21 +201,17 @@ Expr* Parser::parseTraversals(Expr* from) {
             break;
           }
           if (first) {
-            each = make(ExprKind::RelativeTraversal, step.span);
-            each->a = item;
+            each = make(step.span, RelativeTraversalExpr{item, {}});
             first = false;
           }
           last = step.span;
           file_.arena->noteOutside(2 * sizeof(Traverser));
           checkTreeBudget();
-          each->traversal.push_back(std::move(step));
+          each->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
           each->span.end = last.end;
         }
-        Expr* splat = make(ExprKind::Splat, between(ret->span, last));
+        Expr* splat = make(between(ret->span, last), SplatExpr{ret, each, item});
         splat->openSpan = item->span;
-        splat->a = ret;
-        splat->b = each;
-        splat->c = item;
         ret = splat;
       } else {
         error(attr.span(), "Invalid attribute name", "An attribute name is required after a dot.");
@@ -255,15 +232,12 @@ Expr* Parser::parseTraversals(Expr* from) {
           error(close.span(), "Missing close bracket on splat index",
                 "The star for a full splat operator must be immediately followed by a closing bracket (\"]\").");
         }
-        Expr* item = make(ExprKind::AnonSymbol, between(open.span(), close.span()));
+        Expr* item = make<AnonSymbolExpr>(between(open.span(), close.span()));
         DepthGuard guard(*this);
         if (tooDeep()) return ret;
         Expr* each = parseTraversals(item);
-        Expr* splat = make(ExprKind::Splat, between(ret->span, each->span));
+        Expr* splat = make(between(ret->span, each->span), SplatExpr{ret, each, item});
         splat->openSpan = item->span;
-        splat->a = ret;
-        splat->b = each;
-        splat->c = item;
         return splat;
       }
       pushNewlines(false);
@@ -281,9 +255,11 @@ Expr* Parser::parseTraversals(Expr* from) {
       }
       popNewlines();
       Span brackets = between(open.span(), close.span());
-      bool literalKey = key->kind == ExprKind::Literal ||
-                        (key->kind == ExprKind::Template &&
-                         (key->parts.empty() || (key->parts.size() == 1 && key->parts[0]->kind == ExprKind::TemplateLiteral)));
+      bool literalKey = key->is<LiteralExpr>();
+      if (key->is<TemplateExpr>()) {
+        const List<Expr*>& parts = key->as<TemplateExpr>().parts;
+        literalKey = parts.empty() || (parts.size() == 1 && parts[0]->is<TemplateLiteralExpr>());
+      }
       if (literalKey) {
         Traverser step;
         step.kind = Traverser::Kind::Index;
@@ -291,10 +267,8 @@ Expr* Parser::parseTraversals(Expr* from) {
         step.span = brackets;
         appendStep(ret, std::move(step));
       } else {
-        Expr* index = make(ExprKind::Index, between(ret->span, brackets));
+        Expr* index = make(between(ret->span, brackets), IndexExpr{ret, key});
         index->openSpan = open.span();
-        index->a = ret;
-        index->b = key;
         ret = index;
       }
       continue;
@@ -323,9 +297,7 @@ Expr* Parser::parseTerm() {
       }
       Token cparen = read();
       popNewlines();
-      Expr* e = make(ExprKind::Parens, between(start.span(), cparen.span()));
-      e->a = inner;
-      return e;
+      return make(between(start.span(), cparen.span()), ParensExpr{inner});
     }
     case Tok::NumberLit:
       read();
@@ -335,14 +307,9 @@ Expr* Parser::parseTerm() {
       if (peek().type == Tok::OParen) return finishCall(start);
       std::string_view name = text(start);
       if (name == "true" || name == "false" || name == "null") {
-        Expr* e = make(ExprKind::Literal, start.span());
-        e->literal = name == "null" ? LiteralKind::Null : LiteralKind::Bool;
-        e->boolValue = name == "true";
-        return e;
+        return make(start.span(), LiteralExpr{name == "null" ? LiteralKind::Null : LiteralKind::Bool, name == "true", {}});
       }
-      Expr* e = make(ExprKind::ScopeTraversal, start.span());
-      e->text = name;
-      return e;
+      return make(start.span(), ScopeTraversalExpr{name, {}});
     }
     case Tok::OQuote:
     case Tok::OHeredoc:
@@ -367,9 +334,8 @@ Expr* Parser::parseTerm() {
 
 Expr* Parser::finishCall(Token name) {
   Token open = read();
-  Expr* call = make(ExprKind::FunctionCall, between(name.span(), open.span()));
+  Expr* call = make(between(name.span(), open.span()), CallExpr{text(name), {}, false});
   call->openSpan = call->span;
-  call->text = text(name);
   pushNewlines(false);
   Token close = open;
   size_t base = items_.size();
@@ -390,7 +356,7 @@ Expr* Parser::finishCall(Token name) {
       break;
     }
     if (sep.type == Tok::Ellipsis) {
-      call->expandFinal = true;
+      call->as<CallExpr>().expandFinal = true;
       if (peek().type != Tok::CParen) {
         if (!recovery_)
           error(sep.span(), "Missing closing parenthesis",
@@ -417,7 +383,7 @@ Expr* Parser::finishCall(Token name) {
     }
   }
   popNewlines();
-  takeItems(call->parts, base);
+  takeItems(call->as<CallExpr>().args, base);
   call->span.end = close.end;
   return call;
 }
@@ -430,7 +396,7 @@ Expr* Parser::parseTuple() {
     popNewlines();
     return e;
   }
-  Expr* tuple = make(ExprKind::Tuple, open.span());
+  Expr* tuple = make<TupleExpr>(open.span());
   tuple->openSpan = open.span();
   Token close = open;
   size_t base = items_.size();
@@ -465,7 +431,7 @@ Expr* Parser::parseTuple() {
     read();
   }
   popNewlines();
-  takeItems(tuple->parts, base);
+  takeItems(tuple->as<TupleExpr>().items, base);
   tuple->span.end = close.end;
   return tuple;
 }
@@ -478,7 +444,7 @@ Expr* Parser::parseObject() {
     popNewlines();
     return e;
   }
-  Expr* object = make(ExprKind::Object, open.span());
+  Expr* object = make<ObjectExpr>(open.span());
   object->openSpan = open.span();
   Token close = open;
   auto unterminated = [&] {
@@ -504,9 +470,7 @@ Expr* Parser::parseObject() {
       close = recover(Tok::CBrace);
       break;
     }
-    Expr* key = make(ExprKind::ObjectKey, keyExpr->span);
-    key->a = keyExpr;
-    key->forceNonLiteral = forceNonLiteral;
+    Expr* key = make(keyExpr->span, ObjectKeyExpr{keyExpr, forceNonLiteral});
     next = peek();
     if (next.type != Tok::Equal && next.type != Tok::Colon) {
       if (!recovery_) {
@@ -536,9 +500,9 @@ Expr* Parser::parseObject() {
     read();
     errorsBefore = errors_;
     Expr* value = parseExpression();
-    file_.arena->noteOutside(2 * sizeof(Expr::Item));
+    file_.arena->noteOutside(2 * sizeof(ObjectExpr::Item));
     checkTreeBudget();
-    object->items.push_back(Expr::Item{key, value});
+    object->as<ObjectExpr>().items.push_back(ObjectExpr::Item{key, value});
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CBrace);
       break;
@@ -577,22 +541,23 @@ Expr* Parser::finishFor(Token open) {
     popNewlines();
     return placeholder(between(open.span(), close.span()));
   };
-  Expr* e = make(ExprKind::For, open.span());
+  Expr* e = make<ForExpr>(open.span());
   e->openSpan = open.span();
-  e->forObject = makeObject;
+  ForExpr& f = e->as<ForExpr>();
+  f.object = makeObject;
   if (peek().type != Tok::Ident) return fail(!recovery_, "For expression requires variable name after 'for'.");
-  e->valueVar = text(read());
+  f.valueVar = text(read());
   if (peek().type == Tok::Comma) {
-    e->keyVar = e->valueVar;
-    e->valueVar = {};
+    f.keyVar = f.valueVar;
+    f.valueVar = {};
     read();
     if (peek().type != Tok::Ident) return fail(true, "For expression requires value variable name after comma.");
-    e->valueVar = text(read());
+    f.valueVar = text(read());
   }
   if (!isKeyword(peek(), "in")) return fail(true, "For expression requires the 'in' keyword after its name declarations.");
   read();
   size_t errorsBefore = errors_;
-  e->a = parseExpression();
+  f.collection = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return fail(false, "");
   if (peek().type != Tok::Colon) return fail(!recovery_, "For expression requires a colon after the collection expression.");
   read();
@@ -605,17 +570,17 @@ Expr* Parser::finishFor(Token open) {
     value = parseExpression();
   }
   if (recovery_ && errors_ > errorsBefore) return fail(false, "");
-  e->forKey = key;
-  e->forValue = value;
+  f.key = key;
+  f.value = value;
   Token ellipsis;
   if (peek().type == Tok::Ellipsis) {
     ellipsis = read();
-    e->forGroup = true;
+    f.grouped = true;
   }
   if (isKeyword(peek(), "if")) {
     read();
     errorsBefore = errors_;
-    e->forCond = parseExpression();
+    f.cond = parseExpression();
     if (recovery_ && errors_ > errorsBefore) return fail(false, "");
   }
   Token close;
@@ -629,7 +594,7 @@ Expr* Parser::finishFor(Token open) {
   e->span = between(open.span(), close.span());
   if (!makeObject) {
     if (key) error(key->span, "Invalid 'for' expression", "Key expression is not valid when building a tuple.");
-    if (e->forGroup)
+    if (f.grouped)
       error(ellipsis.span(), "Invalid 'for' expression", "Grouping ellipsis (...) cannot be used when building a tuple.");
   } else if (!key) {
     error(value->span, "Invalid 'for' expression", "Key expression is required when building an object.");

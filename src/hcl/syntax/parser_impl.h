@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hcl/diagnostic.h"
+#include "hcl/syntax/arena.h"
 #include "hcl/syntax/ast.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
@@ -95,7 +96,13 @@ class Parser {
   bool parseQuotedLabel(std::string& value, Span& span);
 
   // Expressions.
-  Expr* make(ExprKind kind, Span span);
+  // A node of payload P (default: as P{} leaves it) over `span`.
+  template <typename P>
+  Expr* make(Span span, P payload = P{}) {
+    Expr* e = file_.arena->make<Expr>(std::move(payload), span);
+    checkTreeBudget();
+    return e;
+  }
   Expr* placeholder(Span span);
   Expr* parseExpression();
   Expr* parseTernary();

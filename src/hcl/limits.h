@@ -1,5 +1,7 @@
 #pragma once
 
+// The reader's bounds, for callers that want to check or report them.
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>

@@ -275,7 +275,8 @@ Value Evaluator::conditional(const Expr& e) {
   auto result = convert(pick ? t : f, *type);
   if (!result) {
     error(pick ? c.whenTrue->span : c.whenFalse->span, "Inconsistent conditional result types",
-          std::string("The ") + (pick ? "true" : "false") + " result value has the wrong type: " + result.error().message() + ".");
+          std::string("The ") + (pick ? "true" : "false") +
+              " result value has the wrong type: " + result.error().message() + ".");
     return Value::unknown(*type);
   }
   return *result;
@@ -288,7 +289,8 @@ Value Evaluator::unary(const Expr& e) {
   Value v = eval(u.operand);
   auto operand = convert(v, want);
   if (!operand) {
-    error(u.operand ? u.operand->span : e.span, "Invalid operand", "Unsuitable value for unary operand: " + operand.error().message() + ".");
+    error(u.operand ? u.operand->span : e.span, "Invalid operand",
+          "Unsuitable value for unary operand: " + operand.error().message() + ".");
     return Value::unknown(want);
   }
   if (operand->isNull()) {
@@ -415,7 +417,8 @@ Value Evaluator::forExpr(const Expr& e) {
         }
         auto b = convert(c, Type::boolean());
         if (!b) {
-          error(f.cond->span, "Invalid 'for' condition", "The 'if' clause value is invalid: " + b.error().message() + ".");
+          error(f.cond->span, "Invalid 'for' condition",
+                "The 'if' clause value is invalid: " + b.error().message() + ".");
           return true;
         }
         if (!b->isKnown()) {
@@ -436,7 +439,8 @@ Value Evaluator::forExpr(const Expr& e) {
       }
       auto name = convert(k, Type::string());
       if (!name) {
-        error(spanOf(f.key), "Invalid object key", "The key expression produced an invalid result: " + name.error().message() + ".");
+        error(spanOf(f.key), "Invalid object key",
+              "The key expression produced an invalid result: " + name.error().message() + ".");
         return true;
       }
       if (!name->isKnown()) {

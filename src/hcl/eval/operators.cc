@@ -42,7 +42,9 @@ Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
   auto l = convert(lhs, operand);
   if (!l) error(node.lhs->span, "Invalid operand", "Unsuitable value for left operand: " + l.error().message() + ".");
   auto r = convert(rhs, operand);
-  if (!r) error(node.rhs ? node.rhs->span : e.span, "Invalid operand", "Unsuitable value for right operand: " + r.error().message() + ".");
+  if (!r)
+    error(node.rhs ? node.rhs->span : e.span, "Invalid operand",
+          "Unsuitable value for right operand: " + r.error().message() + ".");
   if (!l || !r) return Value::unknown(result);
   if (l->isNull() || r->isNull()) {
     error(e.span, "Operation failed", "Error during operation: argument must not be null.");

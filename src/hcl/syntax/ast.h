@@ -221,6 +221,8 @@ struct Expr {
   template <typename P>
     requires(!std::is_same_v<std::remove_cvref_t<P>, Expr>)
   explicit Expr(P&& payload, Span span = {}) : span(span), node(std::forward<P>(payload)) {}
+  template <typename P>
+  Expr(std::in_place_type_t<P> kind, Span span) : span(span), node(kind) {}
 
   ExprKind kind() const { return static_cast<ExprKind>(node.index()); }
   template <typename P>

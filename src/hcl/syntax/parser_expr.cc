@@ -61,8 +61,12 @@ Expr* Parser::parseTernary() {
   errorsBefore = errors_;
   Expr* no = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return cond;
-  Expr* e = make(between(cond->span, no->span), ConditionalExpr{cond, yes, no});
+  Expr* e = make<ConditionalExpr>(between(cond->span, no->span));
   e->openSpan = q.span();
+  ConditionalExpr& c = e->as<ConditionalExpr>();
+  c.cond = cond;
+  c.whenTrue = yes;
+  c.whenFalse = no;
   return e;
 }
 
@@ -80,8 +84,12 @@ Expr* Parser::parseBinary(int minLevel) {
     errorsBefore = errors_;
     Expr* rhs = parseBinary(level + 1);
     if (recovery_ && errors_ > errorsBefore) return lhs;
-    Expr* e = make(between(lhs->span, rhs->span), BinaryExpr{op, lhs, rhs});
+    Expr* e = make<BinaryExpr>(between(lhs->span, rhs->span));
     e->openSpan = t.span();
+    BinaryExpr& b = e->as<BinaryExpr>();
+    b.op = op;
+    b.lhs = lhs;
+    b.rhs = rhs;
     lhs = e;
   }
 }
@@ -95,13 +103,17 @@ Expr* Parser::parseOperand() {
   DepthGuard guard(*this);
   if (tooDeep()) return placeholder(t.span());
   Expr* operand = parseOperand();
-  Expr* e = make(between(t.span(), operand->span), UnaryExpr{t.type == Tok::Minus ? Op::Negate : Op::Not, operand});
+  Expr* e = make<UnaryExpr>(between(t.span(), operand->span));
   e->openSpan = t.span();
+  e->as<UnaryExpr>().op = t.type == Tok::Minus ? Op::Negate : Op::Not;
+  e->as<UnaryExpr>().operand = operand;
   return e;
 }
 
 Expr* Parser::numberLiteral(const Token& t) {
-  Expr* e = make(t.span(), LiteralExpr{LiteralKind::Number, false, text(t)});
+  Expr* e = make<LiteralExpr>(t.span());
+  e->as<LiteralExpr>().literal = LiteralKind::Number;
+  e->as<LiteralExpr>().digits = text(t);
   if (!validNumber(text(t)))
     error(t.span(), "Invalid number literal", "Failed to recognize the value of this number literal.");
   return e;
@@ -121,7 +133,8 @@ void Parser::appendStep(Expr*& ret, Traverser step) {
     ret->span.end = span.end;
     return;
   }
-  Expr* rel = make(between(ret->span, span), RelativeTraversalExpr{ret, {}});
+  Expr* rel = make<RelativeTraversalExpr>(between(ret->span, span));
+  rel->as<RelativeTraversalExpr>().source = ret;
   rel->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
   ret = rel;
 }
@@ -201,7 +214,8 @@ Expr* Parser::parseTraversals(Expr* from) {
             break;
           }
           if (first) {
-            each = make(step.span, RelativeTraversalExpr{item, {}});
+            each = make<RelativeTraversalExpr>(step.span);
+            each->as<RelativeTraversalExpr>().source = item;
             first = false;
           }
           last = step.span;
@@ -210,8 +224,9 @@ Expr* Parser::parseTraversals(Expr* from) {
           each->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
           each->span.end = last.end;
         }
-        Expr* splat = make(between(ret->span, last), SplatExpr{ret, each, item});
+        Expr* splat = make<SplatExpr>(between(ret->span, last));
         splat->openSpan = item->span;
+        splat->as<SplatExpr>() = SplatExpr{ret, each, item};
         ret = splat;
       } else {
         error(attr.span(), "Invalid attribute name", "An attribute name is required after a dot.");
@@ -236,8 +251,9 @@ Expr* Parser::parseTraversals(Expr* from) {
         DepthGuard guard(*this);
         if (tooDeep()) return ret;
         Expr* each = parseTraversals(item);
-        Expr* splat = make(between(ret->span, each->span), SplatExpr{ret, each, item});
+        Expr* splat = make<SplatExpr>(between(ret->span, each->span));
         splat->openSpan = item->span;
+        splat->as<SplatExpr>() = SplatExpr{ret, each, item};
         return splat;
       }
       pushNewlines(false);
@@ -267,8 +283,9 @@ Expr* Parser::parseTraversals(Expr* from) {
         step.span = brackets;
         appendStep(ret, std::move(step));
       } else {
-        Expr* index = make(between(ret->span, brackets), IndexExpr{ret, key});
+        Expr* index = make<IndexExpr>(between(ret->span, brackets));
         index->openSpan = open.span();
+        index->as<IndexExpr>() = IndexExpr{ret, key};
         ret = index;
       }
       continue;
@@ -297,7 +314,9 @@ Expr* Parser::parseTerm() {
       }
       Token cparen = read();
       popNewlines();
-      return make(between(start.span(), cparen.span()), ParensExpr{inner});
+      Expr* e = make<ParensExpr>(between(start.span(), cparen.span()));
+      e->as<ParensExpr>().inner = inner;
+      return e;
     }
     case Tok::NumberLit:
       read();
@@ -307,9 +326,14 @@ Expr* Parser::parseTerm() {
       if (peek().type == Tok::OParen) return finishCall(start);
       std::string_view name = text(start);
       if (name == "true" || name == "false" || name == "null") {
-        return make(start.span(), LiteralExpr{name == "null" ? LiteralKind::Null : LiteralKind::Bool, name == "true", {}});
+        Expr* e = make<LiteralExpr>(start.span());
+        e->as<LiteralExpr>().literal = name == "null" ? LiteralKind::Null : LiteralKind::Bool;
+        e->as<LiteralExpr>().boolValue = name == "true";
+        return e;
       }
-      return make(start.span(), ScopeTraversalExpr{name, {}});
+      Expr* e = make<ScopeTraversalExpr>(start.span());
+      e->as<ScopeTraversalExpr>().name = name;
+      return e;
     }
     case Tok::OQuote:
     case Tok::OHeredoc:
@@ -334,7 +358,8 @@ Expr* Parser::parseTerm() {
 
 Expr* Parser::finishCall(Token name) {
   Token open = read();
-  Expr* call = make(between(name.span(), open.span()), CallExpr{text(name), {}, false});
+  Expr* call = make<CallExpr>(between(name.span(), open.span()));
+  call->as<CallExpr>().name = text(name);
   call->openSpan = call->span;
   pushNewlines(false);
   Token close = open;
@@ -470,7 +495,8 @@ Expr* Parser::parseObject() {
       close = recover(Tok::CBrace);
       break;
     }
-    Expr* key = make(keyExpr->span, ObjectKeyExpr{keyExpr, forceNonLiteral});
+    Expr* key = make<ObjectKeyExpr>(keyExpr->span);
+    key->as<ObjectKeyExpr>() = ObjectKeyExpr{keyExpr, forceNonLiteral};
     next = peek();
     if (next.type != Tok::Equal && next.type != Tok::Colon) {
       if (!recovery_) {

@@ -96,10 +96,11 @@ class Parser {
   bool parseQuotedLabel(std::string& value, Span& span);
 
   // Expressions.
-  // A node of payload P (default: as P{} leaves it) over `span`.
+  // A node over `span` whose payload is a P as its initialisers leave it;
+  // built in place, so the recursive descent keeps no payloads on its stack.
   template <typename P>
-  Expr* make(Span span, P payload = P{}) {
-    Expr* e = file_.arena->make<Expr>(std::move(payload), span);
+  Expr* make(Span span) {
+    Expr* e = file_.arena->make<Expr>(std::in_place_type<P>, span);
     checkTreeBudget();
     return e;
   }

@@ -56,9 +56,11 @@ Expr* Parser::parseTemplate(Token open) {
   Expr* result;
   if (tparts_.size() == base + 1 && tparts_[base].kind == TPart::Interp) {
     // A lone interpolation keeps its value's type: "${true}" is a bool.
-    result = make(whole, TemplateWrapExpr{tparts_[base].expr});
+    result = make<TemplateWrapExpr>(whole);
+    result->as<TemplateWrapExpr>().inner = tparts_[base].expr;
   } else {
-    result = make(whole, TemplateExpr{{}, heredoc});
+    result = make<TemplateExpr>(whole);
+    result->as<TemplateExpr>().heredoc = heredoc;
     size_t i = base;
     size_t itemBase = items_.size();
     while (i < tparts_.size()) items_.push_back(buildPart(i, tparts_.size(), endSpan));
@@ -332,7 +334,8 @@ void Parser::flushHeredoc(size_t base) {
 
 Expr* Parser::templateOf(const std::vector<Expr*>& parts, Span emptyAt) {
   Span span = parts.empty() ? emptyAt : Span{parts.front()->span.start, parts.back()->span.end};
-  Expr* e = make(span, TemplateExpr{file_.arena->list(parts.data(), parts.size()), false});
+  Expr* e = make<TemplateExpr>(span);
+  e->as<TemplateExpr>().parts = file_.arena->list(parts.data(), parts.size());
   e->openSpan = Span{span.start, span.start};
   return e;
 }

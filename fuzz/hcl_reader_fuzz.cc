@@ -51,10 +51,8 @@ void evaluateExpression(const std::string& bytes) {
   ctx.functions["same"] = same;
   const hcl::EvalContext* contexts[] = {nullptr, &ctx};
   for (const hcl::EvalContext* c : contexts) {
-    hcl::Diagnostics diags = p.diags;
-    hcl::Value v = hcl::evaluate(*p.file->expr, *p.file->source, c, diags);
-    (void)diags.text();
-    (void)v;
+    hcl::Diagnosed<hcl::Value> v = hcl::evaluate(*p.file->expr, *p.file->source, c);
+    (void)v.diags.text();
   }
 }
 

@@ -82,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(outer.size() == 1 && outer[0]->body.blocks.size() == 1, text);
   const auto& attrs = outer[0]->body.blocks[0]->body.attributes;
   FUZZ_CHECK(attrs.size() == 2 && attrs[1]->name == "v", text);
-  hcl::Diagnostics diags;
-  const hcl::Value got = hcl::evaluate(*attrs[1]->expr, *p.file->source, nullptr, diags);
-  FUZZ_CHECK(diags.empty(), text + diags.text());
+  const hcl::Diagnosed<hcl::Value> read = hcl::evaluate(*attrs[1]->expr, *p.file->source);
+  FUZZ_CHECK(read.diags.empty(), text + read.diags.text());
+  const hcl::Value& got = read.value;
   const hcl::Value expected = normalised(want);
   FUZZ_CHECK(got.equals(expected) == std::optional<bool>(true),
              text + "read back: " + got.describe() + "\nexpected: " + expected.describe());

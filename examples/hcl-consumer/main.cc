@@ -28,12 +28,14 @@ hcl::Value value(const hcl::decode::Content& content, const std::string& name, c
                  const hcl::EvalContext& ctx, hcl::Diagnostics& diags) {
   const hcl::syntax::Attribute* a = content.attribute(name);
   if (a == nullptr) return hcl::Value::null();
-  return hcl::evaluate(*a->expr, src, &ctx, diags);
+  hcl::Diagnosed<hcl::Value> v = hcl::evaluate(*a->expr, src, &ctx);
+  diags.append(v.diags);
+  return std::move(v.value);
 }
 
 // A decoded field's value; its diagnostics join the others.
 template <typename T>
-std::optional<T> take(hcl::decode::Decoded<hcl::decode::Field<T>> field, hcl::Diagnostics& diags) {
+std::optional<T> take(hcl::Diagnosed<hcl::decode::Field<T>> field, hcl::Diagnostics& diags) {
   diags.append(field.diags);
   return std::move(field.value.value);
 }
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
       std::make_shared<hcl::decode::Schema>(hcl::decode::Schema{{{"host", true}, {"tags"}}, {}});
   const hcl::decode::Schema fileSchema{{{"name", true}, {"title"}, {"port"}},
                                        {{"server", {"id"}, serverSchema}}};
-  hcl::decode::Decoded<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
+  hcl::Diagnosed<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
   diags.append(file.diags);
 
   // Decode and evaluate with one variable and one function of a string.
@@ -112,12 +114,11 @@ int main(int argc, char** argv) {
   // A template on its own, over what was read.
   hcl::EvalContext listing = ctx.child();
   listing.variables["hosts"] = hcl::Value::object(hosts);
-  hcl::TemplateResult lines =
+  hcl::Diagnosed<hcl::Value> lines =
       hcl::evaluateTemplate("%{ for id, host in hosts ~}\n${upper(id)} at ${host}\n%{ endfor }", "listing", &listing);
-  std::string reason;
-  std::optional<std::string> text = hcl::toText(lines.value, reason);
+  base::Result<std::string> text = hcl::toText(lines.value);
   if (lines.diags.hasErrors() || !text) {
-    std::cerr << (lines.diags.hasErrors() ? lines.diags.text() : reason) << "\n";
+    std::cerr << (lines.diags.hasErrors() ? lines.diags.text() : text.error().message()) << "\n";
     return 1;
   }
   std::cout << *text;

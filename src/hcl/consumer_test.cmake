@@ -19,6 +19,23 @@ function(step)
 endfunction()
 
 step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_prefix})
+
+# Every header the installation holds finds what it includes there too: a
+# public header that includes an internal one fails here.
+file(GLOB_RECURSE _installed RELATIVE ${_prefix}/include ${_prefix}/include/*.h)
+set(_missing "")
+foreach(_header ${_installed})
+  file(STRINGS ${_prefix}/include/${_header} _includes REGEX "^#include \"")
+  foreach(_line ${_includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _included "${_line}")
+    if(NOT EXISTS ${_prefix}/include/${_included})
+      string(APPEND _missing "${_header} includes ${_included}, which is not installed\n")
+    endif()
+  endforeach()
+endforeach()
+if(_missing)
+  message(FATAL_ERROR "consumer test: installed headers are incomplete\n${_missing}")
+endif()
 step(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${_prefix} -DCMAKE_BUILD_TYPE=Release
      "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")

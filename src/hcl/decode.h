@@ -25,7 +25,7 @@
 #include "hcl/diagnostic.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/number.h"
-#include "hcl/eval/schema.h"
+#include "hcl/eval/attribute_schema.h"
 #include "hcl/eval/value.h"
 #include "hcl/pos.h"
 #include "hcl/syntax/ast.h"
@@ -73,10 +73,7 @@ struct ContentBlock {
 
 // A result and the diagnostics found while making it.
 template <typename T>
-struct Decoded {
-  T value;
-  Diagnostics diags;
-};
+using Decoded = Diagnosed<T>;
 
 // Checks `body` against `schema`: a diagnostic for every missing required
 // attribute, block with the wrong number of labels, and attribute or block

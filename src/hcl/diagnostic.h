@@ -1,5 +1,12 @@
 #pragma once
 
+// What a step found wrong: diagnostics with a summary, a detail and the range
+// they point at, gathered in a list that every public step returns beside
+// its result (Diagnosed<T>).
+//
+//   hcl::Diagnosed<hcl::Value> v = hcl::evaluate(expr, src);
+//   for (const hcl::Diagnostic& d : v.diags) std::cerr << d.text() << "\n";
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +50,14 @@ class Diagnostics {
 
  private:
   std::vector<Diagnostic> list_;
+};
+
+// A result and the diagnostics found while making it: every public step
+// that can find problems hands them back this way.
+template <typename T>
+struct Diagnosed {
+  T value;
+  Diagnostics diags;
 };
 
 }  // namespace hcl

@@ -1,7 +1,8 @@
 #pragma once
 
 // Evaluating expressions and templates: values, the variables and functions
-// an expression may use, and conversion to plain C++ values.
+// an expression may use, and conversion to plain C++ values. A value comes
+// with its diagnostics beside it; a conversion that can fail says why.
 //
 // Values are null, bool, number, string, tuple (a list) and object (a map):
 //   hcl::Value servers = hcl::Value::tuple({hcl::Value::string("db01"), hcl::Value::null()});
@@ -16,10 +17,9 @@
 //   hcl::EvalContext local = global.child();
 //   local.variables["env"] = hcl::Value::string("test");  // shadows "prod" here only
 //
-//   hcl::Diagnostics diags;
-//   hcl::Value v = hcl::evaluate(*attr->expr, *parsed.file->source, &local, diags);
-//   std::string reason;
-//   std::optional<std::string> text = hcl::toText(v, reason);
+//   hcl::Diagnosed<hcl::Value> v = hcl::evaluate(*attr->expr, *parsed.file->source, &local);
+//   if (v.diags.hasErrors()) std::cerr << v.diags.text() << "\n";
+//   base::Result<std::string> text = hcl::toText(v.value);  // text.error().message() says why not
 //
 // Without a context (nullptr) names and calls are refused.
 
@@ -36,10 +36,7 @@ namespace hcl {
 
 // A template on its own and its value: a string, or the value of a lone
 // "${...}" as it is; the diagnostics of reading and of evaluating it.
-struct TemplateResult {
-  Value value;
-  Diagnostics diags;
-};
+using TemplateResult = Diagnosed<Value>;
 
 // Reads `text` as a template on its own (see parseTemplate in hcl/parse.h)
 // and, when it reads without errors, evaluates it with `ctx` (may be null);

@@ -1,10 +1,11 @@
 #pragma once
 
+// The reader's bounds, for callers that want to check or report them.
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "hcl/eval/evaluator.h"
 #include "hcl/eval/number.h"
 #include "hcl/syntax/parser.h"
 
@@ -20,9 +21,9 @@ inline constexpr int kMaxNesting = syntax::kMaxNesting;
 // Diagnostics kept from one parse, by the scanner and by the parser each.
 inline constexpr size_t kMaxDiagnostics = syntax::kMaxDiagnostics;
 // Depth and steps of one evaluation, and the text its templates may build.
-inline constexpr int kMaxEvalDepth = Evaluator::kMaxDepth;
-inline constexpr size_t kMaxEvalSteps = Evaluator::kMaxSteps;
-inline constexpr size_t kMaxTemplateBytes = Evaluator::kMaxTemplateBytes;
+inline constexpr int kMaxEvalDepth = 500;
+inline constexpr size_t kMaxEvalSteps = 500'000;
+inline constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
 // Significant digits and decimal exponent of a number.
 inline constexpr int kMaxNumberDigits = Number::kMaxDigits;
 inline constexpr int kMaxNumberExponent = Number::kMaxExponent;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hcl/eval/evaluate.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
 
 namespace {

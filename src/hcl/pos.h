@@ -1,5 +1,11 @@
 #pragma once
 
+// Positions in a source file: byte spans as the tree holds them, and the
+// one engine (Source) that turns them into lines and grapheme columns.
+//
+//   hcl::Range r = parsed.file->source->range(attr->nameSpan);
+//   std::cout << r.text();  // "servers.hcl:3,3-7"
+
 #include <cstdint>
 #include <map>
 #include <string>

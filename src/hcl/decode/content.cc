@@ -4,6 +4,7 @@
 
 #include "base/quote.h"
 #include "hcl/decode/route.h"
+#include "hcl/eval/schema.h"
 
 namespace hcl::decode {
 

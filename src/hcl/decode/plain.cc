@@ -5,23 +5,23 @@
 namespace hcl::decode::plain {
 
 using syntax::Expr;
-using syntax::ExprKind;
 
 size_t templateBudget() { return Evaluator::kMaxTemplateBytes; }
 
 std::optional<std::string> text(const Expr& e, size_t& budget) {
-  if (e.kind != ExprKind::Template) return std::nullopt;
+  if (!e.is<syntax::TemplateExpr>()) return std::nullopt;
+  const syntax::List<Expr*>& parts = e.as<syntax::TemplateExpr>().parts;
   size_t total = 0;
-  for (const Expr* part : e.parts) {
-    if (part == nullptr || part->kind != ExprKind::TemplateLiteral) return std::nullopt;
-    total += part->text.size();
+  for (const Expr* part : parts) {
+    if (part == nullptr || !part->is<syntax::TemplateLiteralExpr>()) return std::nullopt;
+    total += part->as<syntax::TemplateLiteralExpr>().text.size();
     if (total > budget) return std::nullopt;
   }
   budget -= total;
-  if (e.parts.size() == 1) return std::string(e.parts[0]->text);
+  if (parts.size() == 1) return std::string(parts[0]->as<syntax::TemplateLiteralExpr>().text);
   std::string out;
   out.reserve(total);
-  for (const Expr* part : e.parts) out += part->text;
+  for (const Expr* part : parts) out += part->as<syntax::TemplateLiteralExpr>().text;
   return out;
 }
 
@@ -29,15 +29,16 @@ namespace {
 
 // The evaluator counts one step for the list and one per element; a list
 // that would run past its step limit is left to it.
-bool withinSteps(const Expr& list) { return list.parts.size() < Evaluator::kMaxSteps; }
+bool withinSteps(const syntax::TupleExpr& list) { return list.items.size() < Evaluator::kMaxSteps; }
 
 std::optional<Value> scalar(const Expr& e, size_t& budget) {
-  if (e.kind == ExprKind::Literal) {
-    switch (e.literal) {
+  if (e.is<syntax::LiteralExpr>()) {
+    const syntax::LiteralExpr& l = e.as<syntax::LiteralExpr>();
+    switch (l.literal) {
       case syntax::LiteralKind::Null: return Value::null();
-      case syntax::LiteralKind::Bool: return Value::boolean(e.boolValue);
+      case syntax::LiteralKind::Bool: return Value::boolean(l.boolValue);
       case syntax::LiteralKind::Number:
-        if (auto n = Number::parse(e.text)) return Value::number(std::move(*n));
+        if (auto n = Number::parse(l.digits)) return Value::number(std::move(*n));
         return std::nullopt;
     }
     return std::nullopt;
@@ -49,11 +50,12 @@ std::optional<Value> scalar(const Expr& e, size_t& budget) {
 }  // namespace
 
 std::optional<std::vector<std::string>> texts(const Expr& e) {
-  if (e.kind != ExprKind::Tuple || !withinSteps(e)) return std::nullopt;
+  if (!e.is<syntax::TupleExpr>() || !withinSteps(e.as<syntax::TupleExpr>())) return std::nullopt;
+  const syntax::List<Expr*>& items = e.as<syntax::TupleExpr>().items;
   size_t budget = templateBudget();
   std::vector<std::string> out;
-  out.reserve(e.parts.size());
-  for (const Expr* part : e.parts) {
+  out.reserve(items.size());
+  for (const Expr* part : items) {
     if (part == nullptr) return std::nullopt;
     auto s = text(*part, budget);
     if (!s) return std::nullopt;
@@ -64,11 +66,12 @@ std::optional<std::vector<std::string>> texts(const Expr& e) {
 
 std::optional<Value> value(const Expr& e) {
   size_t budget = templateBudget();
-  if (e.kind != ExprKind::Tuple) return scalar(e, budget);
-  if (!withinSteps(e)) return std::nullopt;
+  if (!e.is<syntax::TupleExpr>()) return scalar(e, budget);
+  const syntax::TupleExpr& tuple = e.as<syntax::TupleExpr>();
+  if (!withinSteps(tuple)) return std::nullopt;
   std::vector<Value> elements;
-  elements.reserve(e.parts.size());
-  for (const Expr* part : e.parts) {
+  elements.reserve(tuple.items.size());
+  for (const Expr* part : tuple.items) {
     if (part == nullptr) return std::nullopt;
     auto v = scalar(*part, budget);
     if (!v) return std::nullopt;

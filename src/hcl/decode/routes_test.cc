@@ -73,13 +73,10 @@ Routes textsBothWays(const std::string& file) {
 // list is built by hand: `n` references to one template "a".
 struct HandBuiltList {
   explicit HandBuiltList(size_t n) : items(n, &text) {
-    literal.kind = syntax::ExprKind::TemplateLiteral;
-    literal.text = "a";
+    literal.node = syntax::TemplateLiteralExpr{"a"};
     literalParts.push_back(&literal);
-    text.kind = syntax::ExprKind::Template;
-    text.parts = syntax::List<syntax::Expr*>(literalParts.data(), literalParts.size());
-    list.kind = syntax::ExprKind::Tuple;
-    list.parts = syntax::List<syntax::Expr*>(items.data(), items.size());
+    text.node = syntax::TemplateExpr{syntax::List<syntax::Expr*>(literalParts.data(), literalParts.size()), false};
+    list.node = syntax::TupleExpr{syntax::List<syntax::Expr*>(items.data(), items.size())};
     attr.name = "v";
     attr.expr = &list;
   }

@@ -3,6 +3,7 @@
 #include "hcl/decode/plain.h"
 #include "hcl/decode/route.h"
 #include "hcl/eval/convert.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl::decode {
@@ -12,37 +13,18 @@ namespace {
 constexpr const char* kNullNotAllowed = "null value is not allowed";
 constexpr const char* kMustBeKnown = "value must be known";
 
-template <typename T>
-base::Result<T> converted(std::optional<T> v, const std::string& reason) {
-  if (!v) return base::Fail(base::Error(reason));
-  return std::move(*v);
-}
-
 }  // namespace
 
-base::Result<std::string> toText(const Value& v) {
-  std::string reason;
-  auto out = hcl::toText(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<std::string> toText(const Value& v) { return hcl::toText(v); }
 
-base::Result<bool> toBool(const Value& v) {
-  std::string reason;
-  auto out = hcl::toBool(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<bool> toBool(const Value& v) { return hcl::toBool(v); }
 
-base::Result<std::vector<std::string>> toTexts(const Value& v) {
-  std::string reason;
-  auto out = hcl::toTextList(v, reason);
-  return converted(std::move(out), reason);
-}
+base::Result<std::vector<std::string>> toTexts(const Value& v) { return hcl::toTextList(v); }
 
 base::Result<Number> toNumber(const Value& v) {
   if (v.isNull()) return base::Fail(base::Error(kNullNotAllowed));
-  std::string reason;
-  auto n = convert(v, Type::number(), reason);
-  if (!n) return base::Fail(base::Error(reason));
+  auto n = convert(v, Type::number());
+  if (!n) return base::Fail(std::move(n).error());
   if (!n->isKnown()) return base::Fail(base::Error(kMustBeKnown));
   return n->asNumber();
 }
@@ -52,7 +34,6 @@ namespace {
 
 using syntax::Attribute;
 using syntax::Expr;
-using syntax::ExprKind;
 
 void unsuitable(const Attribute& a, const Source& src, const std::string& reason, Diagnostics& diags) {
   diags.error(src.range(syntax::startSpan(*a.expr)), "Unsuitable value type", "Unsuitable value: " + reason);
@@ -117,7 +98,8 @@ Decoded<Field<std::string>> text(const Attribute* attr, const Source& src, Null 
 Decoded<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                              Route route) {
   return decodeAs<bool>(attr, src, null, ctx, route, &decode::toBool, [](const Expr& e) -> std::optional<bool> {
-    if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Bool) return e.boolValue;
+    if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Bool)
+      return e.as<syntax::LiteralExpr>().boolValue;
     return std::nullopt;
   });
 }
@@ -126,8 +108,9 @@ Decoded<Field<Number>> number(const Attribute* attr, const Source& src, Null nul
                               Route route) {
   return decodeAs<Number>(attr, src, null, ctx, route, &decode::toNumber,
                           [](const Expr& e) -> std::optional<Number> {
-                            if (e.kind == ExprKind::Literal && e.literal == syntax::LiteralKind::Number)
-                              return Number::parse(e.text);
+                            if (e.is<syntax::LiteralExpr>() &&
+                                e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Number)
+                              return Number::parse(e.as<syntax::LiteralExpr>().digits);
                             return std::nullopt;
                           });
 }

@@ -79,12 +79,11 @@ Value Evaluator::index(const Value& collection, const Value& key, Span at) {
     return Value::unknown();
   }
   if (!collection.isKnown()) return Value::unknown();
-  std::string why;
   switch (collection.kind()) {
     case Value::Kind::Tuple: {
-      auto k = convert(key, Type::number(), why);
+      auto k = convert(key, Type::number());
       if (!k) {
-        error(at, "Invalid index", kNoElement + ": " + why + ".");
+        error(at, "Invalid index", kNoElement + ": " + k.error().message() + ".");
         return Value::unknown();
       }
       if (!k->isKnown()) return Value::unknown();
@@ -107,9 +106,9 @@ Value Evaluator::index(const Value& collection, const Value& key, Span at) {
       return elements[static_cast<size_t>(*i)];
     }
     case Value::Kind::Object: {
-      auto k = convert(key, Type::string(), why);
+      auto k = convert(key, Type::string());
       if (!k) {
-        error(at, "Invalid index", kNoElement + ": " + why + ".");
+        error(at, "Invalid index", kNoElement + ": " + k.error().message() + ".");
         return Value::unknown();
       }
       if (!k->isKnown()) return Value::unknown();

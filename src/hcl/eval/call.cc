@@ -40,10 +40,9 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
       if (!param.allowNull) refuse("argument must not be null");
       continue;
     }
-    std::string why;
-    std::optional<Value> converted = convert(args[i], param.type, why);
+    base::Result<Value> converted = convert(args[i], param.type);
     if (!converted) {
-      refuse(why);
+      refuse(converted.error().message());
       continue;
     }
     args[i] = std::move(*converted);

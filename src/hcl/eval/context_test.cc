@@ -19,11 +19,10 @@ struct Case {
 std::string evalText(const std::string& text, const EvalContext* ctx) {
   auto parsed = syntax::parseExpression(text, "t.hcl");
   if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
-  Diagnostics diags;
-  Value v = evaluate(*parsed.file->expr, *parsed.file->source, ctx, diags);
-  std::string out = v.describe();
-  for (const auto& d : diags) out += " | " + d.text();
-  return out + rangeMismatches(diags, text);
+  Diagnosed<Value> v = evaluate(*parsed.file->expr, *parsed.file->source, ctx);
+  std::string out = v.value.describe();
+  for (const auto& d : v.diags) out += " | " + d.text();
+  return out + rangeMismatches(v.diags, text);
 }
 
 void check(const std::vector<Case>& cases, const EvalContext* ctx) {

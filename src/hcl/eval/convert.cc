@@ -55,32 +55,26 @@ bool convertible(const Type& from, const Type& to) {
   return false;
 }
 
-std::optional<Value> toBoolValue(const Value& v, std::string& reason) {
+base::Fail refused(std::string reason) { return base::Fail(base::Error(std::move(reason))); }
+
+base::Result<Value> toBoolValue(const Value& v) {
   if (v.kind() == Value::Kind::Bool) return v;
-  if (v.kind() != Value::Kind::String) {
-    reason = "bool required";
-    return std::nullopt;
-  }
+  if (v.kind() != Value::Kind::String) return refused("bool required");
   const std::string& s = v.asString();
   if (s == "true" || s == "1") return Value::boolean(true);
   if (s == "false" || s == "0") return Value::boolean(false);
   std::string lower = base::toLower(s);
-  reason = "a bool is required";
+  std::string reason = "a bool is required";
   if (lower == "true" || lower == "false") reason += "; to convert from string, use lowercase \"" + lower + "\"";
-  return std::nullopt;
+  return refused(std::move(reason));
 }
 
-std::optional<Value> convertElements(const std::vector<Value>& from, const std::vector<Type>& to,
-                                     std::string& reason) {
+base::Result<Value> convertElements(const std::vector<Value>& from, const std::vector<Type>& to) {
   std::vector<Value> out;
   out.reserve(from.size());
   for (size_t i = 0; i < from.size(); ++i) {
-    std::string why;
-    auto e = convert(from[i], to.size() == 1 ? to[0] : to[i], why);
-    if (!e) {
-      reason = "element " + std::to_string(i) + ": " + why;
-      return std::nullopt;
-    }
+    auto e = convert(from[i], to.size() == 1 ? to[0] : to[i]);
+    if (!e) return refused("element " + std::to_string(i) + ": " + e.error().message());
     out.push_back(std::move(*e));
   }
   return Value::tuple(std::move(out));
@@ -88,13 +82,12 @@ std::optional<Value> convertElements(const std::vector<Value>& from, const std::
 
 }  // namespace
 
-std::optional<Value> convert(const Value& v, const Type& type, std::string& reason) {
+base::Result<Value> convert(const Value& v, const Type& type) {
   using K = Type::Kind;
   if (type.kind() == K::Dynamic || v.isNull()) return v;
   if (!v.isKnown()) {
     if (convertible(v.type(), type)) return Value::unknown(type);
-    reason = required(type);
-    return std::nullopt;
+    return refused(required(type));
   }
   switch (type.kind()) {
     case K::String:
@@ -106,17 +99,16 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
       if (v.kind() == Value::Kind::Number) return v;
       if (v.kind() == Value::Kind::String) {
         if (auto n = Number::parse(v.asString())) return Value::number(*n);
-        reason = "a number is required";
-        return std::nullopt;
+        return refused("a number is required");
       }
       break;
-    case K::Bool: return toBoolValue(v, reason);
+    case K::Bool: return toBoolValue(v);
     case K::List:
-      if (v.kind() == Value::Kind::Tuple) return convertElements(v.asTuple(), type.elements(), reason);
+      if (v.kind() == Value::Kind::Tuple) return convertElements(v.asTuple(), type.elements());
       break;
     case K::Tuple:
       if (v.kind() == Value::Kind::Tuple && v.asTuple().size() == type.elements().size())
-        return convertElements(v.asTuple(), type.elements(), reason);
+        return convertElements(v.asTuple(), type.elements());
       break;
     case K::Object:
       if (v.kind() == Value::Kind::Object) {
@@ -128,19 +120,13 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
             out.emplace(name, Value::null());
             continue;
           }
-          std::string why;
-          auto a = convert(it->second, t, why);
-          if (!a) {
-            reason = "attribute " + base::quote(name, base::Escape::Nothing) + ": " + why;
-            return std::nullopt;
-          }
+          auto a = convert(it->second, t);
+          if (!a) return refused("attribute " + base::quote(name, base::Escape::Nothing) + ": " + a.error().message());
           out.emplace(name, std::move(*a));
         }
         for (const auto& [name, a] : from) {
-          if (!type.attributes().count(name)) {
-            reason = "unexpected attribute " + base::quote(name, base::Escape::Nothing);
-            return std::nullopt;
-          }
+          if (!type.attributes().count(name))
+            return refused("unexpected attribute " + base::quote(name, base::Escape::Nothing));
         }
         return Value::object(std::move(out));
       }
@@ -149,12 +135,8 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
       if (v.kind() == Value::Kind::Object) {
         Value::Attributes out;
         for (const auto& [name, a] : v.asObject()) {
-          std::string why;
-          auto e = convert(a, type.elements().front(), why);
-          if (!e) {
-            reason = "element " + base::quote(name, base::Escape::Nothing) + ": " + why;
-            return std::nullopt;
-          }
+          auto e = convert(a, type.elements().front());
+          if (!e) return refused("element " + base::quote(name, base::Escape::Nothing) + ": " + e.error().message());
           out.emplace(name, std::move(*e));
         }
         return Value::object(std::move(out));
@@ -162,8 +144,7 @@ std::optional<Value> convert(const Value& v, const Type& type, std::string& reas
       break;
     case K::Dynamic: return v;
   }
-  reason = required(type);
-  return std::nullopt;
+  return refused(required(type));
 }
 
 std::optional<Type> unify(const Type& a, const Type& b) {
@@ -214,52 +195,31 @@ std::optional<Type> unify(const Type& a, const Type& b) {
   return std::nullopt;
 }
 
-std::optional<std::string> toText(const Value& v, std::string& reason) {
-  if (v.isNull()) {
-    reason = kNullNotAllowed;
-    return std::nullopt;
-  }
-  auto s = convert(v, Type::string(), reason);
-  if (!s) return std::nullopt;
-  if (!s->isKnown()) {
-    reason = kMustBeKnown;
-    return std::nullopt;
-  }
+base::Result<std::string> toText(const Value& v) {
+  if (v.isNull()) return refused(kNullNotAllowed);
+  auto s = convert(v, Type::string());
+  if (!s) return base::Fail(std::move(s).error());
+  if (!s->isKnown()) return refused(kMustBeKnown);
   return s->asString();
 }
 
-std::optional<bool> toBool(const Value& v, std::string& reason) {
-  if (v.isNull()) {
-    reason = kNullNotAllowed;
-    return std::nullopt;
-  }
-  auto b = convert(v, Type::boolean(), reason);
-  if (!b) return std::nullopt;
-  if (!b->isKnown()) {
-    reason = kMustBeKnown;
-    return std::nullopt;
-  }
+base::Result<bool> toBool(const Value& v) {
+  if (v.isNull()) return refused(kNullNotAllowed);
+  auto b = convert(v, Type::boolean());
+  if (!b) return base::Fail(std::move(b).error());
+  if (!b->isKnown()) return refused(kMustBeKnown);
   return b->asBool();
 }
 
-std::optional<std::vector<std::string>> toTextList(const Value& v, std::string& reason) {
-  if (v.isNull()) {
-    reason = kNullNotAllowed;
-    return std::nullopt;
-  }
+base::Result<std::vector<std::string>> toTextList(const Value& v) {
+  if (v.isNull()) return refused(kNullNotAllowed);
   // Type mismatches come first, wherever they are; then nulls and unknowns.
-  auto converted = convert(v, Type::list(Type::string()), reason);
-  if (!converted) return std::nullopt;
-  if (!converted->isKnown()) {
-    reason = kMustBeKnown;
-    return std::nullopt;
-  }
+  auto converted = convert(v, Type::list(Type::string()));
+  if (!converted) return base::Fail(std::move(converted).error());
+  if (!converted->isKnown()) return refused(kMustBeKnown);
   std::vector<std::string> out;
   for (const auto& e : converted->asTuple()) {
-    if (e.isNull() || !e.isKnown()) {
-      reason = e.isNull() ? kNullNotAllowed : kMustBeKnown;
-      return std::nullopt;
-    }
+    if (e.isNull() || !e.isKnown()) return refused(e.isNull() ? kNullNotAllowed : kMustBeKnown);
     out.push_back(e.asString());
   }
   return out;

@@ -4,26 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "hcl/eval/value.h"
 
 namespace hcl {
 
 // Conversions for callers that want plain C++ values. Each returns the
-// converted value, or nullopt with `reason` set to why the value does not
+// converted value, or an error whose message says why the value does not
 // fit ("string required", "element 1: string required", ...). Null gives
 // "null value is not allowed" (whether null may stand for "absent" is the
 // caller's decision) and an unknown value "value must be known".
-std::optional<std::string> toText(const Value& v, std::string& reason);
-std::optional<bool> toBool(const Value& v, std::string& reason);
+[[nodiscard]] base::Result<std::string> toText(const Value& v);
+[[nodiscard]] base::Result<bool> toBool(const Value& v);
 // A tuple whose every element converts to text.
-std::optional<std::vector<std::string>> toTextList(const Value& v, std::string& reason);
+[[nodiscard]] base::Result<std::vector<std::string>> toTextList(const Value& v);
 
 // Converts `v` to `type` by the language's rules: numbers and bools become
 // text, the texts "true", "1", "false", "0" become bools, numeric text
 // becomes a number, tuples and objects convert element by element. Null
 // stays null; an unknown value becomes an unknown value of `type` when its
-// own type could convert. Nullopt with `reason` when the value does not fit.
-std::optional<Value> convert(const Value& v, const Type& type, std::string& reason);
+// own type could convert. An error saying why when the value does not fit.
+[[nodiscard]] base::Result<Value> convert(const Value& v, const Type& type);
 
 // The type that values of both types can be converted to, if any.
 std::optional<Type> unify(const Type& a, const Type& b);

@@ -32,9 +32,8 @@ TEST(ConvertTest, ToText) {
       {Value::unknown(Type::tuple({})), "reason: string required"},
   };
   for (const auto& c : cases) {
-    std::string reason;
-    auto got = toText(c.in, reason);
-    EXPECT_EQ(got ? *got : "reason: " + reason, c.want) << c.in.describe();
+    auto got = toText(c.in);
+    EXPECT_EQ(got ? *got : "reason: " + got.error().text(), c.want) << c.in.describe();
   }
 }
 
@@ -56,9 +55,8 @@ TEST(ConvertTest, ToBool) {
       {Value::unknown(Type::number()), "reason: bool required"},
   };
   for (const auto& c : cases) {
-    std::string reason;
-    auto got = toBool(c.in, reason);
-    EXPECT_EQ(got ? (*got ? "true" : "false") : "reason: " + reason, c.want) << c.in.describe();
+    auto got = toBool(c.in);
+    EXPECT_EQ(got ? (*got ? "true" : "false") : "reason: " + got.error().text(), c.want) << c.in.describe();
   }
 }
 
@@ -78,13 +76,12 @@ TEST(ConvertTest, ToTextList) {
       {Value::unknown(), "reason: value must be known"},
   };
   for (const auto& c : cases) {
-    std::string reason;
-    auto got = toTextList(c.in, reason);
+    auto got = toTextList(c.in);
     std::string text;
     if (got) {
       for (const auto& s : *got) text += s + "|";
     } else {
-      text = "reason: " + reason;
+      text = "reason: " + got.error().text();
     }
     EXPECT_EQ(text, c.want) << c.in.describe();
   }

@@ -28,9 +28,9 @@ Span betweenSpan(Span a, Span b) { return Span{std::min(a.start, b.start), std::
 
 namespace {
 
-// The span of a name at the start of `e` (a variable's root, a call's name).
-Span nameSpan(const Expr& e) {
-  auto end = static_cast<uint32_t>(std::min<size_t>(e.span.start + e.text.size(), e.span.end));
+// The span of `name` at the start of `e` (a variable's root, a call's name).
+Span nameSpan(const Expr& e, std::string_view name) {
+  auto end = static_cast<uint32_t>(std::min<size_t>(e.span.start + name.size(), e.span.end));
   return Span{e.span.start, end};
 }
 
@@ -91,18 +91,22 @@ Value Evaluator::evalAside(const Expr& e, Diagnostics& out) {
 }
 
 Value Evaluator::dispatch(const Expr& e) {
-  switch (e.kind) {
+  switch (e.kind()) {
     case ExprKind::Literal: return literal(e);
     case ExprKind::Template: return templ(e);
-    case ExprKind::TemplateWrap: return eval(e.a);
-    case ExprKind::TemplateLiteral: return Value::string(std::string(e.text));
+    case ExprKind::TemplateWrap: return eval(e.as<syntax::TemplateWrapExpr>().inner);
+    case ExprKind::TemplateLiteral: return Value::string(std::string(e.as<syntax::TemplateLiteralExpr>().text));
     case ExprKind::TemplateIf: return templateIf(e);
     case ExprKind::TemplateFor: return templateFor(e);
     case ExprKind::ScopeTraversal: return scopeTraversal(e);
-    case ExprKind::RelativeTraversal: return traverse(eval(e.a), e.traversal, 0);
+    case ExprKind::RelativeTraversal: {
+      const auto& r = e.as<syntax::RelativeTraversalExpr>();
+      return traverse(eval(r.source), r.traversal, 0);
+    }
     case ExprKind::Index: {
-      Value collection = eval(e.a);
-      Value key = eval(e.b);
+      const auto& i = e.as<syntax::IndexExpr>();
+      Value collection = eval(i.collection);
+      Value key = eval(i.key);
       return index(collection, key, bracketSpan(e));
     }
     case ExprKind::FunctionCall: return call(e);
@@ -115,17 +119,18 @@ Value Evaluator::dispatch(const Expr& e) {
     case ExprKind::For: return forExpr(e);
     case ExprKind::Splat: return splat(e);
     case ExprKind::AnonSymbol: return splatItems_.empty() ? Value::unknown() : splatItems_.back();
-    case ExprKind::Parens: return eval(e.a);
+    case ExprKind::Parens: return eval(e.as<syntax::ParensExpr>().inner);
   }
   return Value::unknown();
 }
 
 Value Evaluator::literal(const Expr& e) {
-  switch (e.literal) {
+  const auto& l = e.as<syntax::LiteralExpr>();
+  switch (l.literal) {
     case syntax::LiteralKind::Null: return Value::null();
-    case syntax::LiteralKind::Bool: return Value::boolean(e.boolValue);
+    case syntax::LiteralKind::Bool: return Value::boolean(l.boolValue);
     case syntax::LiteralKind::Number:
-      if (auto n = Number::parse(e.text)) return Value::number(*n);
+      if (auto n = Number::parse(l.digits)) return Value::number(*n);
       error(e.span, "Invalid number literal", "Failed to recognize the value of this number literal.");
       return Value::unknown(Type::number());
   }
@@ -154,43 +159,45 @@ std::vector<std::string> Evaluator::visibleNames() const {
 }
 
 Value Evaluator::scopeTraversal(const Expr& e) {
+  const auto& t = e.as<syntax::ScopeTraversalExpr>();
   Value root;
-  if (!lookup(e.text, root)) {
+  if (!lookup(t.name, root)) {
     bool anyVariables = !locals_.empty() || (ctx_ && ctx_->hasVariables());
     if (!anyVariables) {
-      error(nameSpan(e), "Variables not allowed", "Variables may not be used here.");
+      error(nameSpan(e, t.name), "Variables not allowed", "Variables may not be used here.");
     } else {
-      error(nameSpan(e), "Unknown variable",
-            "There is no variable named " + base::quote(e.text) + "." + suggestName(e.text, visibleNames()));
+      error(nameSpan(e, t.name), "Unknown variable",
+            "There is no variable named " + base::quote(t.name) + "." + suggestName(t.name, visibleNames()));
     }
     return Value::unknown();
   }
-  return traverse(std::move(root), e.traversal, 0);
+  return traverse(std::move(root), t.traversal, 0);
 }
 
 Value Evaluator::call(const Expr& e) {
+  const auto& c = e.as<syntax::CallExpr>();
   if (!ctx_ || !ctx_->hasFunctions()) {
     error(e.span, "Function calls not allowed", "Functions may not be called here.");
     return Value::unknown();
   }
-  const Function* fn = ctx_->function(e.text);
+  const Function* fn = ctx_->function(c.name);
   if (!fn) {
-    error(nameSpan(e), "Call to unknown function",
-          "There is no function named " + base::quote(e.text) + "." + suggestName(e.text, ctx_->functionNames()));
+    error(nameSpan(e, c.name), "Call to unknown function",
+          "There is no function named " + base::quote(c.name) + "." + suggestName(c.name, ctx_->functionNames()));
     return Value::unknown();
   }
   size_t before = errorCount();
   std::vector<Value> args;
   std::vector<Span> spans;  // each argument's, for diagnostics
-  for (const Expr* arg : e.parts) {
+  for (const Expr* arg : c.args) {
     args.push_back(eval(arg));
     spans.push_back(arg ? arg->span : e.span);
   }
-  if (e.expandFinal && !e.parts.empty() && e.parts.back()) {
+  if (c.expandFinal && !c.args.empty() && c.args.back()) {
     Value last = std::move(args.back());
     args.pop_back();
     spans.pop_back();
-    Span at = e.parts.back()->span;
+    Span at = c.args.back()->span;
     if (last.isNull()) {
       error(at, "Invalid expanding argument value", "The expanding argument (indicated by ...) must not be null.");
       return Value::unknown();
@@ -208,32 +215,32 @@ Value Evaluator::call(const Expr& e) {
   }
   if (errorCount() != before) return Value::unknown();
   Span closing = e.span.end > e.span.start ? Span{e.span.end - 1, e.span.end} : e.span;
-  return apply(*fn, e.text, std::move(args), spans, closing, e.span);
+  return apply(*fn, c.name, std::move(args), spans, closing, e.span);
 }
 
 Value Evaluator::conditional(const Expr& e) {
-  if (!e.a || !e.b || !e.c) return Value::unknown();
+  const auto& c = e.as<syntax::ConditionalExpr>();
+  if (!c.cond || !c.whenTrue || !c.whenFalse) return Value::unknown();
   // Both results are evaluated for their types; only the chosen one's
   // diagnostics are reported.
   Diagnostics trueDiags, falseDiags;
-  Value t = evalAside(*e.b, trueDiags);
-  Value f = evalAside(*e.c, falseDiags);
+  Value t = evalAside(*c.whenTrue, trueDiags);
+  Value f = evalAside(*c.whenFalse, falseDiags);
   auto type = unify(t.type(), f.type());
   if (!type) {
-    error(betweenSpan(e.b->span, e.c->span), "Inconsistent conditional result types",
+    error(betweenSpan(c.whenTrue->span, c.whenFalse->span), "Inconsistent conditional result types",
           "The true and false result expressions must have consistent types. The 'true' value is " +
               t.type().friendlyName() + ", but the 'false' value is " + f.type().friendlyName() + ".");
     return Value::unknown();
   }
-  Value cond = eval(*e.a);
+  Value cond = eval(*c.cond);
   if (cond.isNull()) {
-    error(e.a->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
+    error(c.cond->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
     return Value::unknown(*type);
   }
-  std::string why;
-  auto b = convert(cond, Type::boolean(), why);
+  auto b = convert(cond, Type::boolean());
   if (!b) {
-    error(e.a->span, "Incorrect condition type", "The condition expression must be of type bool.");
+    error(c.cond->span, "Incorrect condition type", "The condition expression must be of type bool.");
     return Value::unknown(*type);
   }
   if (!b->isKnown()) return Value::unknown(*type);
@@ -246,23 +253,25 @@ Value Evaluator::conditional(const Expr& e) {
     ++kept_;
     diags_->add(d);
   }
-  auto result = convert(pick ? t : f, *type, why);
+  auto result = convert(pick ? t : f, *type);
   if (!result) {
-    error(pick ? e.b->span : e.c->span, "Inconsistent conditional result types",
-          std::string("The ") + (pick ? "true" : "false") + " result value has the wrong type: " + why + ".");
+    error(pick ? c.whenTrue->span : c.whenFalse->span, "Inconsistent conditional result types",
+          std::string("The ") + (pick ? "true" : "false") +
+              " result value has the wrong type: " + result.error().message() + ".");
     return Value::unknown(*type);
   }
   return *result;
 }
 
 Value Evaluator::unary(const Expr& e) {
-  bool negate = e.op == syntax::Op::Negate;
+  const auto& u = e.as<syntax::UnaryExpr>();
+  bool negate = u.op == syntax::Op::Negate;
   Type want = negate ? Type::number() : Type::boolean();
-  Value v = eval(e.a);
-  std::string why;
-  auto operand = convert(v, want, why);
+  Value v = eval(u.operand);
+  auto operand = convert(v, want);
   if (!operand) {
-    error(e.a ? e.a->span : e.span, "Invalid operand", "Unsuitable value for unary operand: " + why + ".");
+    error(u.operand ? u.operand->span : e.span, "Invalid operand",
+          "Unsuitable value for unary operand: " + operand.error().message() + ".");
     return Value::unknown(want);
   }
   if (operand->isNull()) {
@@ -274,16 +283,17 @@ Value Evaluator::unary(const Expr& e) {
 }
 
 Value Evaluator::tuple(const Expr& e) {
+  const auto& t = e.as<syntax::TupleExpr>();
   std::vector<Value> elements;
-  elements.reserve(e.parts.size());
-  for (const Expr* part : e.parts) elements.push_back(eval(part));
+  elements.reserve(t.items.size());
+  for (const Expr* part : t.items) elements.push_back(eval(part));
   return Value::tuple(std::move(elements));
 }
 
 Value Evaluator::object(const Expr& e) {
   Value::Attributes attributes;
   bool known = true;
-  for (const auto& item : e.items) {
+  for (const auto& item : e.as<syntax::ObjectExpr>().items) {
     Value key = item.key ? objectKey(*item.key) : Value::unknown();
     Value value = eval(item.value);
     if (!key.isKnown()) {
@@ -298,33 +308,35 @@ Value Evaluator::object(const Expr& e) {
 Value Evaluator::objectKey(const Expr& key) {
   const Expr* inner = &key;
   bool forced = false;
-  if (key.kind == ExprKind::ObjectKey) {
-    inner = key.a;
-    forced = key.forceNonLiteral;
+  if (key.is<syntax::ObjectKeyExpr>()) {
+    inner = key.as<syntax::ObjectKeyExpr>().key;
+    forced = key.as<syntax::ObjectKeyExpr>().forceNonLiteral;
   }
   if (!inner) return Value::unknown();
   if (!forced) {
     // A bare name, or a keyword, is the key's literal text.
-    if (inner->kind == ExprKind::ScopeTraversal) {
-      if (inner->traversal.empty()) return Value::string(std::string(inner->text));
+    if (inner->is<syntax::ScopeTraversalExpr>()) {
+      const auto& t = inner->as<syntax::ScopeTraversalExpr>();
+      if (t.traversal.empty()) return Value::string(std::string(t.name));
       error(inner->span, "Ambiguous attribute key",
             "If this expression is intended to be a reference, wrap it in parentheses. If it's instead intended "
             "as a literal name containing periods, wrap it in quotes to create a string literal.");
       return Value::unknown();
     }
-    if (inner->kind == ExprKind::Literal && inner->literal == syntax::LiteralKind::Null) return Value::string("null");
-    if (inner->kind == ExprKind::Literal && inner->literal == syntax::LiteralKind::Bool)
-      return Value::string(inner->boolValue ? "true" : "false");
+    if (inner->is<syntax::LiteralExpr>()) {
+      const auto& l = inner->as<syntax::LiteralExpr>();
+      if (l.literal == syntax::LiteralKind::Null) return Value::string("null");
+      if (l.literal == syntax::LiteralKind::Bool) return Value::string(l.boolValue ? "true" : "false");
+    }
   }
   Value k = eval(*inner);
   if (k.isNull()) {
     error(inner->span, "Null value as key", "Can't use a null value as a key.");
     return Value::unknown();
   }
-  std::string why;
-  auto s = convert(k, Type::string(), why);
+  auto s = convert(k, Type::string());
   if (!s) {
-    error(inner->span, "Incorrect key type", "Can't use this value as a key: " + why + ".");
+    error(inner->span, "Incorrect key type", "Can't use this value as a key: " + s.error().message() + ".");
     return Value::unknown();
   }
   return *s;
@@ -357,13 +369,14 @@ bool Evaluator::iterate(const Value& collection, const Expr& collectionExpr,
 }
 
 Value Evaluator::forExpr(const Expr& e) {
-  if (!e.a) return Value::unknown();
+  const auto& f = e.as<syntax::ForExpr>();
+  if (!f.collection) return Value::unknown();
   std::vector<std::pair<Value, Value>> items;
   bool known = true;
-  if (!iterate(eval(*e.a), *e.a, items, known) || !known) return Value::unknown();
+  if (!iterate(eval(*f.collection), *f.collection, items, known) || !known) return Value::unknown();
   // With one name it is the value's; with two the first names the key.
-  std::string valueName(e.valueVar.empty() ? e.keyVar : e.valueVar);
-  std::string keyName(e.valueVar.empty() ? e.valueVar : e.keyVar);
+  std::string valueName(f.valueVar.empty() ? f.keyVar : f.valueVar);
+  std::string keyName(f.valueVar.empty() ? f.valueVar : f.keyVar);
   auto spanOf = [&](const Expr* x) { return x ? x->span : e.span; };
 
   std::vector<Value> elements;
@@ -377,16 +390,16 @@ Value Evaluator::forExpr(const Expr& e) {
     locals_.push_back({valueName, value});
     // One item; true to stop the loop.
     auto step = [&]() -> bool {
-      if (e.forCond) {
-        Value c = eval(*e.forCond);
+      if (f.cond) {
+        Value c = eval(*f.cond);
         if (c.isNull()) {
-          error(e.forCond->span, "Condition is null", "The value of the 'if' clause must not be null.");
+          error(f.cond->span, "Condition is null", "The value of the 'if' clause must not be null.");
           return true;
         }
-        std::string why;
-        auto b = convert(c, Type::boolean(), why);
+        auto b = convert(c, Type::boolean());
         if (!b) {
-          error(e.forCond->span, "Invalid 'for' condition", "The 'if' clause value is invalid: " + why + ".");
+          error(f.cond->span, "Invalid 'for' condition",
+                "The 'if' clause value is invalid: " + b.error().message() + ".");
           return true;
         }
         if (!b->isKnown()) {
@@ -395,32 +408,32 @@ Value Evaluator::forExpr(const Expr& e) {
         }
         if (!b->asBool()) return false;
       }
-      if (!e.forObject) {
-        elements.push_back(eval(e.forValue));
+      if (!f.object) {
+        elements.push_back(eval(f.value));
         return false;
       }
-      Value k = eval(e.forKey);
-      Value v = eval(e.forValue);
+      Value k = eval(f.key);
+      Value v = eval(f.value);
       if (k.isNull()) {
-        error(spanOf(e.forKey), "Invalid object key", "Key expression in 'for' expression must not produce a null value.");
+        error(spanOf(f.key), "Invalid object key", "Key expression in 'for' expression must not produce a null value.");
         return true;
       }
-      std::string why;
-      auto name = convert(k, Type::string(), why);
+      auto name = convert(k, Type::string());
       if (!name) {
-        error(spanOf(e.forKey), "Invalid object key", "The key expression produced an invalid result: " + why + ".");
+        error(spanOf(f.key), "Invalid object key",
+              "The key expression produced an invalid result: " + name.error().message() + ".");
         return true;
       }
       if (!name->isKnown()) {
         known = false;
         return false;
       }
-      if (e.forGroup) {
+      if (f.grouped) {
         groups[name->asString()].push_back(std::move(v));
         return false;
       }
       if (attributes.count(name->asString())) {
-        error(spanOf(e.forKey), "Duplicate object key",
+        error(spanOf(f.key), "Duplicate object key",
               "Two different items produced the key " + base::quote(name->asString(), base::Escape::Nothing) +
                   " in this 'for' expression. If duplicates are expected, use the ellipsis (...) after the value "
                   "expression to enable grouping by key.");
@@ -438,24 +451,25 @@ Value Evaluator::forExpr(const Expr& e) {
     }
   }
   if (failed || !known) return Value::unknown();
-  if (!e.forObject) return Value::tuple(std::move(elements));
+  if (!f.object) return Value::tuple(std::move(elements));
   for (auto& [name, values] : groups) attributes.emplace(name, Value::tuple(std::move(values)));
   return Value::object(std::move(attributes));
 }
 
 Value Evaluator::splat(const Expr& e) {
-  Value source = eval(e.a);
+  const auto& sp = e.as<syntax::SplatExpr>();
+  Value source = eval(sp.source);
   // A null is "no items"; any other single value is one item.
   if (source.isNull()) return Value::tuple({});
   if (!source.isKnown()) return Value::unknown();
   std::vector<Value> items = source.kind() == Value::Kind::Tuple ? source.asTuple() : std::vector<Value>{source};
-  if (!e.b) return Value::tuple(std::move(items));
+  if (!sp.each) return Value::tuple(std::move(items));
   std::vector<Value> out;
   out.reserve(items.size());
   size_t before = errorCount();
   for (auto& item : items) {
     splatItems_.push_back(std::move(item));
-    out.push_back(eval(*e.b));
+    out.push_back(eval(*sp.each));
     splatItems_.pop_back();
     if (errorCount() != before) return Value::unknown();
   }

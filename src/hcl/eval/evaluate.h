@@ -8,9 +8,9 @@
 
 namespace hcl {
 
-// The value of `e`, whose spans point into `src`; problems go to `diags`.
+// The value of `e`, whose spans point into `src`, and the problems found.
 // A failed part gives an unknown value, and operations on unknown values
 // give unknown values without further diagnostics. `ctx` may be null.
-Value evaluate(const syntax::Expr& e, const Source& src, const EvalContext* ctx, Diagnostics& diags);
+[[nodiscard]] Diagnosed<Value> evaluate(const syntax::Expr& e, const Source& src, const EvalContext* ctx = nullptr);
 
 }  // namespace hcl

@@ -1,4 +1,5 @@
 #include "hcl/eval.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "hcl/eval/evaluator.h"
+#include "hcl/syntax/arena.h"
 #include "hcl/range_check.h"
 #include "hcl/syntax/parser.h"
 
@@ -271,22 +273,11 @@ TEST(EvaluateTest, HostileInputStaysBounded) {
     Source src("chain.hcl", "1+1");
     syntax::Arena arena;
     auto one = [&] {
-      auto* n = arena.make<syntax::Expr>();
-      n->kind = syntax::ExprKind::Literal;
-      n->literal = syntax::LiteralKind::Number;
-      n->text = "1";
-      n->span = Span{0, 1};
-      return n;
+      return arena.make<syntax::Expr>(syntax::LiteralExpr{syntax::LiteralKind::Number, false, "1"}, Span{0, 1});
     };
     syntax::Expr* chain = one();
     for (int i = 1; i < 100000; ++i) {
-      auto* n = arena.make<syntax::Expr>();
-      n->kind = syntax::ExprKind::Binary;
-      n->op = syntax::Op::Add;
-      n->a = chain;
-      n->b = one();
-      n->span = Span{0, 3};
-      chain = n;
+      chain = arena.make<syntax::Expr>(syntax::BinaryExpr{syntax::Op::Add, chain, one()}, Span{0, 3});
     }
     Diagnostics diags;
     EXPECT_EQ(evaluate(*chain, src, nullptr, diags).describe(), "100000");
@@ -304,16 +295,8 @@ TEST(EvaluateTest, HostileInputStaysBounded) {
   // A tree nested deeper than the evaluator goes (built by hand: the parser
   // refuses such nesting itself).
   syntax::Arena arena;
-  syntax::Expr* e = arena.make<syntax::Expr>();
-  e->kind = syntax::ExprKind::Literal;
-  e->literal = syntax::LiteralKind::Bool;
-  for (int i = 0; i < 100000; ++i) {
-    auto* n = arena.make<syntax::Expr>();
-    n->kind = syntax::ExprKind::Unary;
-    n->op = syntax::Op::Not;
-    n->a = e;
-    e = n;
-  }
+  syntax::Expr* e = arena.make<syntax::Expr>(syntax::LiteralExpr{syntax::LiteralKind::Bool, false, {}});
+  for (int i = 0; i < 100000; ++i) e = arena.make<syntax::Expr>(syntax::UnaryExpr{syntax::Op::Not, e});
   Source src("deep.hcl", "!");
   Diagnostics diags;
   EXPECT_EQ(evaluate(*e, src, nullptr, diags).describe(), "(unknown)");

@@ -10,19 +10,24 @@
 #include "hcl/diagnostic.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/value.h"
+#include "hcl/limits.h"
 #include "hcl/syntax/ast.h"
 
 namespace hcl {
 
 // One evaluation of an expression tree: the names in scope, the diagnostics
 // found so far and the limits that keep hostile input bounded.
+// The value of `e`, whose spans point into `src`; problems go to `diags`
+// (the library's own callers gather them across many evaluations).
+Value evaluate(const syntax::Expr& e, const Source& src, const EvalContext* ctx, Diagnostics& diags);
+
 class Evaluator {
  public:
   // Limits: nesting depth (the call stack), evaluation steps and the bytes
   // of text that templates may build in all.
-  static constexpr int kMaxDepth = 500;
-  static constexpr size_t kMaxSteps = 500'000;
-  static constexpr size_t kMaxTemplateBytes = size_t{64} << 20;
+  static constexpr int kMaxDepth = limits::kMaxEvalDepth;
+  static constexpr size_t kMaxSteps = limits::kMaxEvalSteps;
+  static constexpr size_t kMaxTemplateBytes = limits::kMaxTemplateBytes;
   // One evaluation keeps at most this many diagnostics in a list; the rest
   // are only counted (hostile input could otherwise build one per step).
   static constexpr size_t kMaxDiagnostics = 1000;

@@ -12,21 +12,22 @@ using syntax::Op;
 Value Evaluator::binaryChain(const Expr& e) {
   std::vector<const Expr*> chain;  // outermost first
   const Expr* left = &e;
-  while (left->kind == ExprKind::Binary && left->a) {
+  while (left->is<syntax::BinaryExpr>() && left->as<syntax::BinaryExpr>().lhs) {
     chain.push_back(left);
-    left = left->a;
+    left = left->as<syntax::BinaryExpr>().lhs;
   }
   steps_ += chain.size();
   Value acc = eval(*left);
   for (auto it = chain.rbegin(); it != chain.rend() && !stopped_; ++it) {
-    Value rhs = eval((*it)->b);
+    Value rhs = eval((*it)->as<syntax::BinaryExpr>().rhs);
     acc = binary(**it, acc, rhs);
   }
   return stopped_ ? Value::unknown() : acc;
 }
 
 Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
-  const Op op = e.op;
+  const auto& node = e.as<syntax::BinaryExpr>();
+  const Op op = node.op;
   if (op == Op::Equal || op == Op::NotEqual) {
     auto same = lhs.equals(rhs);
     if (!same) return Value::unknown(Type::boolean());
@@ -38,11 +39,12 @@ Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
   const Type operand = logic ? Type::boolean() : Type::number();
   const Type result = arithmetic ? Type::number() : Type::boolean();
 
-  std::string whyLeft, whyRight;
-  auto l = convert(lhs, operand, whyLeft);
-  if (!l) error(e.a->span, "Invalid operand", "Unsuitable value for left operand: " + whyLeft + ".");
-  auto r = convert(rhs, operand, whyRight);
-  if (!r) error(e.b ? e.b->span : e.span, "Invalid operand", "Unsuitable value for right operand: " + whyRight + ".");
+  auto l = convert(lhs, operand);
+  if (!l) error(node.lhs->span, "Invalid operand", "Unsuitable value for left operand: " + l.error().message() + ".");
+  auto r = convert(rhs, operand);
+  if (!r)
+    error(node.rhs ? node.rhs->span : e.span, "Invalid operand",
+          "Unsuitable value for right operand: " + r.error().message() + ".");
   if (!l || !r) return Value::unknown(result);
   if (l->isNull() || r->isNull()) {
     error(e.span, "Operation failed", "Error during operation: argument must not be null.");

@@ -5,15 +5,11 @@
 #include <vector>
 
 #include "hcl/diagnostic.h"
+#include "hcl/eval/attribute_schema.h"
 #include "hcl/pos.h"
 #include "hcl/syntax/ast.h"
 
 namespace hcl {
-
-struct AttributeSchema {
-  std::string name;
-  bool required = false;
-};
 
 struct BlockHeaderSchema {
   std::string type;

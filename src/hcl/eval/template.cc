@@ -17,11 +17,12 @@ Value Evaluator::templ(const Expr& e) {
   std::string out;
   bool known = true;
   bool failed = false;
-  for (const Expr* part : e.parts) {
+  for (const Expr* part : e.as<syntax::TemplateExpr>().parts) {
     if (!part) continue;
-    if (part->kind == ExprKind::TemplateLiteral) {
-      if (!chargeTemplateBytes(part->text.size(), part->span)) return Value::unknown(Type::string());
-      out += part->text;
+    if (part->is<syntax::TemplateLiteralExpr>()) {
+      std::string_view text = part->as<syntax::TemplateLiteralExpr>().text;
+      if (!chargeTemplateBytes(text.size(), part->span)) return Value::unknown(Type::string());
+      out += text;
       continue;
     }
     Value v = eval(*part);
@@ -31,11 +32,10 @@ Value Evaluator::templ(const Expr& e) {
       failed = true;
       continue;
     }
-    std::string why;
-    auto s = convert(v, Type::string(), why);
+    auto s = convert(v, Type::string());
     if (!s) {
       error(part->span, "Invalid template interpolation value",
-            "Cannot include the given value in a string template: " + why + ".");
+            "Cannot include the given value in a string template: " + s.error().message() + ".");
       failed = true;
       continue;
     }
@@ -51,19 +51,19 @@ Value Evaluator::templ(const Expr& e) {
 }
 
 Value Evaluator::templateIf(const Expr& e) {
-  if (!e.a) return Value::unknown(Type::string());
+  const auto& node = e.as<syntax::TemplateIfExpr>();
+  if (!node.cond) return Value::unknown(Type::string());
   Diagnostics trueDiags, falseDiags;
-  Value t = e.b ? evalAside(*e.b, trueDiags) : Value::string("");
-  Value f = e.c ? evalAside(*e.c, falseDiags) : Value::string("");
-  Value cond = eval(*e.a);
+  Value t = node.whenTrue ? evalAside(*node.whenTrue, trueDiags) : Value::string("");
+  Value f = node.whenFalse ? evalAside(*node.whenFalse, falseDiags) : Value::string("");
+  Value cond = eval(*node.cond);
   if (cond.isNull()) {
-    error(e.a->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
+    error(node.cond->span, "Null condition", "The condition value is null. Conditions must either be true or false.");
     return Value::unknown(Type::string());
   }
-  std::string why;
-  auto b = convert(cond, Type::boolean(), why);
+  auto b = convert(cond, Type::boolean());
   if (!b) {
-    error(e.a->span, "Incorrect condition type", "The condition expression must be of type bool.");
+    error(node.cond->span, "Incorrect condition type", "The condition expression must be of type bool.");
     return Value::unknown(Type::string());
   }
   if (!b->isKnown()) return Value::unknown(Type::string());
@@ -72,31 +72,31 @@ Value Evaluator::templateIf(const Expr& e) {
 }
 
 Value Evaluator::templateFor(const Expr& e) {
-  if (!e.a) return Value::unknown(Type::string());
+  const auto& t = e.as<syntax::TemplateForExpr>();
+  if (!t.collection) return Value::unknown(Type::string());
   std::vector<std::pair<Value, Value>> items;
   bool known = true;
-  if (!iterate(eval(*e.a), *e.a, items, known) || !known) return Value::unknown(Type::string());
-  std::string valueName(e.valueVar.empty() ? e.keyVar : e.valueVar);
-  std::string keyName(e.valueVar.empty() ? e.valueVar : e.keyVar);
+  if (!iterate(eval(*t.collection), *t.collection, items, known) || !known) return Value::unknown(Type::string());
+  std::string valueName(t.valueVar.empty() ? t.keyVar : t.valueVar);
+  std::string keyName(t.valueVar.empty() ? t.valueVar : t.keyVar);
   std::string out;
   size_t before = errorCount();
   for (const auto& [key, value] : items) {
     size_t mark = locals_.size();
     if (!keyName.empty()) locals_.push_back({keyName, key});
     locals_.push_back({valueName, value});
-    Value v = eval(e.b);
+    Value v = eval(t.body);
     locals_.resize(mark);
     if (errorCount() != before) return Value::unknown(Type::string());
     if (v.isNull()) {
-      error(e.b ? e.b->span : e.span, "Invalid template interpolation value",
+      error(t.body ? t.body->span : e.span, "Invalid template interpolation value",
             "An iteration result is null. Cannot include a null value in a string template.");
       return Value::unknown(Type::string());
     }
-    std::string why;
-    auto s = convert(v, Type::string(), why);
+    auto s = convert(v, Type::string());
     if (!s) {
-      error(e.b ? e.b->span : e.span, "Invalid template interpolation value",
-            "Cannot include one of the interpolation results into the string template: " + why + ".");
+      error(t.body ? t.body->span : e.span, "Invalid template interpolation value",
+            "Cannot include one of the interpolation results into the string template: " + s.error().message() + ".");
       return Value::unknown(Type::string());
     }
     if (!s->isKnown()) {

@@ -50,158 +50,157 @@ void putSteps(std::string& out, const std::vector<Traverser>& steps) {
   }
 }
 
+// The text of each kind of node.
+struct Put {
+  std::string& out;
+
+  void operator()(const LiteralExpr& l) const {
+    if (l.literal == LiteralKind::Number) out += l.digits;
+    else if (l.literal == LiteralKind::Bool) out += l.boolValue ? "true" : "false";
+    else out += "null";
+  }
+  void operator()(const TemplateExpr& t) const {
+    out += t.heredoc ? "heredoc[" : "tmpl[";
+    putList(out, t.parts);
+    out += ']';
+  }
+  void operator()(const TemplateWrapExpr& w) const {
+    out += "wrap(";
+    put(out, w.inner);
+    out += ')';
+  }
+  void operator()(const TemplateLiteralExpr& l) const { out += base::quote(l.text); }
+  void operator()(const TemplateIfExpr& t) const {
+    out += "if(";
+    put(out, t.cond);
+    out += "; ";
+    put(out, t.whenTrue);
+    if (t.whenFalse) {
+      out += "; ";
+      put(out, t.whenFalse);
+    }
+    out += ')';
+  }
+  void operator()(const TemplateForExpr& t) const {
+    out += "for(";
+    names(t.keyVar, t.valueVar);
+    put(out, t.collection);
+    out += "; ";
+    put(out, t.body);
+    out += ')';
+  }
+  void operator()(const ScopeTraversalExpr& t) const {
+    out += t.name;
+    putSteps(out, t.traversal);
+  }
+  void operator()(const RelativeTraversalExpr& t) const {
+    out += "rel(";
+    put(out, t.source);
+    out += ')';
+    putSteps(out, t.traversal);
+  }
+  void operator()(const IndexExpr& i) const {
+    out += "index(";
+    put(out, i.collection);
+    out += ", ";
+    put(out, i.key);
+    out += ')';
+  }
+  void operator()(const CallExpr& c) const {
+    out += c.name;
+    out += '(';
+    putList(out, c.args);
+    if (c.expandFinal) out += "...";
+    out += ')';
+  }
+  void operator()(const ConditionalExpr& c) const {
+    out += "(";
+    put(out, c.cond);
+    out += " ? ";
+    put(out, c.whenTrue);
+    out += " : ";
+    put(out, c.whenFalse);
+    out += ')';
+  }
+  void operator()(const BinaryExpr& b) const {
+    out += '(';
+    put(out, b.lhs);
+    out += ' ';
+    out += opText(b.op);
+    out += ' ';
+    put(out, b.rhs);
+    out += ')';
+  }
+  void operator()(const UnaryExpr& u) const {
+    out += '(';
+    out += opText(u.op);
+    put(out, u.operand);
+    out += ')';
+  }
+  void operator()(const TupleExpr& t) const {
+    out += '[';
+    putList(out, t.items);
+    out += ']';
+  }
+  void operator()(const ObjectExpr& o) const {
+    out += '{';
+    for (size_t i = 0; i < o.items.size(); ++i) {
+      if (i) out += ", ";
+      put(out, o.items[i].key);
+      out += " = ";
+      put(out, o.items[i].value);
+    }
+    out += '}';
+  }
+  void operator()(const ObjectKeyExpr& k) const { put(out, k.key); }
+  void operator()(const ForExpr& f) const {
+    out += f.object ? "{for " : "[for ";
+    names(f.keyVar, f.valueVar);
+    put(out, f.collection);
+    out += ": ";
+    if (f.key) {
+      put(out, f.key);
+      out += " => ";
+    }
+    put(out, f.value);
+    if (f.grouped) out += "...";
+    if (f.cond) {
+      out += " if ";
+      put(out, f.cond);
+    }
+    out += f.object ? "}" : "]";
+  }
+  void operator()(const SplatExpr& s) const {
+    out += "splat(";
+    put(out, s.source);
+    out += "; ";
+    put(out, s.each);
+    out += ')';
+  }
+  void operator()(const AnonSymbolExpr&) const { out += '*'; }
+  void operator()(const ParensExpr& p) const {
+    out += "paren(";
+    put(out, p.inner);
+    out += ')';
+  }
+
+  // "key, value in " or "value in ".
+  void names(std::string_view keyVar, std::string_view valueVar) const {
+    if (!keyVar.empty()) {
+      out += keyVar;
+      out += ", ";
+    }
+    out += valueVar;
+    out += " in ";
+  }
+};
+
 void put(std::string& out, const Expr* e) {
   if (!e) {
     out += "<none>";
     return;
   }
-  switch (e->kind) {
-    case ExprKind::Literal:
-      if (e->literal == LiteralKind::Number) out += e->text;
-      else if (e->literal == LiteralKind::Bool) out += e->boolValue ? "true" : "false";
-      else out += "null";
-      return;
-    case ExprKind::Template:
-      out += e->heredoc ? "heredoc[" : "tmpl[";
-      putList(out, e->parts);
-      out += ']';
-      return;
-    case ExprKind::TemplateWrap:
-      out += "wrap(";
-      put(out, e->a);
-      out += ')';
-      return;
-    case ExprKind::TemplateLiteral:
-      out += base::quote(e->text);
-      return;
-    case ExprKind::TemplateIf:
-      out += "if(";
-      put(out, e->a);
-      out += "; ";
-      put(out, e->b);
-      if (e->c) {
-        out += "; ";
-        put(out, e->c);
-      }
-      out += ')';
-      return;
-    case ExprKind::TemplateFor:
-      out += "for(";
-      if (!e->keyVar.empty()) {
-        out += e->keyVar;
-        out += ", ";
-      }
-      out += e->valueVar;
-      out += " in ";
-      put(out, e->a);
-      out += "; ";
-      put(out, e->b);
-      out += ')';
-      return;
-    case ExprKind::ScopeTraversal:
-      out += e->text;
-      putSteps(out, e->traversal);
-      return;
-    case ExprKind::RelativeTraversal:
-      out += "rel(";
-      put(out, e->a);
-      out += ')';
-      putSteps(out, e->traversal);
-      return;
-    case ExprKind::Index:
-      out += "index(";
-      put(out, e->a);
-      out += ", ";
-      put(out, e->b);
-      out += ')';
-      return;
-    case ExprKind::FunctionCall:
-      out += e->text;
-      out += '(';
-      putList(out, e->parts);
-      if (e->expandFinal) out += "...";
-      out += ')';
-      return;
-    case ExprKind::Conditional:
-      out += "(";
-      put(out, e->a);
-      out += " ? ";
-      put(out, e->b);
-      out += " : ";
-      put(out, e->c);
-      out += ')';
-      return;
-    case ExprKind::Binary:
-      out += '(';
-      put(out, e->a);
-      out += ' ';
-      out += opText(e->op);
-      out += ' ';
-      put(out, e->b);
-      out += ')';
-      return;
-    case ExprKind::Unary:
-      out += '(';
-      out += opText(e->op);
-      put(out, e->a);
-      out += ')';
-      return;
-    case ExprKind::Tuple:
-      out += '[';
-      putList(out, e->parts);
-      out += ']';
-      return;
-    case ExprKind::Object:
-      out += '{';
-      for (size_t i = 0; i < e->items.size(); ++i) {
-        if (i) out += ", ";
-        put(out, e->items[i].key);
-        out += " = ";
-        put(out, e->items[i].value);
-      }
-      out += '}';
-      return;
-    case ExprKind::ObjectKey:
-      put(out, e->a);
-      return;
-    case ExprKind::For:
-      out += e->forObject ? "{for " : "[for ";
-      if (!e->keyVar.empty()) {
-        out += e->keyVar;
-        out += ", ";
-      }
-      out += e->valueVar;
-      out += " in ";
-      put(out, e->a);
-      out += ": ";
-      if (e->forKey) {
-        put(out, e->forKey);
-        out += " => ";
-      }
-      put(out, e->forValue);
-      if (e->forGroup) out += "...";
-      if (e->forCond) {
-        out += " if ";
-        put(out, e->forCond);
-      }
-      out += e->forObject ? "}" : "]";
-      return;
-    case ExprKind::Splat:
-      out += "splat(";
-      put(out, e->a);
-      out += "; ";
-      put(out, e->b);
-      out += ')';
-      return;
-    case ExprKind::AnonSymbol:
-      out += '*';
-      return;
-    case ExprKind::Parens:
-      out += "paren(";
-      put(out, e->a);
-      out += ')';
-      return;
-  }
+  std::visit(Put{out}, e->node);
 }
 
 void putBody(std::string& out, const Body& body, int indent);

@@ -618,7 +618,7 @@ Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sin
 Parsed parseExpression(std::string bytes, std::string filename) {
   Parsed out{newFile(std::move(bytes), std::move(filename)), {}};
   if (tooLarge(out)) {
-    out.file->expr = out.file->arena->make<Expr>();
+    out.file->expr = out.file->arena->make<Expr>();  // the null literal
     return out;
   }
   Parser p(*out.file);

@@ -28,19 +28,9 @@ int levelOf(Tok t, Op* op) {
 
 }  // namespace
 
-Expr* Parser::make(ExprKind kind, Span span) {
-  Expr* e = file_.arena->make<Expr>();
-  e->kind = kind;
-  e->span = span;
-  checkTreeBudget();
-  return e;
-}
-
 // Stands in for an expression that could not be read, so the tree stays whole.
 Expr* Parser::placeholder(Span span) {
-  Expr* e = make(ExprKind::Literal, span);
-  e->literal = LiteralKind::Null;
-  return e;
+  return make<LiteralExpr>(span);
 }
 
 Expr* Parser::parseExpression() {
@@ -69,11 +59,12 @@ Expr* Parser::parseTernary() {
   errorsBefore = errors_;
   Expr* no = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return cond;
-  Expr* e = make(ExprKind::Conditional, between(cond->span, no->span));
+  Expr* e = make<ConditionalExpr>(between(cond->span, no->span));
   e->openSpan = q.span();
-  e->a = cond;
-  e->b = yes;
-  e->c = no;
+  ConditionalExpr& c = e->as<ConditionalExpr>();
+  c.cond = cond;
+  c.whenTrue = yes;
+  c.whenFalse = no;
   return e;
 }
 
@@ -91,11 +82,12 @@ Expr* Parser::parseBinary(int minLevel) {
     errorsBefore = errors_;
     Expr* rhs = parseBinary(level + 1);
     if (recovery_ && errors_ > errorsBefore) return lhs;
-    Expr* e = make(ExprKind::Binary, between(lhs->span, rhs->span));
+    Expr* e = make<BinaryExpr>(between(lhs->span, rhs->span));
     e->openSpan = t.span();
-    e->op = op;
-    e->a = lhs;
-    e->b = rhs;
+    BinaryExpr& b = e->as<BinaryExpr>();
+    b.op = op;
+    b.lhs = lhs;
+    b.rhs = rhs;
     lhs = e;
   }
 }
@@ -109,18 +101,18 @@ Expr* Parser::parseOperand() {
   DepthGuard guard(*this);
   if (tooDeep()) return placeholder(t.span());
   Expr* operand = parseOperand();
-  Expr* e = make(ExprKind::Unary, between(t.span(), operand->span));
+  Expr* e = make<UnaryExpr>(between(t.span(), operand->span));
   e->openSpan = t.span();
-  e->op = t.type == Tok::Minus ? Op::Negate : Op::Not;
-  e->a = operand;
+  e->as<UnaryExpr>().op = t.type == Tok::Minus ? Op::Negate : Op::Not;
+  e->as<UnaryExpr>().operand = operand;
   return e;
 }
 
 Expr* Parser::numberLiteral(const Token& t) {
-  Expr* e = make(ExprKind::Literal, t.span());
-  e->literal = LiteralKind::Number;
-  e->text = text(t);
-  if (!validNumber(e->text))
+  Expr* e = make<LiteralExpr>(t.span());
+  e->as<LiteralExpr>().literal = LiteralKind::Number;
+  e->as<LiteralExpr>().digits = text(t);
+  if (!validNumber(text(t)))
     error(t.span(), "Invalid number literal", "Failed to recognize the value of this number literal.");
   return e;
 }
@@ -132,14 +124,16 @@ void Parser::appendStep(Expr*& ret, Traverser step) {
   file_.arena->noteOutside(2 * sizeof(Traverser));
   checkTreeBudget();
   Span span = step.span;
-  if (ret->kind == ExprKind::ScopeTraversal || ret->kind == ExprKind::RelativeTraversal) {
-    ret->traversal.push_back(std::move(step));
+  if (ret->is<ScopeTraversalExpr>() || ret->is<RelativeTraversalExpr>()) {
+    (ret->is<ScopeTraversalExpr>() ? ret->as<ScopeTraversalExpr>().traversal
+                                   : ret->as<RelativeTraversalExpr>().traversal)
+        .push_back(std::move(step));
     ret->span.end = span.end;
     return;
   }
-  Expr* rel = make(ExprKind::RelativeTraversal, between(ret->span, span));
-  rel->a = ret;
-  rel->traversal.push_back(std::move(step));
+  Expr* rel = make<RelativeTraversalExpr>(between(ret->span, span));
+  rel->as<RelativeTraversalExpr>().source = ret;
+  rel->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
   ret = rel;
 }
 
@@ -178,7 +172,7 @@ Expr* Parser::parseTraversals(Expr* from) {
       } else if (attr.type == Tok::Star) {
         // The attribute-only splat: foo.*.a.b takes only attribute steps.
         Token star = read();
-        Expr* item = make(ExprKind::AnonSymbol, between(dot.span(), star.span()));
+        Expr* item = make<AnonSymbolExpr>(between(dot.span(), star.span()));
         Expr* each = item;
         Span last = star.span();
         bool first = true;
@@ -218,21 +212,19 @@ Expr* Parser::parseTraversals(Expr* from) {
             break;
           }
           if (first) {
-            each = make(ExprKind::RelativeTraversal, step.span);
-            each->a = item;
+            each = make<RelativeTraversalExpr>(step.span);
+            each->as<RelativeTraversalExpr>().source = item;
             first = false;
           }
           last = step.span;
           file_.arena->noteOutside(2 * sizeof(Traverser));
           checkTreeBudget();
-          each->traversal.push_back(std::move(step));
+          each->as<RelativeTraversalExpr>().traversal.push_back(std::move(step));
           each->span.end = last.end;
         }
-        Expr* splat = make(ExprKind::Splat, between(ret->span, last));
+        Expr* splat = make<SplatExpr>(between(ret->span, last));
         splat->openSpan = item->span;
-        splat->a = ret;
-        splat->b = each;
-        splat->c = item;
+        splat->as<SplatExpr>() = SplatExpr{ret, each, item};
         ret = splat;
       } else {
         error(attr.span(), "Invalid attribute name", "An attribute name is required after a dot.");
@@ -253,15 +245,13 @@ Expr* Parser::parseTraversals(Expr* from) {
           error(close.span(), "Missing close bracket on splat index",
                 "The star for a full splat operator must be immediately followed by a closing bracket (\"]\").");
         }
-        Expr* item = make(ExprKind::AnonSymbol, between(open.span(), close.span()));
+        Expr* item = make<AnonSymbolExpr>(between(open.span(), close.span()));
         DepthGuard guard(*this);
         if (tooDeep()) return ret;
         Expr* each = parseTraversals(item);
-        Expr* splat = make(ExprKind::Splat, between(ret->span, each->span));
+        Expr* splat = make<SplatExpr>(between(ret->span, each->span));
         splat->openSpan = item->span;
-        splat->a = ret;
-        splat->b = each;
-        splat->c = item;
+        splat->as<SplatExpr>() = SplatExpr{ret, each, item};
         return splat;
       }
       pushNewlines(false);
@@ -279,9 +269,11 @@ Expr* Parser::parseTraversals(Expr* from) {
       }
       popNewlines();
       Span brackets = between(open.span(), close.span());
-      bool literalKey = key->kind == ExprKind::Literal ||
-                        (key->kind == ExprKind::Template &&
-                         (key->parts.empty() || (key->parts.size() == 1 && key->parts[0]->kind == ExprKind::TemplateLiteral)));
+      bool literalKey = key->is<LiteralExpr>();
+      if (key->is<TemplateExpr>()) {
+        const List<Expr*>& parts = key->as<TemplateExpr>().parts;
+        literalKey = parts.empty() || (parts.size() == 1 && parts[0]->is<TemplateLiteralExpr>());
+      }
       if (literalKey) {
         Traverser step;
         step.kind = Traverser::Kind::Index;
@@ -289,10 +281,9 @@ Expr* Parser::parseTraversals(Expr* from) {
         step.span = brackets;
         appendStep(ret, std::move(step));
       } else {
-        Expr* index = make(ExprKind::Index, between(ret->span, brackets));
+        Expr* index = make<IndexExpr>(between(ret->span, brackets));
         index->openSpan = open.span();
-        index->a = ret;
-        index->b = key;
+        index->as<IndexExpr>() = IndexExpr{ret, key};
         ret = index;
       }
       continue;
@@ -321,8 +312,8 @@ Expr* Parser::parseTerm() {
       }
       Token cparen = read();
       popNewlines();
-      Expr* e = make(ExprKind::Parens, between(start.span(), cparen.span()));
-      e->a = inner;
+      Expr* e = make<ParensExpr>(between(start.span(), cparen.span()));
+      e->as<ParensExpr>().inner = inner;
       return e;
     }
     case Tok::NumberLit:
@@ -333,13 +324,13 @@ Expr* Parser::parseTerm() {
       if (peek().type == Tok::OParen) return finishCall(start);
       std::string_view name = text(start);
       if (name == "true" || name == "false" || name == "null") {
-        Expr* e = make(ExprKind::Literal, start.span());
-        e->literal = name == "null" ? LiteralKind::Null : LiteralKind::Bool;
-        e->boolValue = name == "true";
+        Expr* e = make<LiteralExpr>(start.span());
+        e->as<LiteralExpr>().literal = name == "null" ? LiteralKind::Null : LiteralKind::Bool;
+        e->as<LiteralExpr>().boolValue = name == "true";
         return e;
       }
-      Expr* e = make(ExprKind::ScopeTraversal, start.span());
-      e->text = name;
+      Expr* e = make<ScopeTraversalExpr>(start.span());
+      e->as<ScopeTraversalExpr>().name = name;
       return e;
     }
     case Tok::OQuote:
@@ -365,9 +356,9 @@ Expr* Parser::parseTerm() {
 
 Expr* Parser::finishCall(Token name) {
   Token open = read();
-  Expr* call = make(ExprKind::FunctionCall, between(name.span(), open.span()));
+  Expr* call = make<CallExpr>(between(name.span(), open.span()));
+  call->as<CallExpr>().name = text(name);
   call->openSpan = call->span;
-  call->text = text(name);
   pushNewlines(false);
   Token close = open;
   size_t base = items_.size();
@@ -388,7 +379,7 @@ Expr* Parser::finishCall(Token name) {
       break;
     }
     if (sep.type == Tok::Ellipsis) {
-      call->expandFinal = true;
+      call->as<CallExpr>().expandFinal = true;
       if (peek().type != Tok::CParen) {
         if (!recovery_)
           error(sep.span(), "Missing closing parenthesis",
@@ -415,7 +406,7 @@ Expr* Parser::finishCall(Token name) {
     }
   }
   popNewlines();
-  takeItems(call->parts, base);
+  takeItems(call->as<CallExpr>().args, base);
   call->span.end = close.end;
   return call;
 }
@@ -428,7 +419,7 @@ Expr* Parser::parseTuple() {
     popNewlines();
     return e;
   }
-  Expr* tuple = make(ExprKind::Tuple, open.span());
+  Expr* tuple = make<TupleExpr>(open.span());
   tuple->openSpan = open.span();
   Token close = open;
   size_t base = items_.size();
@@ -463,7 +454,7 @@ Expr* Parser::parseTuple() {
     read();
   }
   popNewlines();
-  takeItems(tuple->parts, base);
+  takeItems(tuple->as<TupleExpr>().items, base);
   tuple->span.end = close.end;
   return tuple;
 }
@@ -476,7 +467,7 @@ Expr* Parser::parseObject() {
     popNewlines();
     return e;
   }
-  Expr* object = make(ExprKind::Object, open.span());
+  Expr* object = make<ObjectExpr>(open.span());
   object->openSpan = open.span();
   Token close = open;
   auto unterminated = [&] {
@@ -502,9 +493,8 @@ Expr* Parser::parseObject() {
       close = recover(Tok::CBrace);
       break;
     }
-    Expr* key = make(ExprKind::ObjectKey, keyExpr->span);
-    key->a = keyExpr;
-    key->forceNonLiteral = forceNonLiteral;
+    Expr* key = make<ObjectKeyExpr>(keyExpr->span);
+    key->as<ObjectKeyExpr>() = ObjectKeyExpr{keyExpr, forceNonLiteral};
     next = peek();
     if (next.type != Tok::Equal && next.type != Tok::Colon) {
       if (!recovery_) {
@@ -534,9 +524,9 @@ Expr* Parser::parseObject() {
     read();
     errorsBefore = errors_;
     Expr* value = parseExpression();
-    file_.arena->noteOutside(2 * sizeof(Expr::Item));
+    file_.arena->noteOutside(2 * sizeof(ObjectExpr::Item));
     checkTreeBudget();
-    object->items.push_back(Expr::Item{key, value});
+    object->as<ObjectExpr>().items.push_back(ObjectExpr::Item{key, value});
     if (recovery_ && errors_ > errorsBefore) {
       close = recover(Tok::CBrace);
       break;
@@ -575,22 +565,23 @@ Expr* Parser::finishFor(Token open) {
     popNewlines();
     return placeholder(between(open.span(), close.span()));
   };
-  Expr* e = make(ExprKind::For, open.span());
+  Expr* e = make<ForExpr>(open.span());
   e->openSpan = open.span();
-  e->forObject = makeObject;
+  ForExpr& f = e->as<ForExpr>();
+  f.object = makeObject;
   if (peek().type != Tok::Ident) return fail(!recovery_, "For expression requires variable name after 'for'.");
-  e->valueVar = text(read());
+  f.valueVar = text(read());
   if (peek().type == Tok::Comma) {
-    e->keyVar = e->valueVar;
-    e->valueVar = {};
+    f.keyVar = f.valueVar;
+    f.valueVar = {};
     read();
     if (peek().type != Tok::Ident) return fail(true, "For expression requires value variable name after comma.");
-    e->valueVar = text(read());
+    f.valueVar = text(read());
   }
   if (!isKeyword(peek(), "in")) return fail(true, "For expression requires the 'in' keyword after its name declarations.");
   read();
   size_t errorsBefore = errors_;
-  e->a = parseExpression();
+  f.collection = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return fail(false, "");
   if (peek().type != Tok::Colon) return fail(!recovery_, "For expression requires a colon after the collection expression.");
   read();
@@ -603,17 +594,17 @@ Expr* Parser::finishFor(Token open) {
     value = parseExpression();
   }
   if (recovery_ && errors_ > errorsBefore) return fail(false, "");
-  e->forKey = key;
-  e->forValue = value;
+  f.key = key;
+  f.value = value;
   Token ellipsis;
   if (peek().type == Tok::Ellipsis) {
     ellipsis = read();
-    e->forGroup = true;
+    f.grouped = true;
   }
   if (isKeyword(peek(), "if")) {
     read();
     errorsBefore = errors_;
-    e->forCond = parseExpression();
+    f.cond = parseExpression();
     if (recovery_ && errors_ > errorsBefore) return fail(false, "");
   }
   Token close;
@@ -627,7 +618,7 @@ Expr* Parser::finishFor(Token open) {
   e->span = between(open.span(), close.span());
   if (!makeObject) {
     if (key) error(key->span, "Invalid 'for' expression", "Key expression is not valid when building a tuple.");
-    if (e->forGroup)
+    if (f.grouped)
       error(ellipsis.span(), "Invalid 'for' expression", "Grouping ellipsis (...) cannot be used when building a tuple.");
   } else if (!key) {
     error(value->span, "Invalid 'for' expression", "Key expression is required when building an object.");

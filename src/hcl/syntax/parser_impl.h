@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hcl/diagnostic.h"
+#include "hcl/syntax/arena.h"
 #include "hcl/syntax/ast.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/syntax/scanner.h"
@@ -100,7 +101,14 @@ class Parser {
   bool parseQuotedLabel(std::string& value, Span& span);
 
   // Expressions.
-  Expr* make(ExprKind kind, Span span);
+  // A node over `span` whose payload is a P as its initialisers leave it;
+  // built in place, so the recursive descent keeps no payloads on its stack.
+  template <typename P>
+  Expr* make(Span span) {
+    Expr* e = file_.arena->make<Expr>(std::in_place_type<P>, span);
+    checkTreeBudget();
+    return e;
+  }
   Expr* placeholder(Span span);
   Expr* parseExpression();
   Expr* parseTernary();

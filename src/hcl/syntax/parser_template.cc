@@ -37,15 +37,15 @@ Expr* Parser::parseTemplate(Token open) {
   Expr* result;
   if (tparts_.size() == base + 1 && tparts_[base].kind == TPart::Interp) {
     // A lone interpolation keeps its value's type: "${true}" is a bool.
-    result = make(ExprKind::TemplateWrap, whole);
-    result->a = tparts_[base].expr;
+    result = make<TemplateWrapExpr>(whole);
+    result->as<TemplateWrapExpr>().inner = tparts_[base].expr;
   } else {
-    result = make(ExprKind::Template, whole);
-    result->heredoc = heredoc;
+    result = make<TemplateExpr>(whole);
+    result->as<TemplateExpr>().heredoc = heredoc;
     size_t i = base;
     size_t itemBase = items_.size();
     while (i < tparts_.size()) items_.push_back(buildPart(i, tparts_.size(), endSpan));
-    takeItems(result->parts, itemBase);
+    takeItems(result->as<TemplateExpr>().parts, itemBase);
   }
   result->openSpan = open.span();
   tparts_.resize(base);
@@ -309,9 +309,9 @@ void Parser::flushHeredoc(size_t base) {
 
 Expr* Parser::templateOf(const std::vector<Expr*>& parts, Span emptyAt) {
   Span span = parts.empty() ? emptyAt : Span{parts.front()->span.start, parts.back()->span.end};
-  Expr* e = make(ExprKind::Template, span);
+  Expr* e = make<TemplateExpr>(span);
+  e->as<TemplateExpr>().parts = file_.arena->list(parts.data(), parts.size());
   e->openSpan = Span{span.start, span.start};
-  e->parts = file_.arena->list(parts.data(), parts.size());
   return e;
 }
 
@@ -322,7 +322,7 @@ Expr* Parser::buildPart(size_t& i, size_t end, Span endSpan) {
   switch (p.kind) {
     case TPart::Literal: {
       // Runs of literal text next to each other become one literal.
-      Expr* lit = make(ExprKind::TemplateLiteral, p.span);
+      Expr* lit = make<TemplateLiteralExpr>(p.span);
       std::string_view value(litBuf_.data() + p.textStart, p.textLen);
       if (i + 1 < end && tparts_[i + 1].kind == TPart::Literal) {
         std::string joined(value);
@@ -330,13 +330,13 @@ Expr* Parser::buildPart(size_t& i, size_t end, Span endSpan) {
           joined.append(litBuf_, tparts_[i].textStart, tparts_[i].textLen);
           lit->span.end = tparts_[i].span.end;
         }
-        lit->text = file_.arena->keep(joined);
+        lit->as<TemplateLiteralExpr>().text = file_.arena->keep(joined);
         return lit;
       }
       ++i;
       // Text without escapes is the same as its source: no copy needed.
       std::string_view written = src_.substr(std::min<size_t>(p.span.start, src_.size()), value.size());
-      lit->text = written == value ? written : file_.arena->keep(value);
+      lit->as<TemplateLiteralExpr>().text = written == value ? written : file_.arena->keep(value);
       return lit;
     }
     case TPart::Interp:
@@ -380,11 +380,12 @@ Expr* Parser::buildIf(size_t& i, size_t end, Span endSpan) {
         continue;
       }
       if (p.kind == TPart::EndIf) {
-        Expr* e = make(ExprKind::TemplateIf, between(open.span, p.span));
+        Expr* e = make<TemplateIfExpr>(between(open.span, p.span));
         e->openSpan = open.span;
-        e->a = open.expr;
-        e->b = templateOf(std::move(yes), Span{open.span.end, open.span.end});
-        if (hasElse) e->c = templateOf(std::move(no), Span{p.span.start, p.span.start});
+        TemplateIfExpr& t = e->as<TemplateIfExpr>();
+        t.cond = open.expr;
+        t.whenTrue = templateOf(std::move(yes), Span{open.span.end, open.span.end});
+        if (hasElse) t.whenFalse = templateOf(std::move(no), Span{p.span.start, p.span.start});
         return e;
       }
       if (p.kind == TPart::Else)
@@ -418,12 +419,13 @@ Expr* Parser::buildFor(size_t& i, size_t end, Span endSpan) {
     if (p.kind == TPart::Else || p.kind == TPart::EndIf || p.kind == TPart::EndFor) {
       ++i;
       if (p.kind == TPart::EndFor) {
-        Expr* e = make(ExprKind::TemplateFor, between(open.span, p.span));
+        Expr* e = make<TemplateForExpr>(between(open.span, p.span));
         e->openSpan = open.span;
-        if (open.hasKey) e->keyVar = text(open.keyVar);
-        e->valueVar = text(open.valVar);
-        e->a = open.expr;
-        e->b = templateOf(std::move(body), Span{open.span.end, open.span.end});
+        TemplateForExpr& t = e->as<TemplateForExpr>();
+        if (open.hasKey) t.keyVar = text(open.keyVar);
+        t.valueVar = text(open.valVar);
+        t.collection = open.expr;
+        t.body = templateOf(std::move(body), Span{open.span.end, open.span.end});
         return e;
       }
       if (p.kind == TPart::Else)

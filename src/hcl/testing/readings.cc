@@ -4,6 +4,7 @@
 
 #include "base/quote.h"
 #include "hcl/eval/evaluate.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hcl/eval/evaluate.h"
+#include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
 #include "hcl/write/document.h"
 

@@ -1,0 +1,192 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "hcl/syntax/ast.h"
+
+// The memory of a parsed file's tree; only the parser and the library's
+// tests build nodes.
+namespace hcl::syntax {
+
+// Owns every node of one parsed file. Nodes are built in place in chunks
+// that grow geometrically, so a file costs a few large allocations rather
+// than one per node, and a node never moves once made. A mark taken before
+// building a part of the tree lets that part be dropped again (rewind), so a
+// reader that consumes top-level blocks one by one reuses the same memory.
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+
+  // A node built in place from `args`.
+  template <typename T, typename... Args>
+  T* make(Args&&... args) {
+    return storeOf<T>().make(std::forward<Args>(args)...);
+  }
+
+  // A copy of `s` that lives as long as the arena.
+  std::string_view keep(std::string_view s) {
+    if (s.empty()) return {};
+    char* p = bytes_.take(s.size(), 1);
+    std::memcpy(p, s.data(), s.size());
+    return std::string_view(p, s.size());
+  }
+  // A list holding a copy of `n` items from `first`.
+  template <typename T>
+  List<T> list(const T* first, size_t n) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (n == 0) return {};
+    T* p = reinterpret_cast<T*>(bytes_.take(n * sizeof(T), alignof(T)));
+    std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
+    return List<T>(p, n);
+  }
+
+  // Memory the nodes made and not yet dropped take, in bytes; a block
+  // counts with a share for the lists its header holds.
+  size_t bytesHeld() const {
+    size_t held = exprs_.count() * kExprCharge + attrs_.count() * sizeof(Attribute) +
+                  blocks_.count() * (sizeof(Block) + kBlockHeaderExtra);
+    for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
+    return held + bytes_.used + outside_;
+  }
+  // Notes memory that nodes made since the last mark hold outside the arena
+  // (the growing lists inside a node), so that bytesHeld counts it.
+  void noteOutside(size_t bytes) { outside_ += bytes; }
+
+  struct Mark {
+    size_t exprs, attrs, blocks;
+    size_t byteChunk, byteUsed;
+    size_t outside;
+  };
+  Mark mark() const {
+    return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used, outside_};
+  }
+  // Destroys every node made after `m`; their memory is used again.
+  void rewind(const Mark& m) {
+    exprs_.rewind(m.exprs);
+    attrs_.rewind(m.attrs);
+    blocks_.rewind(m.blocks);
+    bytes_.cur = m.byteChunk;
+    bytes_.used = m.byteUsed;
+    outside_ = m.outside;
+  }
+
+ private:
+  template <typename T>
+  class Pool {
+   public:
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+    ~Pool() { rewind(0); }
+
+    template <typename... Args>
+    T* make(Args&&... args) {
+      if (chunks_.empty() || used_ == sizes_[cur_]) {
+        if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
+          ++cur_;  // a chunk kept from before a rewind
+        } else {
+          size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
+          chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
+          sizes_.push_back(size);
+          cur_ = chunks_.size() - 1;
+        }
+        used_ = 0;
+      }
+      // Every member of a node has its own initialiser; default-initialising
+      // sets them one by one instead of clearing the whole node first.
+      void* slot = &chunks_[cur_][used_];
+      T* made;
+      if constexpr (sizeof...(Args) == 0)
+        made = new (slot) T;
+      else
+        made = new (slot) T(std::forward<Args>(args)...);
+      ++used_;
+      ++count_;
+      return made;
+    }
+
+    size_t count() const { return count_; }
+
+    // Destroys the nodes after the first `keep`, newest first.
+    void rewind(size_t keep) {
+      while (count_ > keep) {
+        if (used_ == 0) {
+          --cur_;
+          used_ = sizes_[cur_];
+        }
+        std::launder(reinterpret_cast<T*>(&chunks_[cur_][--used_]))->~T();
+        --count_;
+      }
+    }
+
+   private:
+    struct Slot {
+      alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<size_t> sizes_;
+    size_t cur_ = 0;    // the chunk being filled
+    size_t used_ = 0;   // slots used in it
+    size_t count_ = 0;  // live nodes in all chunks
+  };
+
+  template <typename T>
+  Pool<T>& storeOf() {
+    if constexpr (std::is_same_v<T, Expr>) return exprs_;
+    else if constexpr (std::is_same_v<T, Attribute>) return attrs_;
+    else return blocks_;
+  }
+  // Plain bytes (texts and lists) in chunks; a chunk is filled in order and
+  // kept after a rewind for reuse.
+  struct Bytes {
+    std::vector<std::unique_ptr<char[]>> chunks;
+    std::vector<size_t> sizes;
+    size_t cur = 0;   // the chunk being filled
+    size_t used = 0;  // bytes used in it
+
+    char* take(size_t n, size_t align) {
+      if (!chunks.empty()) {
+        size_t at = (used + align - 1) & ~(align - 1);
+        if (at + n <= sizes[cur]) {
+          used = at + n;
+          return chunks[cur].get() + at;
+        }
+      }
+      // The next chunk, kept from before a rewind, or a new one put there.
+      size_t next = chunks.empty() ? 0 : cur + 1;
+      if (next >= chunks.size() || sizes[next] < n) {
+        size_t size = std::max<size_t>(n, sizes.empty() ? 4096 : std::min<size_t>(sizes.back() * 2, 1 << 20));
+        chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(next), std::make_unique_for_overwrite<char[]>(size));
+        sizes.insert(sizes.begin() + static_cast<std::ptrdiff_t>(next), size);
+      }
+      cur = next;
+      used = n;
+      return chunks[cur].get();
+    }
+  };
+  // What the tree budget counts for one expression: the size a node had
+  // when the reader's limits were set, so that a file too large is refused
+  // at the same place whatever the node's layout (the place is part of the
+  // report). A node takes no more than that.
+  static constexpr size_t kExprCharge = 216;
+  static_assert(sizeof(Expr) <= kExprCharge);
+  // A guess at the heap a block's type, label and label-span lists take.
+  static constexpr size_t kBlockHeaderExtra = 64;
+  Pool<Expr> exprs_;
+  Pool<Attribute> attrs_;
+  Pool<Block> blocks_;
+  Bytes bytes_;
+  size_t outside_ = 0;
+};
+
+}  // namespace hcl::syntax

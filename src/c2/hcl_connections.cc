@@ -120,9 +120,12 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
   // check of the file body itself runs once the whole file is parsed.
   hcl::Diagnostics defaultsDiags, blockDiags;
   size_t defaultsSeen = 0;
+  // The file body keeps the header of a defaults block (only one may be
+  // given) and of a block the file schema refuses; server and ag_name blocks
+  // of the right shape are dealt with here in full.
   auto sink = [&](const Block& b, const hcl::Source& src) {
     if (b.type == "defaults" && b.labels.empty()) {
-      if (++defaultsSeen > 1) return;
+      if (++defaultsSeen > 1) return hcl::Kept::Header;
       Fields dec(b.body, defaultsSchema(), src, defaultsDiags);
       c2::Defaults d;
       d.Tags = dec.list("tags");
@@ -130,6 +133,7 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
       d.IgnoreBackups = dec.boolean("ignore_backups");
       d.IgnoreBackupsList = dec.list("ignore_backups_list");
       defaults = std::move(d);
+      return hcl::Kept::Header;
     } else if (b.type == "server" && b.labels.size() == 1) {
       Fields dec(b.body, serverSchema(), src, blockDiags);
       Instance in;
@@ -143,6 +147,7 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
       in.IgnoreBackupsList = dec.list("ignore_backups_list");
       in.Alias = dec.boolean("alias");
       records.server(std::move(in), b.labelSpans[0]);
+      return hcl::Kept::Nothing;
     } else if (b.type == "ag_name" && b.labels.empty()) {
       Fields dec(b.body, agNameSchema(), src, blockDiags);
       AGName ag;
@@ -150,7 +155,9 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
       ag.Name = dec.text("name", true).value_or("");
       ag.DisplayName = dec.text("display_name", true).value_or("");
       records.agName(std::move(ag), b.typeSpan);
+      return hcl::Kept::Nothing;
     }
+    return hcl::Kept::Header;
   };
   records.expect(expectedServers(bytes));
   auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), sink);

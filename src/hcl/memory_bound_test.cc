@@ -56,15 +56,16 @@ std::string repeat(std::string_view s, size_t n) {
   return out;
 }
 
-// Reads `text` and returns the peak heap above what was live before, and
-// the report.
-size_t peakOfRead(std::string text, std::string& report) {
+// Reads `text`, keeping of each top-level block what `keep` says, and
+// returns the peak heap above what was live before, and the report.
+size_t peakOfRead(std::string text, std::string& report, syntax::Kept keep) {
   size_t base = gLive;
   gPeak = base;
   {
     Diagnostics values;
     auto sink = [&](const syntax::Block& b, const Source& src) {
       for (const syntax::Attribute* a : b.body.attributes) (void)evaluate(*a->expr, src, nullptr, values);
+      return keep;
     };
     syntax::Parsed p = syntax::parseConfig(std::move(text), "m.hcl", sink);
     for (const syntax::Attribute* a : p.file->body.attributes)
@@ -82,8 +83,10 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
     std::string text;
     const char* wantReport;  // the report's summary, from its start or after the range
     // Bytes per byte of the file allowed beyond 16 MiB. Valid files of tiny
-    // top-level blocks are read, and each block's kept header costs more.
+    // top-level blocks are read, and each block's header costs more where it
+    // is kept.
     size_t perByte = 8;
+    syntax::Kept keep = syntax::Kept::Nothing;
   };
   const std::string server = "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  display_name = \"Production\"\n"
                              "  tags = [\"prod\", \"eu\"]\n  ignore_backups = false\n}\n";
@@ -105,13 +108,15 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
       {"a splat chain of 300,000 steps", "a = x" + repeat("[*].b", 300'000) + "\n", "Nesting too deep; "},
       {"a for expression over 300,000 items", "a = [for v in [" + repeat("1,", 300'000) + "]: v]\n", kTooLarge},
       {"a block of a million labels", "a" + repeat(" \"x\"", 1'000'000) + " {}\n", kTooLarge},
-      {"a million empty blocks", repeat("server \"abcdefg\" {}\n", 1'000'000), "no diagnostics", 12},
+      {"a million empty blocks", repeat("server \"abcdefg\" {}\n", 1'000'000), "no diagnostics"},
+      {"a million empty blocks, their headers kept", repeat("server \"abcdefg\" {}\n", 1'000'000), "no diagnostics",
+       12, syntax::Kept::Header},
       {"100,000 ordinary servers", repeat(server, 100'000), "no diagnostics"},
   };
   for (const auto& r : rows) {
     size_t size = r.text.size();
     std::string report;
-    size_t peak = peakOfRead(r.text, report);
+    size_t peak = peakOfRead(r.text, report, r.keep);
     EXPECT_LE(peak, (size_t{16} << 20) + r.perByte * size) << r.shape << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
     size_t at = report.find(": ");
     std::string summary = report.rfind("m.hcl:", 0) == 0 && at != std::string::npos ? report.substr(at + 2) : report;

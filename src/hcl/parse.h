@@ -21,6 +21,7 @@
 namespace hcl {
 
 using syntax::BlockSink;
+using syntax::Kept;
 using syntax::dump;
 using syntax::File;
 using syntax::Parsed;

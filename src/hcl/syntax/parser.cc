@@ -328,7 +328,11 @@ void Parser::parseStreamedItem(Body& body) {
   parseBodyItem(body);
   if (body.blocks.size() == blocks) return;
   Block* full = body.blocks.back();
-  (*sink_)(*full, *file_.source);
+  if ((*sink_)(*full, *file_.source) == Kept::Nothing) {
+    body.blocks.pop_back();
+    arena.rewind(mark);
+    return;
+  }
   // The block is dropped next, so its header can be moved out of it.
   Block header;
   header.type = std::move(full->type);

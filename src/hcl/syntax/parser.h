@@ -19,10 +19,18 @@ struct Parsed {
 // A whole configuration file: a body of attributes and blocks.
 Parsed parseConfig(std::string bytes, std::string filename);
 
+// What the file's body keeps of a top-level block a sink has taken.
+enum class Kept {
+  Header,   // its type, labels and spans, for a schema check of the body
+  Nothing,  // the sink has dealt with it in full
+};
+
 // Called with each top-level block as soon as it is parsed. After the call
-// the block's body is dropped (the block keeps its type, labels and spans),
-// so a large file never holds more than one block's tree at a time.
-using BlockSink = std::function<void(const Block& block, const Source& src)>;
+// the block's body is dropped, so a large file never holds more than one
+// block's tree at a time; the sink says whether the file's body keeps the
+// block's header. A file of very many small blocks is held in far less
+// memory when it keeps nothing of the blocks it does not need again.
+using BlockSink = std::function<Kept(const Block& block, const Source& src)>;
 
 // A whole configuration file, handing each top-level block to `sink`.
 Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sink);

@@ -64,6 +64,7 @@ std::string streamed(const std::string& bytes, const std::string& filename) {
   auto sink = [&](const syntax::Block& b, const Source& src) {
     blockTrees.push_back(syntax::dump(b));
     blockValues.block(b, src, 0);
+    return syntax::Kept::Header;
   };
   syntax::Parsed p = syntax::parseConfig(bytes, filename, sink);
   const syntax::Body& top = p.file->body;

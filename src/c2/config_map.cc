@@ -20,12 +20,11 @@ bool asciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A server block resolved on its own: its normalised key (in `entry.Key`)
-// and, when that key is valid, the entry it gives. Its own lists are
-// lower-cased, sorted and without repeats already; what the file's defaults
-// fill in comes later (applyDefaults), as they may follow the block.
+// A server block resolved on its own is the entry it gives (with its
+// normalised key, valid or not) and these facts about it. The entry's own
+// lists are lower-cased, sorted and without repeats already; what the file's
+// defaults fill in comes later (applyDefaults), as they may follow the block.
 struct Resolved {
-  Connection entry;
   bool valid = false;
   // Which of the fields that defaults fill the block gave itself.
   bool ownTags = false, ownCredential = false, ownIgnoreBackups = false, ownIgnoreList = false;
@@ -38,10 +37,10 @@ TextList sortedList(std::vector<std::string_view>& texts, TextStore& store) {
   return {store.keepList(texts)};
 }
 
-Resolved resolveOwn(Instance& in, hcl::Span label, TextStore& store, std::vector<std::string_view>& scratch) {
+Resolved resolveOwn(Instance& in, hcl::Span label, Connection& c, TextStore& store,
+                    std::vector<std::string_view>& scratch) {
   Resolved r;
   r.label = label;
-  Connection& c = r.entry;
   c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
   r.valid = validKey(c.Key);
   if (!r.valid) return r;
@@ -57,7 +56,9 @@ Resolved resolveOwn(Instance& in, hcl::Span label, TextStore& store, std::vector
     }
     return sortedList(scratch, store);
   };
-  c.Server = store.keep(in.Server ? *in.Server : in.ID);
+  // The server name is most often the label, which is often the key as well.
+  const std::string& server = in.Server ? *in.Server : in.ID;
+  c.Server = server == c.Key ? c.Key : store.keep(server);
   if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
   if ((r.ownTags = in.Tags.has_value())) c.Tags = lowered(*in.Tags);
   if ((r.ownCredential = in.Credential.has_value())) c.CredentialName = store.keep(*in.Credential);
@@ -74,9 +75,12 @@ Resolved resolveOwn(Instance& in, hcl::Span label, TextStore& store, std::vector
 // texts live in `texts`.
 class Prepared final : public Records {
  public:
-  void expect(size_t servers) override { this->servers.reserve(servers); }
+  void expect(size_t servers) override {
+    entries.reserve(servers);
+    resolved.reserve(servers);
+  }
   void server(Instance&& in, hcl::Span label) override {
-    servers.push_back(resolveOwn(in, label, texts, scratch_));
+    resolved.push_back(resolveOwn(in, label, entries.emplace_back(), texts, scratch_));
   }
   void agName(AGName&& ag, hcl::Span at) override {
     agNames.push_back(std::move(ag));
@@ -85,10 +89,11 @@ class Prepared final : public Records {
   void append(Records&& later, uint32_t shift) override {
     Prepared& p = static_cast<Prepared&>(later);
     texts.take(std::move(p.texts));
-    servers.reserve(servers.size() + p.servers.size());
-    for (Resolved& r : p.servers) {
+    entries.insert(entries.end(), p.entries.begin(), p.entries.end());
+    resolved.reserve(resolved.size() + p.resolved.size());
+    for (Resolved& r : p.resolved) {
       r.label = shifted(r.label, shift);
-      servers.push_back(r);
+      resolved.push_back(r);
     }
     std::move(p.agNames.begin(), p.agNames.end(), std::back_inserter(agNames));
     for (hcl::Span s : p.agSpans) agSpans.push_back(shifted(s, shift));
@@ -96,7 +101,8 @@ class Prepared final : public Records {
   }
 
   TextStore texts;
-  std::vector<Resolved> servers;
+  std::vector<Connection> entries;  // one per server block,
+  std::vector<Resolved> resolved;   // and what is known of it beside
   std::vector<AGName> agNames;
   std::vector<hcl::Span> agSpans;
 
@@ -138,9 +144,9 @@ FileDefaults fileDefaults(const Defaults& defaults, TextStore& store) {
 // Fills in what the file's defaults give a block that did not give it: the
 // defaults' tags as written, their database names lower-cased; a block's own
 // lists are merged with the defaults' ones.
-void applyDefaults(Resolved& r, const FileDefaults& d, TextStore& store, std::vector<std::string_view>& scratch) {
+void applyDefaults(Connection& c, const Resolved& r, const FileDefaults& d, TextStore& store,
+                   std::vector<std::string_view>& scratch) {
   if (!r.valid) return;
-  Connection& c = r.entry;
   auto merged = [&](const std::vector<std::string_view>& defaults, const TextList& own) {
     scratch.assign(defaults.begin(), defaults.end());
     scratch.insert(scratch.end(), own.begin(), own.end());
@@ -166,10 +172,10 @@ constexpr size_t kResolveOnAllCoresFrom = 4096;
 void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
   if (!defaults) return;
   const FileDefaults d = fileDefaults(*defaults, p.texts);
-  const size_t n = p.servers.size();
+  const size_t n = p.entries.size();
   auto applySlice = [&](size_t begin, size_t end, TextStore& store) {
     std::vector<std::string_view> scratch;
-    for (size_t i = begin; i < end; ++i) applyDefaults(p.servers[i], d, store, scratch);
+    for (size_t i = begin; i < end; ++i) applyDefaults(p.entries[i], p.resolved[i], d, store, scratch);
   };
   // Asking for the cores reads a system file: only a large file asks.
   const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
@@ -231,24 +237,25 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
     if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
   };
   load.connections.texts().take(std::move(p.texts));
-  load.connections.reserve(p.servers.size());
-  for (auto& r : p.servers) {
-    if (!r.valid) {
-      load.messages.push_back("invalid key: '" + std::string(r.entry.Key) + "'");
-      locate(FindingKind::InvalidKey, r.label);
-      continue;
+  const std::vector<Resolved>& resolved = p.resolved;
+  auto valid = [&](const Connection& c, size_t i) {
+    if (resolved[i].valid) return true;
+    load.messages.push_back("invalid key: '" + std::string(c.Key) + "'");
+    locate(FindingKind::InvalidKey, resolved[i].label);
+    return false;
+  };
+  auto taken = [&](const Connection& c, size_t i, bool added, size_t entry) {
+    if (added) {
+      if (seen != nullptr) seen->keptServer(Where{file, resolved[i].label});
+      return;
     }
-    auto [entry, added] = load.connections.addKept(r.entry);
-    if (!added) {
-      load.messages.push_back("duplicate key: '" + std::string(r.entry.Key) + "'");
-      if (seen != nullptr) {
-        locate(FindingKind::DuplicateKey, r.label);
-        load.located.back().first = seen->server(entry);
-      }
-      continue;
+    load.messages.push_back("duplicate key: '" + std::string(c.Key) + "'");
+    if (seen != nullptr) {
+      locate(FindingKind::DuplicateKey, resolved[i].label);
+      load.located.back().first = seen->server(entry);
     }
-    if (seen != nullptr) seen->keptServer(Where{file, r.label});
-  }
+  };
+  load.connections.addAll(std::move(p.entries), valid, taken);
   for (size_t i = 0; i < p.agNames.size(); ++i) {
     AGName& ag = p.agNames[i];
     hcl::Span span = i < p.agSpans.size() ? p.agSpans[i] : hcl::Span{};
@@ -371,7 +378,7 @@ class ParallelLoad {
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
-      if (file.prepared) entries += file.prepared->servers.size() + file.prepared->agNames.size();
+      if (file.prepared) entries += file.prepared->entries.size() + file.prepared->agNames.size();
       if (i + 1 == kSampleFiles && options_.expecting)
         options_.expecting(entries * (names_.size() - kSampleFiles) / kSampleFiles);
       if (!collector.take(std::move(file), i, load)) {

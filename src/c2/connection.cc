@@ -55,6 +55,40 @@ std::pair<size_t, bool> ConnectionMap::addKept(const Connection& c) {
   return {entries_.size() - 1, true};
 }
 
+void ConnectionMap::addAll(std::vector<Connection>&& batch, const Wanted& wanted, const Taken& taken) {
+  if (!entries_.empty()) {
+    reserve(batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (!wanted(batch[i], i)) continue;
+      auto [entry, added] = addKept(batch[i]);
+      taken(batch[i], i, added, entry);
+    }
+    return;
+  }
+  // The batch becomes the entries: each one kept moves down over those that
+  // were not, so the map never holds the batch twice.
+  entries_ = std::move(batch);
+  const size_t n = entries_.size();
+  size_t want = 16;
+  while (want < 2 * n) want *= 2;
+  slots_.assign(want, Slot{});
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!wanted(entries_[i], i)) continue;
+    const uint32_t h = hashOf(entries_[i].Key);
+    Slot& s = slots_[slotOf(entries_[i].Key, h)];
+    if (s.entry != 0) {
+      taken(entries_[i], i, false, s.entry - 1);
+      continue;
+    }
+    entries_[kept] = entries_[i];
+    s = {static_cast<uint32_t>(kept + 1), h};
+    taken(entries_[kept], i, true, kept);
+    ++kept;
+  }
+  entries_.resize(kept);
+}
+
 std::pair<size_t, bool> ConnectionMap::add(const Connection& c) {
   if (const Connection* there = find(c.Key)) return {static_cast<size_t>(there - entries_.data()), false};
   TextStore& store = *texts_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -61,6 +62,14 @@ class ConnectionMap {
   // The same for an entry whose texts live in `texts()` already (kept there
   // or in a store given to take()), so nothing is copied.
   std::pair<size_t, bool> addKept(const Connection& c);
+
+  // Adds the entries of `batch` in order, as addKept does, those `wanted`
+  // accepts (it is asked first, in order); `taken` is told of each whether it
+  // was added and the index of the entry with its key. Into an empty map the
+  // batch moves without a copy.
+  using Wanted = std::function<bool(const Connection& c, size_t i)>;
+  using Taken = std::function<void(const Connection& c, size_t i, bool added, size_t entry)>;
+  void addAll(std::vector<Connection>&& batch, const Wanted& wanted, const Taken& taken);
 
   // Where texts may be kept for addKept.
   TextStore& texts() { return *texts_; }

@@ -94,13 +94,14 @@ const hcl::decode::Schema& agNameSchema() {
 
 // About how many server blocks a file holds: lines that begin with
 // "server". Reserving that many entries up front spares a large file the
-// repeated growth of its list; the cap keeps hostile text from reserving
-// much more memory than the file's own size.
+// repeated growth of its list, during which it would be held twice. A block
+// takes at least 16 bytes, which caps what hostile text can reserve; a
+// reservation is only touched as it fills.
 size_t expectedServers(std::string_view bytes) {
   size_t count = 0;
   for (size_t at = bytes.find("server"); at != std::string_view::npos; at = bytes.find("server", at + 6))
     if (at == 0 || bytes[at - 1] == '\n') ++count;
-  return std::min(count, bytes.size() / 64);
+  return std::min(count, bytes.size() / 16);
 }
 
 // What decoding a file or a run of it gives besides its records.

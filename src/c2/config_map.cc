@@ -209,6 +209,11 @@ void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
 class FirstSeen {
  public:
   void keptServer(Where where) { servers_.push_back(where); }
+  // Room for `more` server entries, grown by at least half at a time.
+  void expectServers(size_t more) {
+    const size_t need = servers_.size() + more;
+    if (need > servers_.capacity()) servers_.reserve(std::max(need, servers_.capacity() + servers_.capacity() / 2));
+  }
   Where server(size_t entry) const { return servers_[entry]; }
 
   void keptAG(const void* entry, Where where) { ags_.emplace_back(entry, where); }
@@ -237,6 +242,7 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
     if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
   };
   load.connections.texts().take(std::move(p.texts));
+  if (seen != nullptr) seen->expectServers(p.entries.size());
   const std::vector<Resolved>& resolved = p.resolved;
   auto valid = [&](const Connection& c, size_t i) {
     if (resolved[i].valid) return true;

@@ -51,24 +51,28 @@ namespace c2 {
 namespace {
 
 TEST(LoadMemory, AMillionTinyServerBlocksStayWithinSixteenMiBAndEightTimesTheFile) {
-  // Labels that are their own keys, and labels that lower-casing changes.
-  for (const char* prefix : {"s", "SRV-"}) {
+  struct Row {
+    const char* prefix;  // of each label: one that is its own key, one that lower-casing changes
+    bool collect;        // a load that ends at the first problem, or one that locates every entry
+  };
+  for (const Row& r : {Row{"s", false}, Row{"SRV-", false}, Row{"s", true}}) {
     testsupport::MemoryFs fs;
     std::string text;
-    for (int i = 0; i < 1'000'000; ++i) text += "server \"" + std::string(prefix) + std::to_string(i) + "\" {}\n";
+    for (int i = 0; i < 1'000'000; ++i) text += "server \"" + std::string(r.prefix) + std::to_string(i) + "\" {}\n";
     const size_t size = text.size();
     fs.write("/w/servers/big.hcl", std::move(text));
     const size_t base = gLive;
     gPeak = base;
     size_t servers = 0;
     {
-      Load load = loadFolder(fs, testsupport::native("/w/servers"));
+      Load load = loadFolder(fs, testsupport::native("/w/servers"), LoadOptions{r.collect, {}});
       ASSERT_FALSE(load.error) << load.error->text();
       servers = load.connections.size();
     }
     EXPECT_EQ(servers, 1'000'000u);
     const size_t peak = gPeak - base;
-    EXPECT_LE(peak, (size_t{16} << 20) + 8 * size) << prefix << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
+    EXPECT_LE(peak, (size_t{16} << 20) + 8 * size)
+        << r.prefix << (r.collect ? " collecting" : "") << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
   }
 }
 

@@ -82,9 +82,7 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
     const char* shape;
     std::string text;
     const char* wantReport;  // the report's summary, from its start or after the range
-    // Bytes per byte of the file allowed beyond 16 MiB. Valid files of tiny
-    // top-level blocks are read, and each block's header costs more where it
-    // is kept.
+    // Bytes per byte of the file allowed beyond 16 MiB.
     size_t perByte = 8;
     syntax::Kept keep = syntax::Kept::Nothing;
   };
@@ -109,8 +107,8 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
       {"a for expression over 300,000 items", "a = [for v in [" + repeat("1,", 300'000) + "]: v]\n", kTooLarge},
       {"a block of a million labels", "a" + repeat(" \"x\"", 1'000'000) + " {}\n", kTooLarge},
       {"a million empty blocks", repeat("server \"abcdefg\" {}\n", 1'000'000), "no diagnostics"},
-      {"a million empty blocks, their headers kept", repeat("server \"abcdefg\" {}\n", 1'000'000), "no diagnostics",
-       12, syntax::Kept::Header},
+      {"a million empty blocks, their headers kept", repeat("server \"abcdefg\" {}\n", 1'000'000), kTooLarge, 8,
+       syntax::Kept::Header},
       {"100,000 ordinary servers", repeat(server, 100'000), "no diagnostics"},
   };
   for (const auto& r : rows) {

@@ -225,7 +225,6 @@ void Parser::treeBudgetCheck() {
   if (tooDeepReported_) return;
   size_t held = file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
                 (items_.capacity() + attrs_.capacity()) * sizeof(void*);
-  held -= std::min(held, shellBytes_);
   if (held <= treeBudget_) return;
   error(prev_, "Configuration too large",
         "The syntax tree of this file needs more memory than the reader allows (" +
@@ -345,10 +344,9 @@ void Parser::parseStreamedItem(Body& body) {
   header.body.endSpan = full->body.endSpan;
   arena.rewind(mark);
   Block* shell = arena.make<Block>();
-  // The header's label lists stay beside the shell.
-  const size_t outside = header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span);
-  arena.noteOutside(outside);
-  shellBytes_ += sizeof(Block) + outside;
+  // The header's label lists stay beside the shell; kept headers count
+  // against the tree's budget like any node.
+  arena.noteOutside(header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span));
   checkTreeBudget();
   *shell = std::move(header);
   body.blocks.back() = shell;

@@ -152,7 +152,6 @@ class Parser {
   // The headers a streamed parse keeps of the blocks it handed over: one per
   // top-level block whatever the file's size, so a file of many small valid
   // blocks is not refused for them.
-  size_t shellBytes_ = 0;
   // Characters reported so far that are reported only some of the times
   // they occur: a pair of backticks or single quotes is one mistake, and a
   // file that is not UTF-8 says so once.

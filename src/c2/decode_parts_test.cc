@@ -17,13 +17,12 @@ namespace {
 
 const char* const kFile = "/x/servers/a.hcl";
 
-// Every diagnostic in full: severity, subject, summary, detail and context.
+// Every diagnostic in full: severity, subject, summary and detail.
 std::string allDiagnostics(const hcl::Diagnostics& diags) {
   std::string out;
   for (const hcl::Diagnostic& d : diags) {
     out += d.severity == hcl::Severity::Error ? "error " : "warning ";
     out += d.text();
-    if (d.context) out += " (in " + d.context->text() + ")";
     out += "\n";
   }
   return out;

@@ -22,7 +22,6 @@ struct Diagnostic {
   std::string summary;
   std::string detail;
   std::optional<Range> subject;
-  std::optional<Range> context;
 
   // "range: summary; detail", or "summary; detail" without a subject.
   std::string text() const;
@@ -34,7 +33,7 @@ class Diagnostics {
   void add(Diagnostic d) { list_.push_back(std::move(d)); }
   void append(const Diagnostics& other) { list_.insert(list_.end(), other.list_.begin(), other.list_.end()); }
   void error(std::optional<Range> subject, std::string summary, std::string detail) {
-    add(Diagnostic{Severity::Error, std::move(summary), std::move(detail), std::move(subject), std::nullopt});
+    add(Diagnostic{Severity::Error, std::move(summary), std::move(detail), std::move(subject)});
   }
 
   bool hasErrors() const;

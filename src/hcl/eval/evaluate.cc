@@ -50,7 +50,7 @@ void Evaluator::exhausted(Span at, const char* detail) {
   stopped_ = true;
   // Kept apart so that it is reported even when it arises in a branch whose
   // diagnostics are dropped.
-  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, src_.range(at), std::nullopt};
+  stopNote_ = Diagnostic{Severity::Error, "Expression too complex", detail, src_.range(at)};
 }
 
 Value Evaluator::run(const Expr& e) {

@@ -49,7 +49,6 @@ std::string describe(const Diagnostics& diags) {
     out += d.severity == Severity::Error ? "error: " : "warning: ";
     out += d.text();
     if (d.subject) out += " " + offsets(*d.subject);
-    if (d.context) out += " (context " + d.context->text() + " " + offsets(*d.context) + ")";
     out += "\n";
   }
   return out;

@@ -16,7 +16,6 @@ void putDiagnostics(std::string& out, const Diagnostics& diags) {
   for (const auto& d : diags) {
     out += d.severity == Severity::Error ? "error: " : "warning: ";
     out += d.text();
-    if (d.context) out += " (context " + d.context->text() + ")";
     out += '\n';
   }
 }

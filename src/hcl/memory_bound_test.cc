@@ -1,50 +1,15 @@
 // Peak heap of the reader (a streamed parse that evaluates every attribute of
 // each block as it is handed over, as the linter reads a file) on the shapes
 // that once cost hundreds of times the file's size. This executable counts
-// every allocation made through operator new.
+// every allocation made through operator new (tw_heap_peak).
 #include <gtest/gtest.h>
 
-#include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
-
-namespace {
-
-size_t gLive = 0;
-size_t gPeak = 0;
-
-// Each block carries its size in front of it, so no system call is needed
-// to know what a delete gives back.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-}  // namespace
-
-// The replaced operator new takes its memory from malloc, a header's
-// width before the pointer it hands out; the compiler cannot see that pair.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
-void* operator new(size_t n) {
-  auto* p = static_cast<unsigned char*>(std::malloc(n + kHeader));
-  if (p == nullptr) throw std::bad_alloc();
-  *reinterpret_cast<size_t*>(p) = n;
-  gLive += n;
-  if (gLive > gPeak) gPeak = gLive;
-  return p + kHeader;
-}
-void operator delete(void* q) noexcept {
-  if (q == nullptr) return;
-  unsigned char* p = static_cast<unsigned char*>(q) - kHeader;
-  gLive -= *reinterpret_cast<size_t*>(p);
-  std::free(p);
-}
-void operator delete(void* q, size_t) noexcept { operator delete(q); }
+#include "testsupport/heap_peak.h"
 
 namespace hcl {
 namespace {
@@ -59,8 +24,8 @@ std::string repeat(std::string_view s, size_t n) {
 // Reads `text`, keeping of each top-level block what `keep` says, and
 // returns the peak heap above what was live before, and the report.
 size_t peakOfRead(std::string text, std::string& report, syntax::Kept keep) {
-  size_t base = gLive;
-  gPeak = base;
+  testsupport::resetHeapPeak();
+  const size_t base = testsupport::heapLive();
   {
     Diagnostics values;
     auto sink = [&](const syntax::Block& b, const Source& src) {
@@ -72,12 +37,13 @@ size_t peakOfRead(std::string text, std::string& report, syntax::Kept keep) {
       (void)evaluate(*a->expr, *p.file->source, nullptr, values);
     report = p.diags.empty() ? values.text() : p.diags.text();
   }
-  return gPeak - base;
+  return testsupport::heapPeak() - base;
 }
 
 const char* const kTooLarge = "Configuration too large; ";
 
 TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
+  ASSERT_TRUE(testsupport::heapCounted());
   struct Row {
     const char* shape;
     std::string text;

@@ -9,10 +9,23 @@
 #include "testsupport/heap_peak.h"
 #include "testsupport/memory_fs.h"
 
+// Under the sanitizers a load of a million blocks takes minutes and its
+// peak says nothing more: the test runs in the plain builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define TW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TW_SANITIZED 1
+#endif
+#endif
+
 namespace c2 {
 namespace {
 
 TEST(LoadMemory, AMillionTinyServerBlocksStayWithinSixteenMiBAndEightTimesTheFile) {
+#ifdef TW_SANITIZED
+  GTEST_SKIP() << "a million blocks under the sanitizers take minutes; the plain builds run this";
+#endif
   ASSERT_TRUE(testsupport::heapCounted());
   struct Row {
     const char* prefix;  // of each label: one that is its own key, one that lower-casing changes

@@ -87,6 +87,30 @@ Decoded<Content> shortcut(const Body& body, const Schema& schema, bool partial) 
   return out;
 }
 
+constexpr size_t kNowhere = static_cast<size_t>(-1);
+
+// The place in the schema of the attribute called `name`, or kNowhere.
+size_t placeOf(const Schema& schema, std::string_view name) {
+  for (size_t i = 0; i < schema.attributes.size(); ++i)
+    if (schema.attributes[i].name == name) return i;
+  return kNowhere;
+}
+
+// The shortcut of attributeSlots(): places every attribute in one pass and
+// tells whether the body is plain (as plainBody() says for a check that is
+// not partial), so that the full check would report nothing.
+bool placedPlainly(const Body& body, const Schema& schema, AttributeSlots& slots) {
+  if (!body.blocks.empty()) return false;
+  for (const Attribute* a : body.attributes) {
+    const size_t i = placeOf(schema, a->name);
+    if (i == kNowhere) return false;
+    if (slots[i] == nullptr) slots[i] = a;
+  }
+  for (size_t i = 0; i < schema.attributes.size(); ++i)
+    if (schema.attributes[i].required && slots[i] == nullptr) return false;
+  return true;
+}
+
 }  // namespace
 
 // Nearly every body holds no blocks, every required attribute and (unless
@@ -116,7 +140,24 @@ Decoded<Content> partialContent(const Body& body, const Schema& schema, const So
   return checked(body, schema, src, route, true);
 }
 
+Decoded<AttributeSlots> attributeSlots(const Body& body, const Schema& schema, const Source& src, Route route) {
+  Decoded<AttributeSlots> out{AttributeSlots(schema.attributes.size()), {}};
+  if (route == Route::Shortcut && placedPlainly(body, schema, out.value)) return out;
+  Decoded<Content> found = checked(body, schema, src, route, false);
+  out.value = AttributeSlots(schema.attributes.size());
+  for (const Attribute* a : found.value.attributes) {
+    const size_t i = placeOf(schema, a->name);
+    if (i != kNowhere && out.value[i] == nullptr) out.value[i] = a;
+  }
+  out.diags = std::move(found.diags);
+  return out;
+}
+
 }  // namespace route
+
+Decoded<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src) {
+  return route::attributeSlots(body, schema, src, route::Route::Shortcut);
+}
 
 Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src) {
   return route::content(body, schema, src, route::Route::Shortcut);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hcl/syntax/parser.h"
@@ -105,6 +107,68 @@ TEST(DecodeValue, EachRowGivesItsValueAndDiagnostics) {
     EXPECT_EQ(decodeV(row.file, row.as, row.null), row.want) << row.file;
 }
 
+// The view-returning calls read every text row as text() and texts() do.
+TEST(DecodeValue, ViewsGiveWhatTheOwnedValuesGive) {
+  Scratch scratch;
+  size_t rows = 0;
+  for (const ValueRow& row : valueRows()) {
+    if (row.as != As::Text && row.as != As::Texts) continue;
+    syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
+    ASSERT_FALSE(p.diags.hasErrors()) << row.file;
+    const syntax::Attribute* v = nullptr;
+    for (const syntax::Attribute* a : p.file->body.attributes)
+      if (a->name == "v") v = a;
+    const Source& src = *p.file->source;
+    const std::string got = row.as == As::Text ? decodetext::describe(textView(v, src, scratch, row.null))
+                                               : decodetext::describe(textsView(v, src, scratch, row.null));
+    EXPECT_EQ(got, row.want) << row.file;
+    ++rows;
+  }
+  EXPECT_GT(rows, 20u);
+}
+
+TEST(DecodeValue, APlainTextIsAViewOfTheTree) {
+  syntax::Parsed p = syntax::parseConfig("v = \"db01\"\nw = [\"a\", \"b\\tc\"]\n", "t.hcl");
+  ASSERT_FALSE(p.diags.hasErrors());
+  const Source& src = *p.file->source;
+  Scratch scratch;
+  Decoded<Field<std::string_view>> v = textView(p.file->body.attributes[0], src, scratch);
+  ASSERT_TRUE(v.value.value);
+  const syntax::Expr* part = p.file->body.attributes[0]->expr->as<syntax::TemplateExpr>().parts[0];
+  EXPECT_EQ(v.value.value->data(), part->as<syntax::TemplateLiteralExpr>().text.data());
+  Decoded<Field<std::span<const std::string_view>>> w = textsView(p.file->body.attributes[1], src, scratch);
+  ASSERT_TRUE(w.value.value);
+  ASSERT_EQ(w.value.value->size(), 2u);
+  EXPECT_EQ((*w.value.value)[0], "a");
+  EXPECT_EQ((*w.value.value)[1], "b\tc");
+}
+
+// Views of what a scratch keeps stay valid while it keeps more (short texts
+// live inside a string, so a string that moved would show), and clear()
+// hands out its room again.
+TEST(DecodeScratch, KeepsEveryTextAndListInPlaceUntilCleared) {
+  Scratch scratch;
+  std::vector<std::string_view> texts;
+  std::vector<std::vector<std::string_view>*> lists;
+  for (int i = 0; i < 1000; ++i) {
+    texts.push_back(scratch.keep("t" + std::to_string(i)));
+    std::vector<std::string_view>& list = scratch.list();
+    EXPECT_TRUE(list.empty());
+    list.push_back(texts.back());
+    lists.push_back(&list);
+  }
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(texts[static_cast<size_t>(i)], "t" + std::to_string(i));
+    ASSERT_EQ(lists[static_cast<size_t>(i)]->size(), 1u);
+    EXPECT_EQ(lists[static_cast<size_t>(i)]->front(), "t" + std::to_string(i));
+  }
+  scratch.clear();
+  std::vector<std::string_view>& again = scratch.list();
+  EXPECT_EQ(&again, lists.front());
+  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(scratch.keep(std::string(40, 'x')), std::string(40, 'x'));
+}
+
 TEST(DecodeValue, VariablesComeFromTheContext) {
   EvalContext ctx;
   ctx.variables["name"] = Value::string("db01");
@@ -198,6 +262,37 @@ std::string decodeContent(const ContentRow& row) {
 
 TEST(DecodeContent, EachRowGivesItsContentAndDiagnostics) {
   for (const ContentRow& row : contentRows()) EXPECT_EQ(decodeContent(row), row.want) << row.file;
+}
+
+// Slots hold what content() takes, each at its name's place in the schema,
+// with the same diagnostics.
+TEST(DecodeContent, SlotsHoldTheAttributesByTheirPlaceInTheSchema) {
+  for (const ContentRow& row : contentRows()) {
+    if (row.mode != ContentRow::Whole) continue;
+    syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
+    ASSERT_FALSE(p.diags.hasErrors()) << row.file;
+    const Source& src = *p.file->source;
+    Decoded<Content> c = content(p.file->body, contentSchema(), src);
+    Decoded<AttributeSlots> s = attributeSlots(p.file->body, contentSchema(), src);
+    ASSERT_EQ(s.value.size(), 2u);
+    EXPECT_EQ(s.value[0], c.value.attribute("name")) << row.file;
+    EXPECT_EQ(s.value[1], c.value.attribute("port")) << row.file;
+    EXPECT_EQ(decodetext::describe(s.diags), decodetext::describe(c.diags)) << row.file;
+  }
+}
+
+TEST(DecodeContent, SlotsOfAWideSchema) {
+  Schema wide;
+  std::string file;
+  for (int i = 0; i < 20; ++i) wide.attributes.push_back({"a" + std::to_string(i), i == 19});
+  for (int i = 18; i >= 0; i -= 3) file += "a" + std::to_string(i) + " = 1\n";
+  syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
+  ASSERT_FALSE(p.diags.hasErrors());
+  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, wide, *p.file->source)),
+            "slots: a0 [45,47) - - a3 [38,40) - - a6 [31,33) - - a9 [24,26) - - a12 [16,19) - - a15 [8,11) - - "
+            "a18 [0,3) -\n"
+            "error: t.hcl:1,1-1: Missing required argument; The argument \"a19\" is required, but no definition was "
+            "found. [0,0)\n");
 }
 
 TEST(DecodeContent, AttributeFindsTheFirstOfAName) {

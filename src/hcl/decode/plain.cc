@@ -25,6 +25,17 @@ std::optional<std::string> text(const Expr& e, size_t& budget) {
   return out;
 }
 
+std::optional<std::string_view> textView(const Expr& e, size_t& budget) {
+  if (!e.is<syntax::TemplateExpr>()) return std::nullopt;
+  const syntax::List<Expr*>& parts = e.as<syntax::TemplateExpr>().parts;
+  if (parts.empty()) return std::string_view();
+  if (parts.size() > 1 || parts[0] == nullptr || !parts[0]->is<syntax::TemplateLiteralExpr>()) return std::nullopt;
+  std::string_view t = parts[0]->as<syntax::TemplateLiteralExpr>().text;
+  if (t.size() > budget) return std::nullopt;
+  budget -= t.size();
+  return t;
+}
+
 namespace {
 
 // The evaluator counts one step for the list and one per element; a list
@@ -62,6 +73,22 @@ std::optional<std::vector<std::string>> texts(const Expr& e) {
     out.push_back(std::move(*s));
   }
   return out;
+}
+
+bool textViews(const Expr& e, std::vector<std::string_view>& out, Scratch& scratch) {
+  if (!e.is<syntax::TupleExpr>() || !withinSteps(e.as<syntax::TupleExpr>())) return false;
+  size_t budget = templateBudget();
+  for (const Expr* part : e.as<syntax::TupleExpr>().items) {
+    if (part == nullptr) return false;
+    if (std::optional<std::string_view> v = textView(*part, budget)) {
+      out.push_back(*v);
+    } else if (std::optional<std::string> s = text(*part, budget)) {
+      out.push_back(scratch.keep(std::move(*s)));
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::optional<Value> value(const Expr& e) {

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "hcl/decode.h"
 #include "hcl/eval/value.h"
 #include "hcl/syntax/ast.h"
 
@@ -20,8 +22,17 @@ namespace hcl::decode::plain {
 // is the evaluator's allowance of template bytes left and is charged.
 std::optional<std::string> text(const syntax::Expr& e, size_t& budget);
 
+// The same as a view of the tree's text, for a template of one literal part
+// or none; nullopt for any other (which text() may still read).
+std::optional<std::string_view> textView(const syntax::Expr& e, size_t& budget);
+
 // A list of such templates.
 std::optional<std::vector<std::string>> texts(const syntax::Expr& e);
+
+// The same as views in `out` (empty when called): of the tree's texts where
+// it holds them as they are, else of texts kept in `scratch`. False, with
+// `out` in no particular state, for a list that is not plain.
+bool textViews(const syntax::Expr& e, std::vector<std::string_view>& out, Scratch& scratch);
 
 // The value of a null, bool or number literal, a plain template, or a list
 // of those: what evaluating it would give, without a diagnostic.

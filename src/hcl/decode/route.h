@@ -13,6 +13,8 @@ enum class Route { Shortcut, Evaluate };
 
 Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
 Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
+Decoded<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src,
+                                       Route route);
 
 Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
                                  const EvalContext* ctx, Route route);
@@ -22,6 +24,11 @@ Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, 
                               const EvalContext* ctx, Route route);
 Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx, Route route);
+Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
+                                         Null null, const EvalContext* ctx, Route route);
+Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
+                                                            Scratch& scratch, Null null, const EvalContext* ctx,
+                                                            Route route);
 
 // Whether the shortcut answers without the evaluator or the schema check.
 bool plainBody(const syntax::Body& body, const Schema& schema, bool partial);

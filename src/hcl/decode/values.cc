@@ -15,6 +15,20 @@ constexpr const char* kMustBeKnown = "value must be known";
 
 }  // namespace
 
+std::string_view Scratch::keep(std::string&& text) {
+  if (textsUsed_ == texts_.size()) texts_.emplace_back();
+  std::string& kept = texts_[textsUsed_++];
+  kept = std::move(text);
+  return kept;
+}
+
+std::vector<std::string_view>& Scratch::list() {
+  if (listsUsed_ == lists_.size()) lists_.emplace_back();
+  std::vector<std::string_view>& kept = lists_[listsUsed_++];
+  kept.clear();
+  return kept;
+}
+
 base::Result<std::string> toText(const Value& v) { return hcl::toText(v); }
 
 base::Result<bool> toBool(const Value& v) { return hcl::toBool(v); }
@@ -121,6 +135,46 @@ Decoded<Field<std::vector<std::string>>> texts(const Attribute* attr, const Sour
                                             [](const Expr& e) { return plain::texts(e); });
 }
 
+Decoded<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
+                                         const EvalContext* ctx, Route route) {
+  Decoded<Field<std::string_view>> out;
+  if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
+    size_t budget = plain::templateBudget();
+    if (std::optional<std::string_view> v = plain::textView(*attr->expr, budget)) {
+      out.value.value = *v;
+      return out;
+    }
+  }
+  Decoded<Field<std::string>> owned = text(attr, src, null, ctx, route);
+  if (owned.value.value) out.value.value = scratch.keep(std::move(*owned.value.value));
+  out.value.null = owned.value.null;
+  out.diags = std::move(owned.diags);
+  return out;
+}
+
+Decoded<Field<std::span<const std::string_view>>> textsView(const Attribute* attr, const Source& src,
+                                                            Scratch& scratch, Null null, const EvalContext* ctx,
+                                                            Route route) {
+  Decoded<Field<std::span<const std::string_view>>> out;
+  if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
+    std::vector<std::string_view>& list = scratch.list();
+    if (plain::textViews(*attr->expr, list, scratch)) {
+      out.value.value = list;
+      return out;
+    }
+  }
+  Decoded<Field<std::vector<std::string>>> owned = texts(attr, src, null, ctx, route);
+  if (owned.value.value) {
+    std::vector<std::string_view>& list = scratch.list();
+    list.reserve(owned.value.value->size());
+    for (std::string& t : *owned.value.value) list.push_back(scratch.keep(std::move(t)));
+    out.value.value = list;
+  }
+  out.value.null = owned.value.null;
+  out.diags = std::move(owned.diags);
+  return out;
+}
+
 bool plainExpr(const Expr* e) { return e != nullptr && plain::value(*e).has_value(); }
 
 }  // namespace route
@@ -142,6 +196,16 @@ Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, 
 Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx) {
   return route::texts(attr, src, null, ctx, route::Route::Shortcut);
+}
+
+Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
+                                         Null null, const EvalContext* ctx) {
+  return route::textView(attr, src, scratch, null, ctx, route::Route::Shortcut);
+}
+
+Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
+                                                            Scratch& scratch, Null null, const EvalContext* ctx) {
+  return route::textsView(attr, src, scratch, null, ctx, route::Route::Shortcut);
 }
 
 }  // namespace hcl::decode

@@ -3,6 +3,9 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hcl/decode/route.h"
@@ -68,6 +71,7 @@ class Comparer {
       bool plain = decode::route::plainBody(b, *s, false);
       same("content", plain, decode::route::content(b, *s, src_, Route::Shortcut),
            decode::route::content(b, *s, src_, Route::Evaluate));
+      slots(b, *s, plain);
       plain = decode::route::plainBody(b, *s, true);
       same("partial content", plain, decode::route::partialContent(b, *s, src_, Route::Shortcut),
            decode::route::partialContent(b, *s, src_, Route::Evaluate));
@@ -77,6 +81,16 @@ class Comparer {
   }
 
  private:
+  // Both routes of attributeSlots() against the attributes that the full
+  // check takes, each in the slot of its name.
+  void slots(const syntax::Body& b, const Schema& s, bool plain) {
+    decode::Decoded<decode::Content> full = decode::route::content(b, s, src_, Route::Evaluate);
+    decode::Decoded<decode::AttributeSlots> want{decode::AttributeSlots(s.attributes.size()), full.diags};
+    for (size_t i = 0; i < s.attributes.size(); ++i) want.value[i] = full.value.attribute(s.attributes[i].name);
+    same("slots", plain, decode::route::attributeSlots(b, s, src_, Route::Shortcut), want);
+    same("slots evaluated", plain, decode::route::attributeSlots(b, s, src_, Route::Evaluate), want);
+  }
+
   void attribute(const syntax::Attribute& a) {
     const bool plain = decode::route::plainExpr(a.expr);
     for (Null null : {Null::Absent, Null::Refused}) {
@@ -91,15 +105,40 @@ class Comparer {
              texts(&a, src_, null, ctx, Route::Evaluate));
       }
     }
+    views(a, plain);
+  }
+
+  // The views of both routes read as the owned values of the full route.
+  // All are decoded into one scratch before any is read, so a view that a
+  // later decode moved or freed shows.
+  void views(const syntax::Attribute& a, bool plain) {
+    using namespace decode::route;
+    decode::Scratch scratch;
+    std::vector<std::pair<decode::Decoded<decode::Field<std::string_view>>, std::string>> textViews;
+    std::vector<std::pair<decode::Decoded<decode::Field<std::span<const std::string_view>>>, std::string>> listViews;
+    for (Null null : {Null::Absent, Null::Refused}) {
+      for (const EvalContext* ctx : std::initializer_list<const EvalContext*>{nullptr, &ctx_}) {
+        for (Route route : {Route::Shortcut, Route::Evaluate}) {
+          textViews.emplace_back(textView(&a, src_, scratch, null, ctx, route),
+                                 decodetext::describe(text(&a, src_, null, ctx, Route::Evaluate)));
+          listViews.emplace_back(textsView(&a, src_, scratch, null, ctx, route),
+                                 decodetext::describe(texts(&a, src_, null, ctx, Route::Evaluate)));
+        }
+      }
+    }
+    for (const auto& [view, want] : textViews) sameText("text view", plain, decodetext::describe(view), want);
+    for (const auto& [view, want] : listViews) sameText("texts view", plain, decodetext::describe(view), want);
   }
 
   template <typename D>
   void same(const char* what, bool plain, const D& shortcut, const D& evaluated) {
+    sameText(what, plain, decodetext::describe(shortcut), decodetext::describe(evaluated));
+  }
+
+  void sameText(const char* what, bool plain, const std::string& a, const std::string& b) {
     ++out_.compared;
     if (plain) ++out_.plain;
     if (!out_.mismatch.empty()) return;
-    std::string a = decodetext::describe(shortcut);
-    std::string b = decodetext::describe(evaluated);
     if (a != b) out_.mismatch = std::string(what) + "\n-- shortcut:\n" + a + "-- evaluated:\n" + b;
   }
 

@@ -74,6 +74,29 @@ std::string describe(const decode::Decoded<decode::Field<std::vector<std::string
   });
 }
 
+std::string describe(const decode::Decoded<decode::Field<std::string_view>>& d) {
+  return field(d, [](std::string_view s) { return base::quote(s, base::Escape::Nothing); });
+}
+
+std::string describe(const decode::Decoded<decode::Field<std::span<const std::string_view>>>& d) {
+  return field(d, [](std::span<const std::string_view> list) {
+    std::string out = "[";
+    for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + base::quote(list[i], base::Escape::Nothing);
+    return out + "]";
+  });
+}
+
+std::string describe(const decode::Decoded<decode::AttributeSlots>& d) {
+  std::string out = "slots:";
+  for (size_t i = 0; i < d.value.size(); ++i) {
+    const syntax::Attribute* a = d.value[i];
+    out += a == nullptr ? " -"
+                        : " " + std::string(a->name) + " [" + std::to_string(a->nameSpan.start) + "," +
+                              std::to_string(a->nameSpan.end) + ")";
+  }
+  return out + "\n" + describe(d.diags);
+}
+
 std::string describe(const decode::Decoded<decode::Content>& d) {
   std::string out;
   content(d.value, 0, out);

@@ -37,27 +37,60 @@ TextList sortedList(std::vector<std::string_view>& texts, TextStore& store) {
   return {store.keepList(texts)};
 }
 
-Resolved resolveOwn(Instance& in, hcl::Span label, Connection& c, TextStore& store,
-                    std::vector<std::string_view>& scratch) {
+// `text` lower-cased in `out`.
+void lowerInto(std::string_view text, std::string& out) {
+  // ASCII maps to ASCII, so plain text skips the per-character lookups.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return;
+  }
+  out = base::toLower(text);
+}
+
+// normaliseKey() into `out`, whose room is reused.
+void normaliseKeyInto(std::string_view key, std::string& out) {
+  // Most keys are ASCII without white space at either end: each byte is
+  // mapped on its own.
+  out.resize(key.size());
+  for (size_t i = 0; i < key.size(); ++i) {
+    const char c = key[i];
+    const bool edge = i == 0 || i + 1 == key.size();
+    if (static_cast<unsigned char>(c) >= 0x80 || (edge && (c == ' ' || (c >= '\t' && c <= '\r')))) {
+      lowerInto(base::trimSpace(key), out);
+      std::replace(out.begin(), out.end(), '\\', '-');
+      return;
+    }
+    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '-' : c;
+  }
+}
+
+// Resolves a block's own fields into `c`, its texts copied once into `store`;
+// `scratch` and `work` are room that is reused from block to block.
+Resolved resolveOwn(const InstanceView& in, hcl::Span label, Connection& c, TextStore& store,
+                    std::vector<std::string_view>& scratch, std::string& work) {
   Resolved r;
   r.label = label;
-  c.Key = store.keep(normaliseKey(in.Key ? *in.Key : in.ID));
+  normaliseKeyInto(in.Key ? *in.Key : in.ID, work);
+  c.Key = store.keep(work);
   r.valid = validKey(c.Key);
   if (!r.valid) return r;
   // Tags and database names compare without case.
-  auto lowered = [&](const std::vector<std::string>& texts) {
+  auto lowered = [&](std::span<const std::string_view> texts) {
     scratch.clear();
-    for (const auto& t : texts) {
+    for (std::string_view t : texts) {
       if (tags::IsLower(t)) {
         scratch.push_back(store.keep(t));
       } else {
-        scratch.push_back(store.keep(base::toLower(t)));
+        lowerInto(t, work);
+        scratch.push_back(store.keep(work));
       }
     }
     return sortedList(scratch, store);
   };
   // The server name is most often the label, which is often the key as well.
-  const std::string& server = in.Server ? *in.Server : in.ID;
+  const std::string_view server = in.Server ? *in.Server : in.ID;
   c.Server = server == c.Key ? c.Key : store.keep(server);
   if (in.DisplayName) c.DisplayName = store.keep(*in.DisplayName);
   if ((r.ownTags = in.Tags.has_value())) c.Tags = lowered(*in.Tags);
@@ -79,8 +112,8 @@ class Prepared final : public Records {
     entries.reserve(servers);
     resolved.reserve(servers);
   }
-  void server(Instance&& in, hcl::Span label) override {
-    resolved.push_back(resolveOwn(in, label, entries.emplace_back(), texts, scratch_));
+  void server(const InstanceView& in, hcl::Span label) override {
+    resolved.push_back(resolveOwn(in, label, entries.emplace_back(), texts, scratch_, work_));
   }
   void agName(AGName&& ag, hcl::Span at) override {
     agNames.push_back(std::move(ag));
@@ -108,6 +141,7 @@ class Prepared final : public Records {
 
  private:
   std::vector<std::string_view> scratch_;
+  std::string work_;
 };
 
 // What a file's defaults give every server block, kept once per file.
@@ -282,9 +316,9 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
 }  // namespace
 
 std::string normaliseKey(std::string_view key) {
-  std::string k(key);
-  std::replace(k.begin(), k.end(), '\\', '-');
-  return base::toLower(base::trimSpace(k));
+  std::string k;
+  normaliseKeyInto(key, k);
+  return k;
 }
 
 bool validKey(std::string_view key) {

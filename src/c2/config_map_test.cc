@@ -95,6 +95,24 @@ TEST(MakeMap, ResolvesKeysDefaultsAndDuplicates) {
   for (const auto& c : cases) EXPECT_EQ(loadText(loadTexts(c.files)), c.want) << c.files[0];
 }
 
+TEST(NormaliseKey, MapsBackslashesTrimsWhiteSpaceAndLowerCases) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"SQL01\\PROD", "sql01-prod"},
+      {"", ""},
+      {"A", "a"},
+      {"\\", "-"},
+      {" \t", ""},
+      {" Prod\t", "prod"},
+      {"\nx", "x"},
+      {"x\r", "x"},
+      {"a b", "a b"},
+      {"\xC2\xA0" "Ab\xE2\x80\x83", "ab"},  // no-break space, em space
+      {"\xC3\x84" "B\\c", "\xC3\xA4" "b-c"},
+      {"K\xFF\\", "k\xFF-"},  // an invalid byte stays
+  };
+  for (const auto& [key, want] : cases) EXPECT_EQ(normaliseKey(key), want) << key;
+}
+
 TEST(Load, WalkOrderAndNames) {
   MemoryTree t;
   t.write("servers/b.hcl", "server \"b\" {}\n");

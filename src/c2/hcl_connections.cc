@@ -17,49 +17,60 @@ namespace {
 using hcl::syntax::Block;
 using hcl::decode::Null;
 
-// One block body's attributes as the fields of a record; the diagnostics of
-// the schema check and of every field go to `diags` in the order asked for.
+// One block body's attributes as the fields of a record, each asked for by
+// its place in the body's schema; the diagnostics of the schema check and of
+// every field go to `diags` in the order asked for. Texts are views of the
+// block's tree or of `scratch`, which the fields of one block share.
 class Fields {
  public:
   Fields(const hcl::syntax::Body& body, const hcl::decode::Schema& schema, const hcl::Source& src,
-         hcl::Diagnostics& diags)
-      : src_(src), diags_(diags), content_(take(hcl::decode::content(body, schema, src))) {}
-
-  // Absent, null or unsuitable: nullopt. A required one may not be null.
-  std::optional<std::string> text(const char* name, bool required = false) {
-    auto d = hcl::decode::text(content_.attribute(name), src_, required ? Null::Refused : Null::Absent);
-    keep(d.diags);
-    return std::move(d.value.value);
+         hcl::Diagnostics& diags, hcl::decode::Scratch& scratch)
+      : src_(src), diags_(diags), scratch_(scratch), slots_(hcl::decode::attributeSlots(body, schema, src)) {
+    keep(slots_.diags);
+    scratch_.clear();
   }
 
-  std::optional<bool> boolean(const char* name) {
-    auto d = hcl::decode::boolean(content_.attribute(name), src_);
+  // Absent, null or unsuitable: nullopt. A required one may not be null.
+  std::optional<std::string_view> text(size_t at, bool required = false) {
+    auto d = hcl::decode::textView(slots_.value[at], src_, scratch_, required ? Null::Refused : Null::Absent);
+    keep(d.diags);
+    return d.value.value;
+  }
+
+  std::optional<bool> boolean(size_t at) {
+    auto d = hcl::decode::boolean(slots_.value[at], src_);
     keep(d.diags);
     return d.value.value;
   }
 
   // A null list counts as given and empty.
-  std::optional<std::vector<std::string>> list(const char* name) {
-    auto d = hcl::decode::texts(content_.attribute(name), src_);
+  std::optional<std::span<const std::string_view>> list(size_t at) {
+    auto d = hcl::decode::textsView(slots_.value[at], src_, scratch_);
     keep(d.diags);
-    if (d.value.null) return std::vector<std::string>{};
-    return std::move(d.value.value);
+    if (d.value.null) return std::span<const std::string_view>();
+    return d.value.value;
   }
 
  private:
-  hcl::decode::Content take(hcl::decode::Decoded<hcl::decode::Content> d) {
-    keep(d.diags);
-    return std::move(d.value);
-  }
-
   void keep(const hcl::Diagnostics& found) {
     if (!found.empty()) diags_.append(found);
   }
 
   const hcl::Source& src_;
   hcl::Diagnostics& diags_;
-  hcl::decode::Content content_;
+  hcl::decode::Scratch& scratch_;
+  hcl::decode::Decoded<hcl::decode::AttributeSlots> slots_;
 };
+
+std::optional<std::string> owned(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+std::optional<std::vector<std::string>> owned(std::optional<std::span<const std::string_view>> list) {
+  if (!list) return std::nullopt;
+  return std::vector<std::string>(list->begin(), list->end());
+}
 
 const hcl::decode::Schema& fileSchema() {
   static const hcl::decode::Schema s{
@@ -67,11 +78,25 @@ const hcl::decode::Schema& fileSchema() {
   return s;
 }
 
+// The attributes of each block type, by their place in its schema.
+enum DefaultsField : size_t { kDefaultsCredential, kDefaultsIgnoreBackups, kDefaultsIgnoreBackupsList, kDefaultsTags };
+
 const hcl::decode::Schema& defaultsSchema() {
   static const hcl::decode::Schema s{
       {{"credential"}, {"ignore_backups"}, {"ignore_backups_list"}, {"tags"}}, {}};
   return s;
 }
+
+enum ServerField : size_t {
+  kServerAlias,
+  kServerCredential,
+  kServerDisplayName,
+  kServerIgnoreBackups,
+  kServerIgnoreBackupsList,
+  kServerKey,
+  kServerServer,
+  kServerTags
+};
 
 const hcl::decode::Schema& serverSchema() {
   static const hcl::decode::Schema s{{{"alias"},
@@ -85,6 +110,8 @@ const hcl::decode::Schema& serverSchema() {
                                  {}};
   return s;
 }
+
+enum AGNameField : size_t { kAGDisplayName, kAGDomain, kAGName };
 
 const hcl::decode::Schema& agNameSchema() {
   static const hcl::decode::Schema s{
@@ -121,40 +148,41 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
   // check of the file body itself runs once the whole file is parsed.
   hcl::Diagnostics defaultsDiags, blockDiags;
   size_t defaultsSeen = 0;
+  hcl::decode::Scratch scratch;
   // The file body keeps the header of a defaults block (only one may be
   // given) and of a block the file schema refuses; server and ag_name blocks
   // of the right shape are dealt with here in full.
   auto sink = [&](const Block& b, const hcl::Source& src) {
     if (b.type == "defaults" && b.labels.empty()) {
       if (++defaultsSeen > 1) return hcl::Kept::Header;
-      Fields dec(b.body, defaultsSchema(), src, defaultsDiags);
+      Fields dec(b.body, defaultsSchema(), src, defaultsDiags, scratch);
       c2::Defaults d;
-      d.Tags = dec.list("tags");
-      d.Credential = dec.text("credential");
-      d.IgnoreBackups = dec.boolean("ignore_backups");
-      d.IgnoreBackupsList = dec.list("ignore_backups_list");
+      d.Tags = owned(dec.list(kDefaultsTags));
+      d.Credential = owned(dec.text(kDefaultsCredential));
+      d.IgnoreBackups = dec.boolean(kDefaultsIgnoreBackups);
+      d.IgnoreBackupsList = owned(dec.list(kDefaultsIgnoreBackupsList));
       defaults = std::move(d);
       return hcl::Kept::Header;
     } else if (b.type == "server" && b.labels.size() == 1) {
-      Fields dec(b.body, serverSchema(), src, blockDiags);
-      Instance in;
+      Fields dec(b.body, serverSchema(), src, blockDiags, scratch);
+      InstanceView in;
       in.ID = b.labels[0];
-      in.Server = dec.text("server");
-      in.DisplayName = dec.text("display_name");
-      in.Tags = dec.list("tags");
-      in.Key = dec.text("key");
-      in.Credential = dec.text("credential");
-      in.IgnoreBackups = dec.boolean("ignore_backups");
-      in.IgnoreBackupsList = dec.list("ignore_backups_list");
-      in.Alias = dec.boolean("alias");
-      records.server(std::move(in), b.labelSpans[0]);
+      in.Server = dec.text(kServerServer);
+      in.DisplayName = dec.text(kServerDisplayName);
+      in.Tags = dec.list(kServerTags);
+      in.Key = dec.text(kServerKey);
+      in.Credential = dec.text(kServerCredential);
+      in.IgnoreBackups = dec.boolean(kServerIgnoreBackups);
+      in.IgnoreBackupsList = dec.list(kServerIgnoreBackupsList);
+      in.Alias = dec.boolean(kServerAlias);
+      records.server(in, b.labelSpans[0]);
       return hcl::Kept::Nothing;
     } else if (b.type == "ag_name" && b.labels.empty()) {
-      Fields dec(b.body, agNameSchema(), src, blockDiags);
+      Fields dec(b.body, agNameSchema(), src, blockDiags, scratch);
       AGName ag;
-      ag.Domain = dec.text("domain", true).value_or("");
-      ag.Name = dec.text("name", true).value_or("");
-      ag.DisplayName = dec.text("display_name", true).value_or("");
+      ag.Domain = dec.text(kAGDomain, true).value_or("");
+      ag.Name = dec.text(kAGName, true).value_or("");
+      ag.DisplayName = dec.text(kAGDisplayName, true).value_or("");
       records.agName(std::move(ag), b.typeSpan);
       return hcl::Kept::Nothing;
     }
@@ -243,8 +271,8 @@ class FileRecords final : public Records {
     file.Instances.reserve(servers);
     file.InstanceLabels.reserve(servers);
   }
-  void server(Instance&& in, hcl::Span label) override {
-    file.Instances.push_back(std::move(in));
+  void server(const InstanceView& in, hcl::Span label) override {
+    in.copyTo(file.Instances.emplace_back());
     file.InstanceLabels.push_back(label);
   }
   void agName(AGName&& ag, hcl::Span at) override {
@@ -271,6 +299,18 @@ constexpr size_t kSplitFrom = size_t{1} << 20;
 constexpr size_t kRunsPerCore = 4;
 
 }  // namespace
+
+void InstanceView::copyTo(Instance& out) const {
+  out.ID = ID;
+  out.Server = c2::owned(Server);
+  out.DisplayName = c2::owned(DisplayName);
+  out.Tags = c2::owned(Tags);
+  out.Key = c2::owned(Key);
+  out.Credential = c2::owned(Credential);
+  out.IgnoreBackups = IgnoreBackups;
+  out.IgnoreBackupsList = c2::owned(IgnoreBackupsList);
+  out.Alias = Alias;
+}
 
 DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts) {
   DecodedRecords out;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,23 @@ struct Instance {
   std::optional<std::vector<std::string>> IgnoreBackupsList;
   std::optional<bool> Alias;
   bool operator==(const Instance&) const = default;
+};
+
+// One `server` block as the decoder reads it: views of texts that live only
+// during the call that hands it over (Records::server).
+struct InstanceView {
+  std::string_view ID;
+  std::optional<std::string_view> Server;
+  std::optional<std::string_view> DisplayName;
+  std::optional<std::span<const std::string_view>> Tags;
+  std::optional<std::string_view> Key;
+  std::optional<std::string_view> Credential;
+  std::optional<bool> IgnoreBackups;
+  std::optional<std::span<const std::string_view>> IgnoreBackupsList;
+  std::optional<bool> Alias;
+
+  // Fills `out` with the block, its texts copied.
+  void copyTo(Instance& out) const;
 };
 
 // One `ag_name` block: a display name for an availability group.
@@ -70,7 +88,8 @@ class Records {
   virtual ~Records() = default;
   // About how many server blocks are to come.
   virtual void expect(size_t servers) { (void)servers; }
-  virtual void server(Instance&& in, hcl::Span label) = 0;
+  // `in` and its texts live only during the call.
+  virtual void server(const InstanceView& in, hcl::Span label) = 0;
   virtual void agName(AGName&& ag, hcl::Span at) = 0;
   // Takes what `later` holds after what this one holds. `later` is of the
   // same kind and took a later run of the same file, with spans counted from

@@ -26,7 +26,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -183,8 +182,9 @@ class Scratch {
   std::vector<std::string_view>& list();
 
  private:
-  std::deque<std::string> texts_;
-  std::deque<std::vector<std::string_view>> lists_;
+  // Each kept text and list has a place of its own, which never moves.
+  std::vector<std::unique_ptr<std::string>> texts_;
+  std::vector<std::unique_ptr<std::vector<std::string_view>>> lists_;
   size_t textsUsed_ = 0;
   size_t listsUsed_ = 0;
 };

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -91,18 +94,58 @@ constexpr size_t kNowhere = static_cast<size_t>(-1);
 
 // The place in the schema of the attribute called `name`, or kNowhere.
 size_t placeOf(const Schema& schema, std::string_view name) {
-  for (size_t i = 0; i < schema.attributes.size(); ++i)
-    if (schema.attributes[i].name == name) return i;
+  const size_t count = schema.attributes.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& s = schema.attributes[i].name;
+    if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return i;
+  }
   return kNowhere;
 }
+
+// The places of a schema's attribute names by their length, so that most
+// names are found with one comparison.
+class PlacesByLength {
+ public:
+  explicit PlacesByLength(const Schema& schema) : schema_(schema) {
+    first_.fill(kNone);
+    const size_t count = schema.attributes.size();
+    if (count >= kNone) {
+      first_.fill(0);  // too many to note: every search starts at the first
+      return;
+    }
+    for (size_t i = count; i-- > 0;) {
+      const size_t length = schema.attributes[i].name.size();
+      first_[length < kLongest ? length : kLongest] = static_cast<uint8_t>(i);
+    }
+    // Every longer name is found from the first of them.
+  }
+
+  size_t placeOf(std::string_view name) const {
+    const uint8_t first = first_[name.size() < kLongest ? name.size() : kLongest];
+    if (first == kNone) return kNowhere;
+    const size_t count = schema_.attributes.size();
+    for (size_t i = first; i < count; ++i) {
+      const std::string& s = schema_.attributes[i].name;
+      if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return i;
+    }
+    return kNowhere;
+  }
+
+ private:
+  static constexpr uint8_t kNone = 0xFF;
+  static constexpr size_t kLongest = 31;  // this length and all longer share a place
+  const Schema& schema_;
+  std::array<uint8_t, kLongest + 1> first_;
+};
 
 // The shortcut of attributeSlots(): places every attribute in one pass and
 // tells whether the body is plain (as plainBody() says for a check that is
 // not partial), so that the full check would report nothing.
 bool placedPlainly(const Body& body, const Schema& schema, AttributeSlots& slots) {
   if (!body.blocks.empty()) return false;
+  const PlacesByLength places(schema);
   for (const Attribute* a : body.attributes) {
-    const size_t i = placeOf(schema, a->name);
+    const size_t i = places.placeOf(a->name);
     if (i == kNowhere) return false;
     if (slots[i] == nullptr) slots[i] = a;
   }

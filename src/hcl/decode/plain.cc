@@ -6,7 +6,7 @@ namespace hcl::decode::plain {
 
 using syntax::Expr;
 
-size_t templateBudget() { return Evaluator::kMaxTemplateBytes; }
+static_assert(templateBudget() == Evaluator::kMaxTemplateBytes);
 
 std::optional<std::string> text(const Expr& e, size_t& budget) {
   if (!e.is<syntax::TemplateExpr>()) return std::nullopt;
@@ -23,17 +23,6 @@ std::optional<std::string> text(const Expr& e, size_t& budget) {
   out.reserve(total);
   for (const Expr* part : parts) out += part->as<syntax::TemplateLiteralExpr>().text;
   return out;
-}
-
-std::optional<std::string_view> textView(const Expr& e, size_t& budget) {
-  if (!e.is<syntax::TemplateExpr>()) return std::nullopt;
-  const syntax::List<Expr*>& parts = e.as<syntax::TemplateExpr>().parts;
-  if (parts.empty()) return std::string_view();
-  if (parts.size() > 1 || parts[0] == nullptr || !parts[0]->is<syntax::TemplateLiteralExpr>()) return std::nullopt;
-  std::string_view t = parts[0]->as<syntax::TemplateLiteralExpr>().text;
-  if (t.size() > budget) return std::nullopt;
-  budget -= t.size();
-  return t;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "hcl/decode.h"
 #include "hcl/eval/value.h"
+#include "hcl/limits.h"
 #include "hcl/syntax/ast.h"
 
 namespace hcl::decode::plain {
@@ -23,8 +24,18 @@ namespace hcl::decode::plain {
 std::optional<std::string> text(const syntax::Expr& e, size_t& budget);
 
 // The same as a view of the tree's text, for a template of one literal part
-// or none; nullopt for any other (which text() may still read).
-std::optional<std::string_view> textView(const syntax::Expr& e, size_t& budget);
+// or none; nullopt for any other (which text() may still read). Inline, as
+// it reads nearly every text of a large file.
+inline std::optional<std::string_view> textView(const syntax::Expr& e, size_t& budget) {
+  if (!e.is<syntax::TemplateExpr>()) return std::nullopt;
+  const syntax::List<syntax::Expr*>& parts = e.as<syntax::TemplateExpr>().parts;
+  if (parts.empty()) return std::string_view();
+  if (parts.size() > 1 || parts[0] == nullptr || !parts[0]->is<syntax::TemplateLiteralExpr>()) return std::nullopt;
+  std::string_view t = parts[0]->as<syntax::TemplateLiteralExpr>().text;
+  if (t.size() > budget) return std::nullopt;
+  budget -= t.size();
+  return t;
+}
 
 // A list of such templates.
 std::optional<std::vector<std::string>> texts(const syntax::Expr& e);
@@ -41,6 +52,6 @@ std::optional<Value> value(const syntax::Expr& e);
 // A fresh allowance: the evaluator's ceiling on template bytes per evaluation.
 // Its limit for a given file may be lower, but never below the file's size,
 // which no plain text exceeds.
-size_t templateBudget();
+constexpr size_t templateBudget() { return limits::kMaxTemplateBytes; }
 
 }  // namespace hcl::decode::plain

@@ -16,15 +16,15 @@ constexpr const char* kMustBeKnown = "value must be known";
 }  // namespace
 
 std::string_view Scratch::keep(std::string&& text) {
-  if (textsUsed_ == texts_.size()) texts_.emplace_back();
-  std::string& kept = texts_[textsUsed_++];
+  if (textsUsed_ == texts_.size()) texts_.push_back(std::make_unique<std::string>());
+  std::string& kept = *texts_[textsUsed_++];
   kept = std::move(text);
   return kept;
 }
 
 std::vector<std::string_view>& Scratch::list() {
-  if (listsUsed_ == lists_.size()) lists_.emplace_back();
-  std::vector<std::string_view>& kept = lists_[listsUsed_++];
+  if (listsUsed_ == lists_.size()) lists_.push_back(std::make_unique<std::vector<std::string_view>>());
+  std::vector<std::string_view>& kept = *lists_[listsUsed_++];
   kept.clear();
   return kept;
 }
@@ -135,21 +135,35 @@ Decoded<Field<std::vector<std::string>>> texts(const Attribute* attr, const Sour
                                             [](const Expr& e) { return plain::texts(e); });
 }
 
-Decoded<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
-                                         const EvalContext* ctx, Route route) {
+namespace {
+
+// A text the tree holds as it is, read the way the shortcut reads it.
+std::optional<std::string_view> heldText(const Attribute* attr) {
+  if (attr == nullptr || attr->expr == nullptr) return std::nullopt;
+  size_t budget = plain::templateBudget();
+  return plain::textView(*attr->expr, budget);
+}
+
+// textView() of anything but a text the tree holds as it is.
+Decoded<Field<std::string_view>> keptTextView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
+                                             const EvalContext* ctx, Route route) {
   Decoded<Field<std::string_view>> out;
-  if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
-    size_t budget = plain::templateBudget();
-    if (std::optional<std::string_view> v = plain::textView(*attr->expr, budget)) {
-      out.value.value = *v;
-      return out;
-    }
-  }
   Decoded<Field<std::string>> owned = text(attr, src, null, ctx, route);
   if (owned.value.value) out.value.value = scratch.keep(std::move(*owned.value.value));
   out.value.null = owned.value.null;
   out.diags = std::move(owned.diags);
   return out;
+}
+
+}  // namespace
+
+Decoded<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
+                                         const EvalContext* ctx, Route route) {
+  if (route == Route::Shortcut) {
+    if (std::optional<std::string_view> v = heldText(attr))
+      return Decoded<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
+  }
+  return keptTextView(attr, src, scratch, null, ctx, route);
 }
 
 Decoded<Field<std::span<const std::string_view>>> textsView(const Attribute* attr, const Source& src,
@@ -200,7 +214,10 @@ Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, co
 
 Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
                                          Null null, const EvalContext* ctx) {
-  return route::textView(attr, src, scratch, null, ctx, route::Route::Shortcut);
+  // The shortcut's common case first, without a call.
+  if (std::optional<std::string_view> v = route::heldText(attr))
+    return Decoded<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
+  return route::keptTextView(attr, src, scratch, null, ctx, route::Route::Shortcut);
 }
 
 Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,

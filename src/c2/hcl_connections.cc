@@ -200,13 +200,18 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
 
   hcl::decode::Decoded<hcl::decode::Content> top = hcl::decode::content(file.body, fileSchema(), src);
   diags.append(top.diags);
-  std::vector<const Block*> defaultsBlocks;
-  for (const hcl::decode::ContentBlock& b : top.value.blocks)
-    if (b.block->type == "defaults") defaultsBlocks.push_back(b.block);
-  if (defaultsBlocks.size() > 1) {
-    diags.error(src.range(defaultsBlocks[1]->defSpan()), "Duplicate defaults block",
+  // The first two defaults blocks, if there are two.
+  const Block* firstDefaults = nullptr;
+  const Block* secondDefaults = nullptr;
+  for (const hcl::decode::ContentBlock& b : top.value.blocks) {
+    if (b.block->type != "defaults") continue;
+    (firstDefaults == nullptr ? firstDefaults : secondDefaults) = b.block;
+    if (secondDefaults != nullptr) break;
+  }
+  if (secondDefaults != nullptr) {
+    diags.error(src.range(secondDefaults->defSpan()), "Duplicate defaults block",
                 "Only one defaults block is allowed. Another was defined at " +
-                    src.range(defaultsBlocks[0]->defSpan()).text() + ".");
+                    src.range(firstDefaults->defSpan()).text() + ".");
   } else {
     diags.append(defaultsDiags);
   }

@@ -161,32 +161,41 @@ struct Field {
                                                              const EvalContext* ctx = nullptr);
 
 // Where textView() and textsView() keep what the tree does not hold as it
-// is: texts built from several parts, converted or evaluated, and the lists
-// of views. What it keeps stays in place (moving the Scratch moves nothing)
-// until clear(), which keeps the room for the next body.
+// is: texts built from several parts, converted or evaluated, and the views
+// that make up lists. What it keeps stays in place until clear(), which
+// keeps the room for the next body, so that one Scratch for many bodies
+// needs the heap only for the first that holds long lists or built texts.
 class Scratch {
  public:
   Scratch() = default;
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
-  Scratch(Scratch&&) = default;
-  Scratch& operator=(Scratch&&) = default;
 
   void clear() {
+    room_ = 0;
+    used_ = 0;
     textsUsed_ = 0;
-    listsUsed_ = 0;
   }
   // Keeps `text`; the view shows it until clear().
   std::string_view keep(std::string&& text);
-  // An empty list that stays in place until clear().
-  std::vector<std::string_view>& list();
+  // Room for `count` views that stays in place until clear().
+  std::span<std::string_view> views(size_t count);
 
  private:
-  // Each kept text and list has a place of its own, which never moves.
+  static constexpr size_t kInlineViews = 16;
+  struct Room {
+    std::unique_ptr<std::string_view[]> views;
+    size_t size = 0;
+  };
+  // Rooms for views: first the inline one, then each made when a list did not
+  // fit, at least twice the size of the one before.
+  std::array<std::string_view, kInlineViews> inline_;
+  std::vector<Room> rooms_;
+  size_t room_ = 0;  // in use: 0 for inline_, else rooms_[room_ - 1]
+  size_t used_ = 0;  // views taken from it
+  // Each kept text has a place of its own, which never moves.
   std::vector<std::unique_ptr<std::string>> texts_;
-  std::vector<std::unique_ptr<std::vector<std::string_view>>> lists_;
   size_t textsUsed_ = 0;
-  size_t listsUsed_ = 0;
 };
 
 // text() and texts() as views, with the same values and diagnostics. A text

@@ -37,6 +37,18 @@ BodySchema flat(const Schema& schema) {
   return out;
 }
 
+// Takes an accepted block, and the content of its body when its schema
+// names a body schema, after the diagnostics found so far.
+void take(const Block* b, const BlockSchema* bs, const Source& src, Route route, Decoded<Content>& out) {
+  ContentBlock cb{b, nullptr};
+  if (bs != nullptr && bs->body != nullptr) {
+    Decoded<Content> inner = content(b->body, *bs->body, src, route);
+    cb.body = std::make_unique<Content>(std::move(inner.value));
+    out.diags.append(inner.diags);
+  }
+  out.value.blocks.push_back(std::move(cb));
+}
+
 // The full check of one body, then of the bodies of the blocks it accepts
 // whose schema names a body schema.
 Decoded<Content> checked(const Body& body, const Schema& schema, const Source& src, Route route, bool partial) {
@@ -62,30 +74,28 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
       out.value.otherAttributes.push_back(a);
   }
   out.value.blocks.reserve(found.blocks.size());
-  for (const Block* b : found.blocks) {
-    ContentBlock cb{b, nullptr};
-    const BlockSchema* bs = blockSchema(schema, b->type);
-    if (bs != nullptr && bs->body != nullptr) {
-      Decoded<Content> inner = content(b->body, *bs->body, src, route);
-      cb.body = std::make_unique<Content>(std::move(inner.value));
-      out.diags.append(inner.diags);
-    }
-    out.value.blocks.push_back(std::move(cb));
-  }
+  for (const Block* b : found.blocks) take(b, blockSchema(schema, b->type), src, route, out);
   return out;
 }
 
-Decoded<Content> shortcut(const Body& body, const Schema& schema, bool partial) {
+// What the full check gives for a plain body (see plainBody()).
+Decoded<Content> shortcut(const Body& body, const Schema& schema, const Source& src, bool partial) {
   Decoded<Content> out;
   if (!partial) {
     out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
-    return out;
+  } else {
+    for (const Attribute* a : body.attributes) {
+      if (namesAttribute(schema, a->name))
+        out.value.attributes.push_back(a);
+      else
+        out.value.otherAttributes.push_back(a);
+    }
   }
-  for (const Attribute* a : body.attributes) {
-    if (namesAttribute(schema, a->name))
-      out.value.attributes.push_back(a);
+  for (const Block* b : body.blocks) {
+    if (const BlockSchema* bs = blockSchema(schema, b->type))
+      take(b, bs, src, Route::Shortcut, out);
     else
-      out.value.otherAttributes.push_back(a);
+      out.value.otherBlocks.push_back(b);
   }
   return out;
 }
@@ -139,8 +149,9 @@ class PlacesByLength {
 };
 
 // The shortcut of attributeSlots(): places every attribute in one pass and
-// tells whether the body is plain (as plainBody() says for a check that is
-// not partial), so that the full check would report nothing.
+// tells whether the body holds no blocks and is plain (as plainBody() says
+// for a check that is not partial), so that the full check would report
+// nothing.
 bool placedPlainly(const Body& body, const Schema& schema, AttributeSlots& slots) {
   if (!body.blocks.empty()) return false;
   const PlacesByLength places(schema);
@@ -156,11 +167,15 @@ bool placedPlainly(const Body& body, const Schema& schema, AttributeSlots& slots
 
 }  // namespace
 
-// Nearly every body holds no blocks, every required attribute and (unless
-// the check is partial) nothing else: the full check would then report
-// nothing and accept every attribute, so none is run.
+// Nearly every body holds every required attribute, only blocks of a type
+// the schema names with as many labels as it names, and (unless the check is
+// partial) nothing else: the check of the body itself would then report
+// nothing and accept everything, so none is run.
 bool plainBody(const Body& body, const Schema& schema, bool partial) {
-  if (!body.blocks.empty()) return false;
+  for (const Block* b : body.blocks) {
+    const BlockSchema* bs = blockSchema(schema, b->type);
+    if (bs == nullptr ? !partial : b->labels.size() != bs->labelNames.size()) return false;
+  }
   for (const AttributeSchema& s : schema.attributes) {
     if (!s.required) continue;
     bool defined = std::any_of(body.attributes.begin(), body.attributes.end(),
@@ -174,12 +189,12 @@ bool plainBody(const Body& body, const Schema& schema, bool partial) {
 }
 
 Decoded<Content> content(const Body& body, const Schema& schema, const Source& src, Route route) {
-  if (route == Route::Shortcut && plainBody(body, schema, false)) return shortcut(body, schema, false);
+  if (route == Route::Shortcut && plainBody(body, schema, false)) return shortcut(body, schema, src, false);
   return checked(body, schema, src, route, false);
 }
 
 Decoded<Content> partialContent(const Body& body, const Schema& schema, const Source& src, Route route) {
-  if (route == Route::Shortcut && plainBody(body, schema, true)) return shortcut(body, schema, true);
+  if (route == Route::Shortcut && plainBody(body, schema, true)) return shortcut(body, schema, src, true);
   return checked(body, schema, src, route, true);
 }
 

@@ -143,29 +143,26 @@ TEST(DecodeValue, APlainTextIsAViewOfTheTree) {
   EXPECT_EQ((*w.value.value)[1], "b\tc");
 }
 
-// Views of what a scratch keeps stay valid while it keeps more (short texts
-// live inside a string, so a string that moved would show), and clear()
-// hands out its room again.
-TEST(DecodeScratch, KeepsEveryTextAndListInPlaceUntilCleared) {
+// What a scratch keeps stays in place while it keeps more (short texts live
+// inside a string, so a string that moved would show; rooms of views of
+// every size, past the inline one), and clear() hands out its room again.
+TEST(DecodeScratch, KeepsEveryTextAndRoomInPlaceUntilCleared) {
   Scratch scratch;
   std::vector<std::string_view> texts;
-  std::vector<std::vector<std::string_view>*> lists;
-  for (int i = 0; i < 1000; ++i) {
+  std::vector<std::span<std::string_view>> rooms;
+  for (size_t i = 0; i < 300; ++i) {
     texts.push_back(scratch.keep("t" + std::to_string(i)));
-    std::vector<std::string_view>& list = scratch.list();
-    EXPECT_TRUE(list.empty());
-    list.push_back(texts.back());
-    lists.push_back(&list);
+    std::span<std::string_view> room = scratch.views(i % 40);
+    ASSERT_EQ(room.size(), i % 40);
+    for (std::string_view& v : room) v = texts.back();
+    rooms.push_back(room);
   }
-  for (int i = 0; i < 1000; ++i) {
-    EXPECT_EQ(texts[static_cast<size_t>(i)], "t" + std::to_string(i));
-    ASSERT_EQ(lists[static_cast<size_t>(i)]->size(), 1u);
-    EXPECT_EQ(lists[static_cast<size_t>(i)]->front(), "t" + std::to_string(i));
+  for (size_t i = 0; i < 300; ++i) {
+    EXPECT_EQ(texts[i], "t" + std::to_string(i));
+    for (std::string_view v : rooms[i]) ASSERT_EQ(v, texts[i]);
   }
   scratch.clear();
-  std::vector<std::string_view>& again = scratch.list();
-  EXPECT_EQ(&again, lists.front());
-  EXPECT_TRUE(again.empty());
+  EXPECT_EQ(scratch.views(3).data(), rooms.front().data());
   EXPECT_EQ(scratch.keep(std::string(40, 'x')), std::string(40, 'x'));
 }
 

@@ -64,20 +64,22 @@ std::optional<std::vector<std::string>> texts(const Expr& e) {
   return out;
 }
 
-bool textViews(const Expr& e, std::vector<std::string_view>& out, Scratch& scratch) {
-  if (!e.is<syntax::TupleExpr>() || !withinSteps(e.as<syntax::TupleExpr>())) return false;
+std::optional<std::span<const std::string_view>> textViews(const Expr& e, Scratch& scratch) {
+  if (!e.is<syntax::TupleExpr>() || !withinSteps(e.as<syntax::TupleExpr>())) return std::nullopt;
+  const syntax::List<Expr*>& items = e.as<syntax::TupleExpr>().items;
+  std::span<std::string_view> out = scratch.views(items.size());
   size_t budget = templateBudget();
-  for (const Expr* part : e.as<syntax::TupleExpr>().items) {
-    if (part == nullptr) return false;
-    if (std::optional<std::string_view> v = textView(*part, budget)) {
-      out.push_back(*v);
-    } else if (std::optional<std::string> s = text(*part, budget)) {
-      out.push_back(scratch.keep(std::move(*s)));
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i] == nullptr) return std::nullopt;
+    if (std::optional<std::string_view> v = textView(*items[i], budget)) {
+      out[i] = *v;
+    } else if (std::optional<std::string> s = text(*items[i], budget)) {
+      out[i] = scratch.keep(std::move(*s));
     } else {
-      return false;
+      return std::nullopt;
     }
   }
-  return true;
+  return out;
 }
 
 std::optional<Value> value(const Expr& e) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,9 @@ inline std::optional<std::string_view> textView(const syntax::Expr& e, size_t& b
 // A list of such templates.
 std::optional<std::vector<std::string>> texts(const syntax::Expr& e);
 
-// The same as views in `out` (empty when called): of the tree's texts where
-// it holds them as they are, else of texts kept in `scratch`. False, with
-// `out` in no particular state, for a list that is not plain.
-bool textViews(const syntax::Expr& e, std::vector<std::string_view>& out, Scratch& scratch);
+// The same as views in `scratch`: of the tree's texts where it holds them as
+// they are, else of texts kept in `scratch` too.
+std::optional<std::span<const std::string_view>> textViews(const syntax::Expr& e, Scratch& scratch);
 
 // The value of a null, bool or number literal, a plain template, or a list
 // of those: what evaluating it would give, without a diagnostic.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <utility>
 
 #include "hcl/decode/plain.h"
@@ -22,11 +23,21 @@ std::string_view Scratch::keep(std::string&& text) {
   return kept;
 }
 
-std::vector<std::string_view>& Scratch::list() {
-  if (listsUsed_ == lists_.size()) lists_.push_back(std::make_unique<std::vector<std::string_view>>());
-  std::vector<std::string_view>& kept = *lists_[listsUsed_++];
-  kept.clear();
-  return kept;
+std::span<std::string_view> Scratch::views(size_t count) {
+  for (;;) {
+    std::string_view* room = room_ == 0 ? inline_.data() : rooms_[room_ - 1].views.get();
+    const size_t size = room_ == 0 ? kInlineViews : rooms_[room_ - 1].size;
+    if (size - used_ >= count) {
+      used_ += count;
+      return {room + used_ - count, count};
+    }
+    ++room_;
+    used_ = 0;
+    if (room_ > rooms_.size()) {
+      const size_t made = std::max(count, 2 * size);
+      rooms_.push_back(Room{std::make_unique<std::string_view[]>(made), made});
+    }
+  }
 }
 
 base::Result<std::string> toText(const Value& v) { return hcl::toText(v); }
@@ -171,17 +182,15 @@ Decoded<Field<std::span<const std::string_view>>> textsView(const Attribute* att
                                                             Route route) {
   Decoded<Field<std::span<const std::string_view>>> out;
   if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
-    std::vector<std::string_view>& list = scratch.list();
-    if (plain::textViews(*attr->expr, list, scratch)) {
-      out.value.value = list;
+    if (std::optional<std::span<const std::string_view>> list = plain::textViews(*attr->expr, scratch)) {
+      out.value.value = *list;
       return out;
     }
   }
   Decoded<Field<std::vector<std::string>>> owned = texts(attr, src, null, ctx, route);
   if (owned.value.value) {
-    std::vector<std::string_view>& list = scratch.list();
-    list.reserve(owned.value.value->size());
-    for (std::string& t : *owned.value.value) list.push_back(scratch.keep(std::move(t)));
+    std::span<std::string_view> list = scratch.views(owned.value.value->size());
+    for (size_t i = 0; i < list.size(); ++i) list[i] = scratch.keep(std::move((*owned.value.value)[i]));
     out.value.value = list;
   }
   out.value.null = owned.value.null;

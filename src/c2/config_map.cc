@@ -111,6 +111,7 @@ class Prepared final : public Records {
   void expect(size_t servers) override {
     entries.reserve(servers);
     resolved.reserve(servers);
+    scratch_.reserve(kListsOftenUpTo);
   }
   void server(const InstanceView& in, hcl::Span label) override {
     resolved.push_back(resolveOwn(in, label, entries.emplace_back(), texts, scratch_, work_));
@@ -140,6 +141,8 @@ class Prepared final : public Records {
   std::vector<hcl::Span> agSpans;
 
  private:
+  // Room for a block's list reserved up front, which most lists fit.
+  static constexpr size_t kListsOftenUpTo = 16;
   std::vector<std::string_view> scratch_;
   std::string work_;
 };
@@ -295,7 +298,8 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
       load.located.back().first = seen->server(entry);
     }
   };
-  load.connections.addAll(std::move(p.entries), valid, taken);
+  // By reference: a std::function holds that without the heap.
+  load.connections.addAll(std::move(p.entries), std::cref(valid), std::cref(taken));
   for (size_t i = 0; i < p.agNames.size(); ++i) {
     AGName& ag = p.agNames[i];
     hcl::Span span = i < p.agSpans.size() ? p.agSpans[i] : hcl::Span{};

@@ -189,7 +189,8 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
     return hcl::Kept::Header;
   };
   records.expect(expectedServers(bytes));
-  auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), sink);
+  // Handed over by reference: a std::function holds that without the heap.
+  auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), std::cref(sink));
   if (parsed.diags.hasErrors()) {
     out.diags = std::move(parsed.diags);
     return out;

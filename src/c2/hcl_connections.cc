@@ -307,14 +307,22 @@ constexpr size_t kRunsPerCore = 4;
 }  // namespace
 
 void InstanceView::copyTo(Instance& out) const {
+  // Each text straight into its place, without a temporary to move.
+  auto text = [](const std::optional<std::string_view>& from, std::optional<std::string>& to) {
+    if (from) to.emplace(*from);
+  };
+  auto list = [](const std::optional<std::span<const std::string_view>>& from,
+                 std::optional<std::vector<std::string>>& to) {
+    if (from) to.emplace(from->begin(), from->end());
+  };
   out.ID = ID;
-  out.Server = c2::owned(Server);
-  out.DisplayName = c2::owned(DisplayName);
-  out.Tags = c2::owned(Tags);
-  out.Key = c2::owned(Key);
-  out.Credential = c2::owned(Credential);
+  text(Server, out.Server);
+  text(DisplayName, out.DisplayName);
+  list(Tags, out.Tags);
+  text(Key, out.Key);
+  text(Credential, out.Credential);
   out.IgnoreBackups = IgnoreBackups;
-  out.IgnoreBackupsList = c2::owned(IgnoreBackupsList);
+  list(IgnoreBackupsList, out.IgnoreBackupsList);
   out.Alias = Alias;
 }
 

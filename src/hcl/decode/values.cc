@@ -208,6 +208,11 @@ Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& sr
 }
 
 Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx) {
+  // The shortcut's common case first, without a call.
+  if (attr != nullptr && attr->expr != nullptr && attr->expr->is<syntax::LiteralExpr>()) {
+    const syntax::LiteralExpr& l = attr->expr->as<syntax::LiteralExpr>();
+    if (l.literal == syntax::LiteralKind::Bool) return Decoded<Field<bool>>{Field<bool>{l.boolValue, false}, {}};
+  }
   return route::boolean(attr, src, null, ctx, route::Route::Shortcut);
 }
 

@@ -103,6 +103,13 @@ class Comparer {
              number(&a, src_, null, ctx, Route::Evaluate));
         same("texts", plain, texts(&a, src_, null, ctx, Route::Shortcut),
              texts(&a, src_, null, ctx, Route::Evaluate));
+        // The public calls, which answer some cases before they take the shortcut.
+        same("public text", plain, decode::text(&a, src_, null, ctx), text(&a, src_, null, ctx, Route::Evaluate));
+        same("public bool", plain, decode::boolean(&a, src_, null, ctx),
+             boolean(&a, src_, null, ctx, Route::Evaluate));
+        same("public number", plain, decode::number(&a, src_, null, ctx),
+             number(&a, src_, null, ctx, Route::Evaluate));
+        same("public texts", plain, decode::texts(&a, src_, null, ctx), texts(&a, src_, null, ctx, Route::Evaluate));
       }
     }
     views(a, plain);
@@ -118,12 +125,14 @@ class Comparer {
     std::vector<std::pair<decode::Decoded<decode::Field<std::span<const std::string_view>>>, std::string>> listViews;
     for (Null null : {Null::Absent, Null::Refused}) {
       for (const EvalContext* ctx : std::initializer_list<const EvalContext*>{nullptr, &ctx_}) {
+        const std::string wantText = decodetext::describe(text(&a, src_, null, ctx, Route::Evaluate));
+        const std::string wantList = decodetext::describe(texts(&a, src_, null, ctx, Route::Evaluate));
         for (Route route : {Route::Shortcut, Route::Evaluate}) {
-          textViews.emplace_back(textView(&a, src_, scratch, null, ctx, route),
-                                 decodetext::describe(text(&a, src_, null, ctx, Route::Evaluate)));
-          listViews.emplace_back(textsView(&a, src_, scratch, null, ctx, route),
-                                 decodetext::describe(texts(&a, src_, null, ctx, Route::Evaluate)));
+          textViews.emplace_back(textView(&a, src_, scratch, null, ctx, route), wantText);
+          listViews.emplace_back(textsView(&a, src_, scratch, null, ctx, route), wantList);
         }
+        textViews.emplace_back(decode::textView(&a, src_, scratch, null, ctx), wantText);
+        listViews.emplace_back(decode::textsView(&a, src_, scratch, null, ctx), wantList);
       }
     }
     for (const auto& [view, want] : textViews) sameText("text view", plain, decodetext::describe(view), want);

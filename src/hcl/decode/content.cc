@@ -112,6 +112,25 @@ size_t placeOf(const Schema& schema, std::string_view name) {
   return kNowhere;
 }
 
+// Whether two texts of `size` bytes each are the same; short ones, as names
+// are, with a few loads instead of a call.
+bool sameBytes(const char* a, const char* b, size_t size) {
+  auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  auto half = [](const char* p) {
+    uint32_t h;
+    std::memcpy(&h, p, sizeof h);
+    return h;
+  };
+  if (size >= 8 && size <= 16) return word(a) == word(b) && word(a + size - 8) == word(b + size - 8);
+  if (size >= 4 && size < 8) return half(a) == half(b) && half(a + size - 4) == half(b + size - 4);
+  if (size < 4) return std::equal(a, a + size, b);
+  return std::memcmp(a, b, size) == 0;
+}
+
 // The places of a schema's attribute names by their length, so that most
 // names are found with one comparison.
 class PlacesByLength {
@@ -136,7 +155,7 @@ class PlacesByLength {
     const size_t count = schema_.attributes.size();
     for (size_t i = first; i < count; ++i) {
       const std::string& s = schema_.attributes[i].name;
-      if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return i;
+      if (s.size() == name.size() && sameBytes(s.data(), name.data(), name.size())) return i;
     }
     return kNowhere;
   }

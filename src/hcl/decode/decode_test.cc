@@ -292,6 +292,19 @@ TEST(DecodeContent, SlotsOfAWideSchema) {
             "found. [0,0)\n");
 }
 
+// Names of one length that differ in one byte, at its start, middle or end.
+TEST(DecodeContent, SlotsTellApartNamesOfOneLength) {
+  const Schema schema{{{"ab"}, {"aa"}, {"x1yz"}, {"x2yz"}, {"name_a"}, {"name_b"}, {"display_a_name"},
+                       {"display_b_name"}, {"ignore_backups_lisa"}, {"ignore_backups_list"}},
+                      {}};
+  syntax::Parsed p = syntax::parseConfig(
+      "aa = 1\nx2yz = 1\nname_b = 1\ndisplay_b_name = 1\nignore_backups_list = 1\n", "t.hcl");
+  ASSERT_FALSE(p.diags.hasErrors());
+  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, schema, *p.file->source)),
+            "slots: - aa [0,2) - x2yz [7,11) - name_b [16,22) - display_b_name [27,41) - "
+            "ignore_backups_list [46,65)\n");
+}
+
 TEST(DecodeContent, AttributeFindsTheFirstOfAName) {
   syntax::Parsed p = syntax::parseConfig("name = 1\nport = 2\n", "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());

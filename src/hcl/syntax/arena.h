@@ -58,6 +58,8 @@ class Arena {
     for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
     return held + bytes_.used + outside_;
   }
+  // The unused room of the chunk that texts and lists are taken from.
+  size_t spareBytes() const { return bytes_.chunks.empty() ? 0 : bytes_.sizes[bytes_.cur] - bytes_.used; }
   // Notes memory that nodes made since the last mark hold outside the arena
   // (the growing lists inside a node), so that bytesHeld counts it.
   void noteOutside(size_t bytes) { outside_ += bytes; }

@@ -46,7 +46,10 @@ class Arena {
     static_assert(std::is_trivially_copyable_v<T>);
     if (n == 0) return {};
     T* p = reinterpret_cast<T*>(bytes_.take(n * sizeof(T), alignof(T)));
-    std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
+    if (n == 1)
+      ::new (static_cast<void*>(p)) T(*first);  // the common one-item list, without a call
+    else
+      std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
     return List<T>(p, n);
   }
 

@@ -83,7 +83,7 @@ class PlainReader {
   size_t end() const { return static_cast<size_t>(p_ - begin_); }
 
  private:
-  void put(PlainPiece::Kind k, const char* start, const char* end) {
+  [[gnu::always_inline]] void put(PlainPiece::Kind k, const char* start, const char* end) {
     out_.push_back(PlainPiece{k, false, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(end - begin_)});
   }
 
@@ -237,8 +237,8 @@ class PlainReader {
     std::string_view written(start, static_cast<size_t>(p_ - start));
     // A name given twice is reported by the general parser.
     for (size_t k = 0; k < names_; ++k)
-      if (names[k] == written) return false;
-    names[names_++] = written;
+      if (std::string_view(names[k].at, names[k].size) == written) return false;
+    names[names_++] = Name{start, written.size()};
     put(PlainPiece::Name, start, p_);
     blanks();
     if (*p_ != '=' || p_[1] == '=' || p_[1] == '>') return false;
@@ -271,7 +271,12 @@ class PlainReader {
   const char* p_ = nullptr;
   std::vector<PlainPiece>& out_;
   PlainTally& tally_;
-  std::string_view names[kMaxPlainAttributes];
+  // The body's attribute names so far (left uninitialised: set before read).
+  struct Name {
+    const char* at;
+    size_t size;
+  };
+  Name names[kMaxPlainAttributes];
   size_t names_ = 0;
 };
 
@@ -294,7 +299,7 @@ Block* Parser::plainBlock() {
       tally.exprs * 256 + tally.attrs * sizeof(Attribute) + sizeof(Block) + 64 +
       tally.labels * 2 * (sizeof(std::string) + sizeof(Span)) + file_.arena->spareBytes() + 2 * listBytes +
       lists * alignof(std::max_align_t) + sizeof(TPart) + 2 * tally.longestText + 32 +
-      2 * (tally.longestList + 1 + attrs_.size() + tally.attrs) * sizeof(void*);
+      2 * (items_.size() + tally.longestList + 1 + attrs_.size() + tally.attrs) * sizeof(void*);
   if (treeHeld() + growth > treeBudget_) return nullptr;
   Token type = cur_;
   Block* block = buildPlainBlock(type);
@@ -407,8 +412,12 @@ Expr* Parser::plainText(const PlainPiece& at) {
   if (!written.empty()) {
     Expr* lit = make<TemplateLiteralExpr>(inner);
     // As buildPart: text that reads as written stays a view of the source.
-    std::string_view same = written.substr(0, value.size());
-    lit->as<TemplateLiteralExpr>().text = same == value ? same : file_.arena->keep(value);
+    if (!at.escaped) {
+      lit->as<TemplateLiteralExpr>().text = written;
+    } else {
+      std::string_view same = written.substr(0, value.size());
+      lit->as<TemplateLiteralExpr>().text = same == value ? same : file_.arena->keep(value);
+    }
     items_.push_back(lit);
   }
   takeItems(result->as<TemplateExpr>().parts, base);

@@ -16,6 +16,21 @@
 // tests build nodes.
 namespace hcl::syntax {
 
+// Whether an expression's destructor has anything to free: only the kinds
+// whose payload holds a std::vector (every other payload is checked below).
+constexpr bool kindOwnsMemory(ExprKind k) {
+  return k == ExprKind::ScopeTraversal || k == ExprKind::RelativeTraversal || k == ExprKind::Object;
+}
+namespace detail {
+template <size_t... I>
+consteval bool othersTrivial(std::index_sequence<I...>) {
+  return ((kindOwnsMemory(static_cast<ExprKind>(I)) ||
+           std::is_trivially_destructible_v<std::variant_alternative_t<I, ExprNode>>) &&
+          ...);
+}
+}  // namespace detail
+static_assert(detail::othersTrivial(std::make_index_sequence<std::variant_size_v<ExprNode>>()));
+
 // Owns every node of one parsed file. Nodes are built in place in chunks
 // that grow geometrically, so a file costs a few large allocations rather
 // than one per node, and a node never moves once made. A mark taken before
@@ -122,15 +137,24 @@ class Arena {
 
     size_t count() const { return count_; }
 
-    // Destroys the nodes after the first `keep`, newest first.
+    // Destroys the nodes after the first `keep`, newest first. Nodes that
+    // hold nothing outside themselves are not visited; their slots are
+    // simply used again.
     void rewind(size_t keep) {
       while (count_ > keep) {
         if (used_ == 0) {
           --cur_;
           used_ = sizes_[cur_];
         }
-        std::launder(reinterpret_cast<T*>(&chunks_[cur_][--used_]))->~T();
-        --count_;
+        size_t n = std::min(used_, count_ - keep);
+        if constexpr (!std::is_trivially_destructible_v<T>) {
+          for (size_t i = used_; i > used_ - n; --i) {
+            T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
+            if (ownsMemory(*node)) node->~T();
+          }
+        }
+        used_ -= n;
+        count_ -= n;
       }
     }
 
@@ -144,6 +168,9 @@ class Arena {
     size_t used_ = 0;   // slots used in it
     size_t count_ = 0;  // live nodes in all chunks
   };
+
+  static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }
+  static bool ownsMemory(const Block&) { return true; }
 
   template <typename T>
   Pool<T>& storeOf() {

@@ -50,6 +50,25 @@ void BM_DecodeLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLargeFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The parse alone of the same file: every top-level block handed to a sink
+// that keeps nothing, as the decoder's sink does, but decodes nothing.
+void BM_ParseLargeFile(benchmark::State& state) {
+  const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  size_t blocks = 0;
+  auto sink = [&](const hcl::syntax::Block&, const hcl::Source&) {
+    ++blocks;
+    return hcl::Kept::Nothing;
+  };
+  measured(state, kLargeServers, [&] {
+    blocks = 0;
+    hcl::Parsed p = hcl::parseConfig(text, "/bench/servers/large.hcl", sink);
+    if (p.diags.hasErrors() || blocks < kLargeServers) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(p);
+  });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The pre-scan that finds where the large file can be cut.
 void BM_TopLevelCuts(benchmark::State& state) {
   const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));

@@ -107,7 +107,18 @@ class Arena {
     Pool() = default;
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
-    ~Pool() { rewind(0); }
+    ~Pool() {
+      if constexpr (kRecycled) {
+        size_t left = built_;
+        for (size_t c = 0; c < chunks_.size() && left > 0; ++c) {
+          size_t n = std::min(left, sizes_[c]);
+          for (size_t i = 0; i < n; ++i) std::launder(reinterpret_cast<T*>(&chunks_[c][i]))->~T();
+          left -= n;
+        }
+      } else {
+        rewind(0);
+      }
+    }
 
     template <typename... Args>
     T* make(Args&&... args) {
@@ -125,6 +136,17 @@ class Arena {
       // Every member of a node has its own initialiser; default-initialising
       // sets them one by one instead of clearing the whole node first.
       void* slot = &chunks_[cur_][used_];
+      if constexpr (kRecycled) {
+        static_assert(sizeof...(Args) == 0);
+        if (count_ < built_) {
+          T* kept = std::launder(reinterpret_cast<T*>(slot));
+          recycle(*kept);
+          ++used_;
+          ++count_;
+          return kept;
+        }
+        ++built_;
+      }
       T* made;
       if constexpr (sizeof...(Args) == 0)
         made = new (slot) T;
@@ -147,7 +169,7 @@ class Arena {
           used_ = sizes_[cur_];
         }
         size_t n = std::min(used_, count_ - keep);
-        if constexpr (!std::is_trivially_destructible_v<T>) {
+        if constexpr (!std::is_trivially_destructible_v<T> && !kRecycled) {
           for (size_t i = used_; i > used_ - n; --i) {
             T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
             if (ownsMemory(*node)) node->~T();
@@ -159,6 +181,10 @@ class Arena {
     }
 
    private:
+    // Blocks are not destroyed by a rewind but made anew in place, so that
+    // the lists of their headers keep their room: a reader that drops each
+    // block it has handed over builds the next without a heap call.
+    static constexpr bool kRecycled = std::is_same_v<T, Block>;
     struct Slot {
       alignas(T) unsigned char bytes[sizeof(T)];
     };
@@ -167,10 +193,24 @@ class Arena {
     size_t cur_ = 0;    // the chunk being filled
     size_t used_ = 0;   // slots used in it
     size_t count_ = 0;  // live nodes in all chunks
+    size_t built_ = 0;  // recycled kinds: slots holding an object, live or kept for reuse
   };
 
   static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }
-  static bool ownsMemory(const Block&) { return true; }
+  // A block kept from before a rewind, as a new one but with the room of
+  // its lists.
+  static void recycle(Block& b) {
+    std::vector<std::string> labels = std::move(b.labels);
+    std::vector<Span> labelSpans = std::move(b.labelSpans);
+    std::vector<Block*> blocks = std::move(b.body.blocks);
+    labels.clear();
+    labelSpans.clear();
+    blocks.clear();
+    b = Block();
+    b.labels = std::move(labels);
+    b.labelSpans = std::move(labelSpans);
+    b.body.blocks = std::move(blocks);
+  }
 
   template <typename T>
   Pool<T>& storeOf() {

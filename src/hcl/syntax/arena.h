@@ -122,26 +122,16 @@ class Arena {
 
     template <typename... Args>
     T* make(Args&&... args) {
-      if (chunks_.empty() || used_ == sizes_[cur_]) {
-        if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
-          ++cur_;  // a chunk kept from before a rewind
-        } else {
-          size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
-          chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
-          sizes_.push_back(size);
-          cur_ = chunks_.size() - 1;
-        }
-        used_ = 0;
-      }
+      if (next_ == end_) nextChunk();
       // Every member of a node has its own initialiser; default-initialising
       // sets them one by one instead of clearing the whole node first.
-      void* slot = &chunks_[cur_][used_];
+      void* slot = next_;
       if constexpr (kRecycled) {
         static_assert(sizeof...(Args) == 0);
         if (count_ < built_) {
           T* kept = std::launder(reinterpret_cast<T*>(slot));
           recycle(*kept);
-          ++used_;
+          ++next_;
           ++count_;
           return kept;
         }
@@ -152,7 +142,7 @@ class Arena {
         made = new (slot) T;
       else
         made = new (slot) T(std::forward<Args>(args)...);
-      ++used_;
+      ++next_;
       ++count_;
       return made;
     }
@@ -163,21 +153,25 @@ class Arena {
     // hold nothing outside themselves are not visited; their slots are
     // simply used again.
     void rewind(size_t keep) {
+      if (count_ <= keep) return;
+      size_t used = static_cast<size_t>(next_ - chunks_[cur_].get());
       while (count_ > keep) {
-        if (used_ == 0) {
+        if (used == 0) {
           --cur_;
-          used_ = sizes_[cur_];
+          used = sizes_[cur_];
         }
-        size_t n = std::min(used_, count_ - keep);
+        size_t n = std::min(used, count_ - keep);
         if constexpr (!std::is_trivially_destructible_v<T> && !kRecycled) {
-          for (size_t i = used_; i > used_ - n; --i) {
+          for (size_t i = used; i > used - n; --i) {
             T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
             if (ownsMemory(*node)) node->~T();
           }
         }
-        used_ -= n;
+        used -= n;
         count_ -= n;
       }
+      next_ = chunks_[cur_].get() + used;
+      end_ = chunks_[cur_].get() + sizes_[cur_];
     }
 
    private:
@@ -188,11 +182,26 @@ class Arena {
     struct Slot {
       alignas(T) unsigned char bytes[sizeof(T)];
     };
+    // The next chunk: one kept from before a rewind, or a new one.
+    [[gnu::noinline]] void nextChunk() {
+      if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
+        ++cur_;
+      } else {
+        size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
+        chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
+        sizes_.push_back(size);
+        cur_ = chunks_.size() - 1;
+      }
+      next_ = chunks_[cur_].get();
+      end_ = next_ + sizes_[cur_];
+    }
+
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     std::vector<size_t> sizes_;
-    size_t cur_ = 0;    // the chunk being filled
-    size_t used_ = 0;   // slots used in it
-    size_t count_ = 0;  // live nodes in all chunks
+    size_t cur_ = 0;          // the chunk being filled
+    Slot* next_ = nullptr;    // its next free slot
+    Slot* end_ = nullptr;     // its end
+    size_t count_ = 0;        // live nodes in all chunks
     size_t built_ = 0;  // recycled kinds: slots holding an object, live or kept for reuse
   };
 

@@ -95,8 +95,7 @@ class Arena {
     exprs_.rewind(m.exprs);
     attrs_.rewind(m.attrs);
     blocks_.rewind(m.blocks);
-    bytes_.cur = m.byteChunk;
-    bytes_.used = m.byteUsed;
+    bytes_.rewind(m.byteChunk, m.byteUsed);
     outside_ = m.outside;
   }
 
@@ -235,15 +234,20 @@ class Arena {
     size_t cur = 0;   // the chunk being filled
     size_t used = 0;  // bytes used in it
 
+    char* base = nullptr;  // the chunk being filled, and its size
+    size_t room = 0;
+
     char* take(size_t n, size_t align) {
-      if (!chunks.empty()) {
-        size_t at = (used + align - 1) & ~(align - 1);
-        if (at + n <= sizes[cur]) {
-          used = at + n;
-          return chunks[cur].get() + at;
-        }
+      size_t at = (used + align - 1) & ~(align - 1);
+      if (at + n <= room) {
+        used = at + n;
+        return base + at;
       }
-      // The next chunk, kept from before a rewind, or a new one put there.
+      return takeNew(n);
+    }
+
+    // The next chunk, kept from before a rewind, or a new one put there.
+    [[gnu::noinline]] char* takeNew(size_t n) {
       size_t next = chunks.empty() ? 0 : cur + 1;
       if (next >= chunks.size() || sizes[next] < n) {
         size_t size = std::max<size_t>(n, sizes.empty() ? 4096 : std::min<size_t>(sizes.back() * 2, 1 << 20));
@@ -252,7 +256,16 @@ class Arena {
       }
       cur = next;
       used = n;
-      return chunks[cur].get();
+      base = chunks[cur].get();
+      room = sizes[cur];
+      return base;
+    }
+
+    void rewind(size_t chunk, size_t usedThere) {
+      cur = chunk;
+      used = usedThere;
+      base = chunks.empty() ? nullptr : chunks[cur].get();
+      room = chunks.empty() ? 0 : sizes[cur];
     }
   };
   // What the tree budget counts for one expression: the size a node had

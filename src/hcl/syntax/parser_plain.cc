@@ -87,8 +87,12 @@ class PlainReader {
     out_.push_back(PlainPiece{k, false, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(end - begin_)});
   }
 
+  // The loops over bytes step a local pointer: p_ itself might be what a
+  // char points at, so the compiler would store it after every step.
   void blanks() {
-    while (*p_ == ' ' || *p_ == '\t') ++p_;
+    const char* p = p_;
+    while (*p == ' ' || *p == '\t') ++p;
+    p_ = p;
   }
 
   // A line comment, up to its line break.
@@ -141,9 +145,10 @@ class PlainReader {
   // A name of ASCII letters, digits, "_" and "-"; one that goes on with
   // other letters is left to the general parser.
   bool name() {
-    ++p_;
-    while (is(*p_, kNameByte)) ++p_;
-    return static_cast<unsigned char>(*p_) < 0x80;
+    const char* p = p_ + 1;
+    while (is(*p, kNameByte)) ++p;
+    p_ = p;
+    return static_cast<unsigned char>(*p) < 0x80;
   }
 
   // Quoted text without template sequences: no "$" or "%" (which may open
@@ -152,7 +157,9 @@ class PlainReader {
     const char* start = p_++;
     bool escaped = false;
     for (;;) {
-      while (is(*p_, kPlainQuoted)) ++p_;
+      const char* p = p_;
+      while (is(*p, kPlainQuoted)) ++p;
+      p_ = p;
       char c = *p_;
       if (c == '"') break;
       if (c == '\\') {

@@ -103,6 +103,18 @@ TEST(ShortcutLimits, AttributesBeyondThePlainBodyLimitGoTheGeneralWay) {
   EXPECT_EQ(taken, 0u);
 }
 
+TEST(ShortcutLimits, AVeryLongListOrManyLabelsGoTheGeneralWay) {
+  std::string list = "x {\n  a = [";
+  for (int i = 0; i < 5000; ++i) list += "1, ";
+  std::string labels = "x";
+  for (int i = 0; i < 5000; ++i) labels += " l";
+  for (const std::string& text : {list + "]\n}\n", labels + " {\n}\n"}) {
+    size_t taken = 1;
+    EXPECT_EQ(readings::shortcutDifference(text, "plain.hcl", &taken), "");
+    EXPECT_EQ(taken, 0u);
+  }
+}
+
 // A file whose whole tree outgrows its budget is refused at the same place
 // either way, so the shortcut builds exactly what the budget counts.
 TEST(ShortcutLimits, ATooLargeTreeIsRefusedAtTheSamePlace) {

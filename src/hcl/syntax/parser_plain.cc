@@ -40,6 +40,10 @@ bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] &
 // A plain body holds at most this many attributes; the check for names
 // given twice compares each with all before it.
 constexpr size_t kMaxPlainAttributes = 64;
+// A plain block is read into at most this many pieces (labels and list
+// items are the only ones without a bound of their own), so that the
+// pieces never take much memory; a longer block goes the general way.
+constexpr size_t kMaxPieces = 4096;
 
 // Reads one block from just after its type word into pieces, or says that
 // it does not have the plain shape. Reads nothing but the bytes, which end
@@ -65,7 +69,7 @@ class PlainReader {
       } else {
         return false;
       }
-      ++tally_.labels;
+      if (++tally_.labels > kMaxPieces) return false;
     }
     put(PlainPiece::OBrace, p_, p_ + 1);
     ++p_;
@@ -219,7 +223,7 @@ class PlainReader {
     size_t items = 0;
     gaps();
     while (*p_ != ']') {
-      if (!value(true)) return false;
+      if (out_.size() > kMaxPieces || !value(true)) return false;
       ++items;
       gaps();
       if (*p_ == ',') {

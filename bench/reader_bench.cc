@@ -69,6 +69,33 @@ void BM_ParseLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same parse of a file whose blocks each end with a template: the
+// shortcut for plain blocks reads each block to its end in vain, then the
+// general way reads it; this shows what the vain attempt costs.
+void BM_ParseTemplatedFile(benchmark::State& state) {
+  const std::string plain = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  std::string text;
+  size_t from = 0;
+  for (size_t at = plain.find("alias = false"); at != std::string::npos; at = plain.find("alias = false", from)) {
+    text.append(plain, from, at - from).append("alias = \"${a}\"");
+    from = at + 13;
+  }
+  text.append(plain, from);
+  size_t blocks = 0;
+  auto sink = [&](const hcl::syntax::Block&, const hcl::Source&) {
+    ++blocks;
+    return hcl::Kept::Nothing;
+  };
+  for (auto _ : state) {
+    blocks = 0;
+    hcl::Parsed p = hcl::parseConfig(text, "/bench/servers/large.hcl", sink);
+    if (p.diags.hasErrors() || blocks < kLargeServers) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseTemplatedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The pre-scan that finds where the large file can be cut.
 void BM_TopLevelCuts(benchmark::State& state) {
   const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));

@@ -115,6 +115,23 @@ TEST(ShortcutLimits, AVeryLongListOrManyLabelsGoTheGeneralWay) {
   }
 }
 
+// A file whose blocks are seldom plain (one in five) stops trying the
+// shortcut after a few blocks, and gives the same tree; one where half are
+// plain goes on.
+TEST(ShortcutLimits, AFileOfFewPlainBlocksStopsTrying) {
+  std::string seldom, half;
+  for (int i = 0; i < 40; ++i) {
+    std::string templated = "b" + std::to_string(i) + " {\n  a = 1\n  t = \"${x}\"\n}\n";
+    seldom += templated + templated + templated + templated + "plain {\n}\n";
+    half += templated + "plain {\n}\n";
+  }
+  size_t taken = 0;
+  EXPECT_EQ(readings::shortcutDifference(seldom, "plain.hcl", &taken), "");
+  EXPECT_EQ(taken, 3u);  // of the first 16 blocks tried
+  EXPECT_EQ(readings::shortcutDifference(half, "plain.hcl", &taken), "");
+  EXPECT_EQ(taken, 40u);
+}
+
 // A file whose whole tree outgrows its budget is refused at the same place
 // either way, so the shortcut builds exactly what the budget counts.
 TEST(ShortcutLimits, ATooLargeTreeIsRefusedAtTheSamePlace) {

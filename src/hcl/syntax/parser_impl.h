@@ -181,6 +181,8 @@ class Parser {
   const BlockSink* sink_ = nullptr;  // takes top-level blocks while set
   Shortcut* shortcut_ = nullptr;     // null: the shortcut is taken where it fits
   std::vector<PlainPiece> plain_;    // the pieces of the plain block being read
+  size_t plainTried_ = 0, plainTaken_ = 0;
+  static constexpr size_t kPlainTrial = 16;  // blocks tried before the shortcut may give up
   std::string_view src_;
   Scanner scanner_;
   Token cur_;

@@ -297,6 +297,14 @@ Block* Parser::plainBlock() {
   if ((shortcut_ != nullptr && !shortcut_->use) || !haveCur_ || cur_.type != Tok::Ident || recovery_ ||
       tooDeepReported_ || depth_ + 4 > kMaxNesting || !scanner_.atTopLevel())
     return nullptr;
+  // Only a block is tried: after its type word comes a label or a brace.
+  const char* after = file_.bytes.c_str() + cur_.end;
+  while (*after == ' ' || *after == '\t') ++after;
+  if (*after != '{' && *after != '"' && !is(*after, kNameStart)) return nullptr;
+  // A file whose blocks are seldom plain (fewer than one in four) stops
+  // trying: each vain attempt reads a block once more.
+  if (plainTried_ >= kPlainTrial && plainTaken_ * 4 < plainTried_) return nullptr;
+  ++plainTried_;
   plain_.clear();
   PlainTally tally;
   PlainReader reader(file_.bytes, plain_, tally);
@@ -316,6 +324,7 @@ Block* Parser::plainBlock() {
   Block* block = buildPlainBlock(type);
   haveCur_ = false;
   scanner_.resume(reader.end());
+  ++plainTaken_;
   if (shortcut_ != nullptr) ++shortcut_->taken;
   return block;
 }

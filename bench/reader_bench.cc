@@ -50,10 +50,9 @@ void BM_DecodeLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLargeFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The parse alone of the same file: every top-level block handed to a sink
-// that keeps nothing, as the decoder's sink does, but decodes nothing.
-void BM_ParseLargeFile(benchmark::State& state) {
-  const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+// Parses `text` handing every top-level block to a sink that keeps nothing,
+// as the decoder's sink does, but decodes nothing.
+void parseAll(benchmark::State& state, const std::string& text) {
   size_t blocks = 0;
   auto sink = [&](const hcl::syntax::Block&, const hcl::Source&) {
     ++blocks;
@@ -66,6 +65,11 @@ void BM_ParseLargeFile(benchmark::State& state) {
     benchmark::DoNotOptimize(p);
   });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The parse alone of the same file.
+void BM_ParseLargeFile(benchmark::State& state) {
+  parseAll(state, c2::FixSlashes(bench::configFile(kLargeServers, 42)));
 }
 BENCHMARK(BM_ParseLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -81,18 +85,7 @@ void BM_ParseTemplatedFile(benchmark::State& state) {
     from = at + 13;
   }
   text.append(plain, from);
-  size_t blocks = 0;
-  auto sink = [&](const hcl::syntax::Block&, const hcl::Source&) {
-    ++blocks;
-    return hcl::Kept::Nothing;
-  };
-  for (auto _ : state) {
-    blocks = 0;
-    hcl::Parsed p = hcl::parseConfig(text, "/bench/servers/large.hcl", sink);
-    if (p.diags.hasErrors() || blocks < kLargeServers) state.SkipWithError("parse failed");
-    benchmark::DoNotOptimize(p);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  parseAll(state, text);
 }
 BENCHMARK(BM_ParseTemplatedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

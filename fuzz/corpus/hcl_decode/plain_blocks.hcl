@@ -1,23 +1,15 @@
-defaults {
-  tags = ["generated"]
-  credential = "monitor"
-}
-
-server "SQL1\\INST0" {
-  server = "SQL1.corp,1433"
-  display_name = "Zürich 1" # the first
-  tags = [ "prod",
-    "EMEA", // region
+server "SQL2\\INST1" {
+  server       = "SQL2.corp,1433"
+  display_name = "Genève"
+  tags         = ["prod", "EMEA",]
+  alias        = false
+  port         = 1433
+  ignore_backups_list = [
+    "tempdb", # scratch
   ]
-  ignore_backups = true
-  port = 1433
-  ratio = 1.5e3
-  none = null
 }
 ag_name {
-  name = "AG_1"
-}
-empty {}
-x y "z" {
-	a = "\"q\" \t"
+  domain = "corp.example.com"
+  name   = "AG_2"
+  display_name = null
 }

@@ -71,6 +71,13 @@ class Printer {
     for (const Expr* item : items) expr(item, depth);
   }
 
+  // A node's line, then each of its child expressions below it.
+  template <typename... Children>
+  void node(const std::string& head, int depth, const Children*... children) {
+    line(depth, head);
+    (expr(children, depth + 1), ...);
+  }
+
   void fields(const LiteralExpr& n, std::string head, int depth) {
     const char* kinds[] = {"null", "bool", "number"};
     head += std::string(" ") + kinds[static_cast<int>(n.literal)] + " " + (n.boolValue ? "true" : "false") + " " +
@@ -81,56 +88,37 @@ class Printer {
     line(depth, head + (n.heredoc ? " heredoc" : ""));
     list(n.parts, depth + 1);
   }
-  void fields(const TemplateWrapExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.inner, depth + 1);
-  }
+  void fields(const TemplateWrapExpr& n, const std::string& head, int depth) { node(head, depth, n.inner); }
   void fields(const TemplateLiteralExpr& n, const std::string& head, int depth) {
     line(depth, head + " " + quoted(n.text));
   }
   void fields(const TemplateIfExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.cond, depth + 1);
-    expr(n.whenTrue, depth + 1);
-    expr(n.whenFalse, depth + 1);
+    node(head, depth, n.cond, n.whenTrue, n.whenFalse);
   }
   void fields(const TemplateForExpr& n, const std::string& head, int depth) {
-    line(depth, head + " " + quoted(n.keyVar) + " " + quoted(n.valueVar));
-    expr(n.collection, depth + 1);
-    expr(n.body, depth + 1);
+    node(head + " " + quoted(n.keyVar) + " " + quoted(n.valueVar), depth, n.collection, n.body);
   }
   void fields(const ScopeTraversalExpr& n, const std::string& head, int depth) {
     line(depth, head + " " + quoted(n.name));
     steps(n.traversal, depth + 1);
   }
   void fields(const RelativeTraversalExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.source, depth + 1);
+    node(head, depth, n.source);
     steps(n.traversal, depth + 1);
   }
-  void fields(const IndexExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.collection, depth + 1);
-    expr(n.key, depth + 1);
-  }
+  void fields(const IndexExpr& n, const std::string& head, int depth) { node(head, depth, n.collection, n.key); }
   void fields(const CallExpr& n, const std::string& head, int depth) {
     line(depth, head + " " + quoted(n.name) + (n.expandFinal ? " expand" : ""));
     list(n.args, depth + 1);
   }
   void fields(const ConditionalExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.cond, depth + 1);
-    expr(n.whenTrue, depth + 1);
-    expr(n.whenFalse, depth + 1);
+    node(head, depth, n.cond, n.whenTrue, n.whenFalse);
   }
   void fields(const BinaryExpr& n, const std::string& head, int depth) {
-    line(depth, head + " op " + std::to_string(static_cast<int>(n.op)));
-    expr(n.lhs, depth + 1);
-    expr(n.rhs, depth + 1);
+    node(head + " op " + std::to_string(static_cast<int>(n.op)), depth, n.lhs, n.rhs);
   }
   void fields(const UnaryExpr& n, const std::string& head, int depth) {
-    line(depth, head + " op " + std::to_string(static_cast<int>(n.op)));
-    expr(n.operand, depth + 1);
+    node(head + " op " + std::to_string(static_cast<int>(n.op)), depth, n.operand);
   }
   void fields(const TupleExpr& n, const std::string& head, int depth) {
     line(depth, head);
@@ -144,28 +132,16 @@ class Printer {
     }
   }
   void fields(const ObjectKeyExpr& n, const std::string& head, int depth) {
-    line(depth, head + (n.forceNonLiteral ? " parenthesised" : ""));
-    expr(n.key, depth + 1);
+    node(head + (n.forceNonLiteral ? " parenthesised" : ""), depth, n.key);
   }
   void fields(const ForExpr& n, const std::string& head, int depth) {
-    line(depth, head + " " + quoted(n.keyVar) + " " + quoted(n.valueVar) + (n.grouped ? " grouped" : "") +
-                    (n.object ? " object" : ""));
-    expr(n.collection, depth + 1);
-    expr(n.key, depth + 1);
-    expr(n.value, depth + 1);
-    expr(n.cond, depth + 1);
+    node(head + " " + quoted(n.keyVar) + " " + quoted(n.valueVar) + (n.grouped ? " grouped" : "") +
+             (n.object ? " object" : ""),
+         depth, n.collection, n.key, n.value, n.cond);
   }
-  void fields(const SplatExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.source, depth + 1);
-    expr(n.each, depth + 1);
-    expr(n.item, depth + 1);
-  }
+  void fields(const SplatExpr& n, const std::string& head, int depth) { node(head, depth, n.source, n.each, n.item); }
   void fields(const AnonSymbolExpr&, const std::string& head, int depth) { line(depth, head); }
-  void fields(const ParensExpr& n, const std::string& head, int depth) {
-    line(depth, head);
-    expr(n.inner, depth + 1);
-  }
+  void fields(const ParensExpr& n, const std::string& head, int depth) { node(head, depth, n.inner); }
 };
 
 }  // namespace

@@ -50,6 +50,45 @@ void BM_DecodeLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeLargeFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Parses `text` handing every top-level block to a sink that keeps nothing,
+// as the decoder's sink does, but decodes nothing.
+void parseAll(benchmark::State& state, const std::string& text) {
+  size_t blocks = 0;
+  auto sink = [&](const hcl::syntax::Block&, const hcl::Source&) {
+    ++blocks;
+    return hcl::Kept::Nothing;
+  };
+  measured(state, kLargeServers, [&] {
+    blocks = 0;
+    hcl::Parsed p = hcl::parseConfig(text, "/bench/servers/large.hcl", sink);
+    if (p.diags.hasErrors() || blocks < kLargeServers) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(p);
+  });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The parse alone of the same file.
+void BM_ParseLargeFile(benchmark::State& state) {
+  parseAll(state, c2::FixSlashes(bench::configFile(kLargeServers, 42)));
+}
+BENCHMARK(BM_ParseLargeFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same parse of a file whose blocks each end with a template: the
+// shortcut for plain blocks reads each block to its end in vain, then the
+// general way reads it; this shows what the vain attempt costs.
+void BM_ParseTemplatedFile(benchmark::State& state) {
+  const std::string plain = c2::FixSlashes(bench::configFile(kLargeServers, 42));
+  std::string text;
+  size_t from = 0;
+  for (size_t at = plain.find("alias = false"); at != std::string::npos; at = plain.find("alias = false", from)) {
+    text.append(plain, from, at - from).append("alias = \"${a}\"");
+    from = at + 13;
+  }
+  text.append(plain, from);
+  parseAll(state, text);
+}
+BENCHMARK(BM_ParseTemplatedFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The pre-scan that finds where the large file can be cut.
 void BM_TopLevelCuts(benchmark::State& state) {
   const std::string text = c2::FixSlashes(bench::configFile(kLargeServers, 42));

@@ -1,6 +1,8 @@
-// The reader's two ways through a file: parsed whole, and parsed handing
-// each top-level block to a sink that dumps and evaluates it before its tree
-// is dropped. Both must give the same tree, values and diagnostics.
+// The reader's ways through a file: parsed whole, and parsed handing each
+// top-level block to a sink that dumps and evaluates it before its tree is
+// dropped, must give the same tree, values and diagnostics; and parsed whole
+// with and without the shortcut for plain blocks, the same tree with every
+// span, the same diagnostics and the same memory held.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,5 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string whole = hcl::readings::whole(bytes, "fuzz.hcl");
   const std::string streamed = hcl::readings::streamed(bytes, "fuzz.hcl");
   FUZZ_CHECK(whole == streamed, "whole:\n" + whole + "streamed:\n" + streamed);
+  const std::string shortcut = hcl::readings::shortcutDifference(bytes, "fuzz.hcl");
+  FUZZ_CHECK(shortcut.empty(), shortcut);
   return 0;
 }

@@ -2,6 +2,7 @@
 // whole and once handing its top-level blocks over one by one as they are
 // parsed (hcl/testing/readings.h). Both readings must give the text in
 // NAME.out: the syntax tree, the values and every diagnostic with its range.
+// The parser's shortcut for plain blocks must not change the tree either.
 // TW_UPDATE_TESTDATA=1 rewrites the .out files from the whole reading, for
 // review before committing.
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ TEST_P(LanguageFile, WholeAndStreamedGiveTheExpectedOutput) {
   ASSERT_TRUE(fs::exists(out)) << out << " is missing; TW_UPDATE_TESTDATA=1 writes it";
   EXPECT_EQ(whole, readBytes(out)) << "whole reading of " << GetParam();
   EXPECT_EQ(readings::streamed(bytes, name), readBytes(out)) << "streamed reading of " << GetParam();
+  EXPECT_EQ(readings::shortcutDifference(bytes, name), "") << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LanguageFile, testing::ValuesIn(cases()), caseName);

@@ -16,6 +16,21 @@
 // tests build nodes.
 namespace hcl::syntax {
 
+// Whether an expression's destructor has anything to free: only the kinds
+// whose payload holds a std::vector (every other payload is checked below).
+constexpr bool kindOwnsMemory(ExprKind k) {
+  return k == ExprKind::ScopeTraversal || k == ExprKind::RelativeTraversal || k == ExprKind::Object;
+}
+namespace detail {
+template <size_t... I>
+consteval bool othersTrivial(std::index_sequence<I...>) {
+  return ((kindOwnsMemory(static_cast<ExprKind>(I)) ||
+           std::is_trivially_destructible_v<std::variant_alternative_t<I, ExprNode>>) &&
+          ...);
+}
+}  // namespace detail
+static_assert(detail::othersTrivial(std::make_index_sequence<std::variant_size_v<ExprNode>>()));
+
 // Owns every node of one parsed file. Nodes are built in place in chunks
 // that grow geometrically, so a file costs a few large allocations rather
 // than one per node, and a node never moves once made. A mark taken before
@@ -46,7 +61,10 @@ class Arena {
     static_assert(std::is_trivially_copyable_v<T>);
     if (n == 0) return {};
     T* p = reinterpret_cast<T*>(bytes_.take(n * sizeof(T), alignof(T)));
-    std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
+    if (n == 1)
+      ::new (static_cast<void*>(p)) T(*first);  // the common one-item list, without a call
+    else
+      std::memcpy(static_cast<void*>(p), first, n * sizeof(T));
     return List<T>(p, n);
   }
 
@@ -58,6 +76,8 @@ class Arena {
     for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
     return held + bytes_.used + outside_;
   }
+  // The unused room of the chunk that texts and lists are taken from.
+  size_t spareBytes() const { return bytes_.chunks.empty() ? 0 : bytes_.sizes[bytes_.cur] - bytes_.used; }
   // Notes memory that nodes made since the last mark hold outside the arena
   // (the growing lists inside a node), so that bytesHeld counts it.
   void noteOutside(size_t bytes) { outside_ += bytes; }
@@ -75,8 +95,7 @@ class Arena {
     exprs_.rewind(m.exprs);
     attrs_.rewind(m.attrs);
     blocks_.rewind(m.blocks);
-    bytes_.cur = m.byteChunk;
-    bytes_.used = m.byteUsed;
+    bytes_.rewind(m.byteChunk, m.byteUsed);
     outside_ = m.outside;
   }
 
@@ -87,58 +106,119 @@ class Arena {
     Pool() = default;
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
-    ~Pool() { rewind(0); }
+    ~Pool() {
+      if constexpr (kRecycled) {
+        size_t left = built_;
+        for (size_t c = 0; c < chunks_.size() && left > 0; ++c) {
+          size_t n = std::min(left, sizes_[c]);
+          for (size_t i = 0; i < n; ++i) std::launder(reinterpret_cast<T*>(&chunks_[c][i]))->~T();
+          left -= n;
+        }
+      } else {
+        rewind(0);
+      }
+    }
 
     template <typename... Args>
     T* make(Args&&... args) {
-      if (chunks_.empty() || used_ == sizes_[cur_]) {
-        if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
-          ++cur_;  // a chunk kept from before a rewind
-        } else {
-          size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
-          chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
-          sizes_.push_back(size);
-          cur_ = chunks_.size() - 1;
-        }
-        used_ = 0;
-      }
+      if (next_ == end_) nextChunk();
       // Every member of a node has its own initialiser; default-initialising
       // sets them one by one instead of clearing the whole node first.
-      void* slot = &chunks_[cur_][used_];
+      void* slot = next_;
+      if constexpr (kRecycled) {
+        static_assert(sizeof...(Args) == 0);
+        if (count_ < built_) {
+          T* kept = std::launder(reinterpret_cast<T*>(slot));
+          recycle(*kept);
+          ++next_;
+          ++count_;
+          return kept;
+        }
+        ++built_;
+      }
       T* made;
       if constexpr (sizeof...(Args) == 0)
         made = new (slot) T;
       else
         made = new (slot) T(std::forward<Args>(args)...);
-      ++used_;
+      ++next_;
       ++count_;
       return made;
     }
 
     size_t count() const { return count_; }
 
-    // Destroys the nodes after the first `keep`, newest first.
+    // Destroys the nodes after the first `keep`, newest first. Nodes that
+    // hold nothing outside themselves are not visited; their slots are
+    // simply used again.
     void rewind(size_t keep) {
+      if (count_ <= keep) return;
+      size_t used = static_cast<size_t>(next_ - chunks_[cur_].get());
       while (count_ > keep) {
-        if (used_ == 0) {
+        if (used == 0) {
           --cur_;
-          used_ = sizes_[cur_];
+          used = sizes_[cur_];
         }
-        std::launder(reinterpret_cast<T*>(&chunks_[cur_][--used_]))->~T();
-        --count_;
+        size_t n = std::min(used, count_ - keep);
+        if constexpr (!std::is_trivially_destructible_v<T> && !kRecycled) {
+          for (size_t i = used; i > used - n; --i) {
+            T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
+            if (ownsMemory(*node)) node->~T();
+          }
+        }
+        used -= n;
+        count_ -= n;
       }
+      next_ = chunks_[cur_].get() + used;
+      end_ = chunks_[cur_].get() + sizes_[cur_];
     }
 
    private:
+    // Blocks are not destroyed by a rewind but made anew in place, so that
+    // the lists of their headers keep their room: a reader that drops each
+    // block it has handed over builds the next without a heap call.
+    static constexpr bool kRecycled = std::is_same_v<T, Block>;
     struct Slot {
       alignas(T) unsigned char bytes[sizeof(T)];
     };
+    // The next chunk: one kept from before a rewind, or a new one.
+    [[gnu::noinline]] void nextChunk() {
+      if (!chunks_.empty() && cur_ + 1 < chunks_.size()) {
+        ++cur_;
+      } else {
+        size_t size = sizes_.empty() ? 16 : std::min<size_t>(sizes_.back() * 2, 4096);
+        chunks_.push_back(std::make_unique_for_overwrite<Slot[]>(size));
+        sizes_.push_back(size);
+        cur_ = chunks_.size() - 1;
+      }
+      next_ = chunks_[cur_].get();
+      end_ = next_ + sizes_[cur_];
+    }
+
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     std::vector<size_t> sizes_;
-    size_t cur_ = 0;    // the chunk being filled
-    size_t used_ = 0;   // slots used in it
-    size_t count_ = 0;  // live nodes in all chunks
+    size_t cur_ = 0;          // the chunk being filled
+    Slot* next_ = nullptr;    // its next free slot
+    Slot* end_ = nullptr;     // its end
+    size_t count_ = 0;        // live nodes in all chunks
+    size_t built_ = 0;  // recycled kinds: slots holding an object, live or kept for reuse
   };
+
+  static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }
+  // A block kept from before a rewind, as a new one but with the room of
+  // its lists.
+  static void recycle(Block& b) {
+    std::vector<std::string> labels = std::move(b.labels);
+    std::vector<Span> labelSpans = std::move(b.labelSpans);
+    std::vector<Block*> blocks = std::move(b.body.blocks);
+    labels.clear();
+    labelSpans.clear();
+    blocks.clear();
+    b = Block();
+    b.labels = std::move(labels);
+    b.labelSpans = std::move(labelSpans);
+    b.body.blocks = std::move(blocks);
+  }
 
   template <typename T>
   Pool<T>& storeOf() {
@@ -154,15 +234,20 @@ class Arena {
     size_t cur = 0;   // the chunk being filled
     size_t used = 0;  // bytes used in it
 
+    char* base = nullptr;  // the chunk being filled, and its size
+    size_t room = 0;
+
     char* take(size_t n, size_t align) {
-      if (!chunks.empty()) {
-        size_t at = (used + align - 1) & ~(align - 1);
-        if (at + n <= sizes[cur]) {
-          used = at + n;
-          return chunks[cur].get() + at;
-        }
+      size_t at = (used + align - 1) & ~(align - 1);
+      if (at + n <= room) {
+        used = at + n;
+        return base + at;
       }
-      // The next chunk, kept from before a rewind, or a new one put there.
+      return takeNew(n);
+    }
+
+    // The next chunk, kept from before a rewind, or a new one put there.
+    [[gnu::noinline]] char* takeNew(size_t n) {
       size_t next = chunks.empty() ? 0 : cur + 1;
       if (next >= chunks.size() || sizes[next] < n) {
         size_t size = std::max<size_t>(n, sizes.empty() ? 4096 : std::min<size_t>(sizes.back() * 2, 1 << 20));
@@ -171,7 +256,16 @@ class Arena {
       }
       cur = next;
       used = n;
-      return chunks[cur].get();
+      base = chunks[cur].get();
+      room = sizes[cur];
+      return base;
+    }
+
+    void rewind(size_t chunk, size_t usedThere) {
+      cur = chunk;
+      used = usedThere;
+      base = chunks.empty() ? nullptr : chunks[cur].get();
+      room = chunks.empty() ? 0 : sizes[cur];
     }
   };
   // What the tree budget counts for one expression: the size a node had

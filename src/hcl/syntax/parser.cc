@@ -220,12 +220,15 @@ bool Parser::giveUpTooDeep(Span at) {
   return true;
 }
 
+size_t Parser::treeHeld() const {
+  return file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
+         (items_.capacity() + attrs_.capacity()) * sizeof(void*);
+}
+
 void Parser::treeBudgetCheck() {
   madeSinceCheck_ = 0;
   if (tooDeepReported_) return;
-  size_t held = file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
-                (items_.capacity() + attrs_.capacity()) * sizeof(void*);
-  if (held <= treeBudget_) return;
+  if (treeHeld() <= treeBudget_) return;
   error(prev_, "Configuration too large",
         "The syntax tree of this file needs more memory than the reader allows (" +
             std::to_string(kTreeBytesBase >> 20) + " MiB and " + std::to_string(kTreeBytesPerByte) +
@@ -358,6 +361,10 @@ void Parser::addItem(Body& body, Attribute* attr, Block* block) {
 }
 
 void Parser::parseBodyItem(Body& body) {
+  if (Block* block = plainBlock()) {
+    addItem(body, nullptr, block);
+    return;
+  }
   Token ident = read();
   const Token& next = peek();
   switch (next.type) {
@@ -614,6 +621,17 @@ Parsed parseConfig(std::string bytes, std::string filename, const BlockSink& sin
   Parser p(*out.file);
   p.parseFileBody(&sink);
   out.diags = p.takeDiagnostics();
+  return out;
+}
+
+Parsed parseConfig(std::string bytes, std::string filename, const BlockSink* sink, Shortcut& shortcut) {
+  Parsed out{newFile(std::move(bytes), std::move(filename)), {}};
+  if (tooLarge(out)) return out;
+  Parser p(*out.file);
+  p.useShortcut(&shortcut);
+  p.parseFileBody(sink);
+  out.diags = p.takeDiagnostics();
+  shortcut.held = p.treeHeld();
   return out;
 }
 

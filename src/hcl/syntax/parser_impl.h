@@ -2,6 +2,7 @@
 
 // The parser's internals, shared by the files that implement it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,50 @@ namespace hcl::syntax {
 // The span from the start of `a` to the end of `b`.
 inline Span between(Span a, Span b) { return Span{a.start, b.end}; }
 
+// One token of a block read by the plain-block shortcut (parser_plain.cc).
+struct PlainPiece {
+  enum Kind : uint8_t {
+    QuotedLabel, IdentLabel, OBrace, Name, Equals,
+    Text, True, False, Null, Number, OBrack, CBrack,
+    CBrace, LineEnd,  // the line break after the block, or the end of input
+  } kind;
+  bool escaped;  // quoted: its value differs from its bytes
+  uint32_t start, end;
+  Span span() const { return Span{start, end}; }
+};
+
+// What a plain block will add to the tree, for its budget.
+struct PlainTally {
+  size_t exprs = 0, attrs = 0, labels = 0, texts = 0, textBytes = 0;
+  size_t lists = 0, listItems = 0;
+  size_t longestText = 0, longestList = 0;
+};
+
+// Whether a parse takes the plain-block shortcut, how many blocks took it,
+// and what the tree's budget counted at the end: the tests that compare it
+// with the general way set and read it.
+struct Shortcut {
+  bool use = true;
+  size_t taken = 0;
+  size_t held = 0;
+};
+
+// parseConfig with the shortcut set by `shortcut` (and `sink` may be null).
+Parsed parseConfig(std::string bytes, std::string filename, const BlockSink* sink, Shortcut& shortcut);
+
 class Parser {
  public:
   explicit Parser(File& file);
 
   void parseFileBody(const BlockSink* sink = nullptr);
+  void useShortcut(Shortcut* s) { shortcut_ = s; }
   Expr* parseLoneExpression();
   // The whole input as template text; call before anything else is read.
   Expr* parseLoneTemplate();
   // The scanner's findings first, then the parser's.
   Diagnostics takeDiagnostics();
+  // What the tree and the parser's scratch lists hold, as the budget counts.
+  size_t treeHeld() const;
 
  private:
   // One piece of a template before its directives are matched up.
@@ -100,6 +135,14 @@ class Parser {
   void parseSingleAttrBody(Body& body);
   bool parseQuotedLabel(std::string& value, Span& span);
 
+  // The plain-block shortcut: the block whose type word is the token at
+  // hand, read straight from the bytes when it has the plain shape, or null
+  // (nothing read) when the general way must read it.
+  Block* plainBlock();
+  Block* buildPlainBlock(const Token& type);
+  Expr* plainValue(const PlainPiece*& p);
+  Expr* plainText(const PlainPiece& p);
+
   // Expressions.
   // A node over `span` whose payload is a P as its initialisers leave it;
   // built in place, so the recursive descent keeps no payloads on its stack.
@@ -136,6 +179,10 @@ class Parser {
 
   File& file_;
   const BlockSink* sink_ = nullptr;  // takes top-level blocks while set
+  Shortcut* shortcut_ = nullptr;     // null: the shortcut is taken where it fits
+  std::vector<PlainPiece> plain_;    // the pieces of the plain block being read
+  size_t plainTried_ = 0, plainTaken_ = 0;
+  static constexpr size_t kPlainTrial = 16;  // blocks tried before the shortcut may give up
   std::string_view src_;
   Scanner scanner_;
   Token cur_;

@@ -111,23 +111,23 @@ size_t Scanner::identEnd(size_t i) const {
 // Digits, dots and exponents run together into one token (so "1.2.3" is one
 // bad number rather than three tokens); a trailing dot is left out so that
 // "foo.0.bar" still reads as a legacy index.
-size_t Scanner::numberEnd(size_t i) const {
-  size_t n = src_.size();
+size_t numberEnd(std::string_view src, size_t i) {
+  size_t n = src.size();
   ++i;
   while (i < n) {
-    char c = src_[i];
+    char c = src[i];
     if (isDigit(c) || c == '.') {
       ++i;
-    } else if ((c == 'e' || c == 'E') && i + 1 < n && isDigit(src_[i + 1])) {
+    } else if ((c == 'e' || c == 'E') && i + 1 < n && isDigit(src[i + 1])) {
       i += 2;
-    } else if ((c == 'e' || c == 'E') && i + 2 < n && (src_[i + 1] == '+' || src_[i + 1] == '-') &&
-               isDigit(src_[i + 2])) {
+    } else if ((c == 'e' || c == 'E') && i + 2 < n && (src[i + 1] == '+' || src[i + 1] == '-') &&
+               isDigit(src[i + 2])) {
       i += 3;
     } else {
       break;
     }
   }
-  while (src_[i - 1] == '.') --i;
+  while (src[i - 1] == '.') --i;
   return i;
 }
 
@@ -261,7 +261,7 @@ void Scanner::normal(Frame& f, Token& out) {
       break;
   }
   if (isDigit(c)) {
-    pos_ = numberEnd(pos_);
+    pos_ = numberEnd(src_, pos_);
     return make(out, Tok::NumberLit, start);
   }
   if (isAsciiIdentStart(c)) {

@@ -20,6 +20,11 @@ class Scanner {
   void startInTemplate();
 
   Token next();
+  // Whether the scanner reads plain source, outside any template.
+  bool atTopLevel() const { return stack_.size() == 1 && stack_.back().mode == Mode::Normal; }
+  // Goes on from byte `pos` of plain source; a reader that took the bytes
+  // before it by itself hands them back this way. Only at top level.
+  void resume(size_t pos) { pos_ = pos; }
   // The same, written into `out` (the reader's hot path: a token handed
   // back by value goes through memory in a way that stalls the processor).
   void next(Token& out);
@@ -43,7 +48,6 @@ class Scanner {
   bool heredocOpener(size_t* end, std::string_view* marker, bool* flush) const;
   bool closingMarker(const Frame& f, size_t* end) const;
   size_t identEnd(size_t i) const;
-  size_t numberEnd(size_t i) const;
   bool skipBlockComment();
 
   std::string_view src_;
@@ -52,6 +56,10 @@ class Scanner {
   // Once a search for "*/" failed from some point, none after it can succeed.
   size_t noCommentEndFrom_;
 };
+
+// Where the number token that starts with the digit at `i` ends: digits,
+// dots and exponents run together into one token.
+size_t numberEnd(std::string_view src, size_t i);
 
 // Whether `cp` may start or continue an identifier.
 bool isIdentStart(int32_t cp);

@@ -7,6 +7,8 @@
 #include "hcl/eval/evaluator.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/syntax/parser_impl.h"
+#include "hcl/testing/structure.h"
 
 namespace hcl::readings {
 
@@ -81,6 +83,21 @@ std::string streamed(const std::string& bytes, const std::string& filename) {
     out += "== " + std::to_string(top.blocks.size()) + " blocks kept, " + std::to_string(blockTrees.size()) +
            " handed over\n";
   return out;
+}
+
+std::string shortcutDifference(const std::string& bytes, const std::string& filename, size_t* taken) {
+  auto reading = [&](bool use, size_t* count) {
+    syntax::Shortcut shortcut{use, 0};
+    syntax::Parsed p = syntax::parseConfig(bytes, filename, nullptr, shortcut);
+    if (count != nullptr) *count = shortcut.taken;
+    std::string out = testing::structure(p.file->body);
+    putDiagnostics(out, p.diags);
+    return out + "held " + std::to_string(shortcut.held) + "\n";
+  };
+  const std::string with = reading(true, taken);
+  const std::string without = reading(false, nullptr);
+  if (with == without) return "";
+  return "== with the shortcut\n" + with + "== without\n" + without;
 }
 
 }  // namespace hcl::readings

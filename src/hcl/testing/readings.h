@@ -17,4 +17,10 @@ std::string whole(const std::string& bytes, const std::string& filename);
 // whole reading (top-level attributes first, then blocks in file order).
 std::string streamed(const std::string& bytes, const std::string& filename);
 
+// The file parsed whole with the parser's shortcut for plain blocks and
+// without it: empty when both give the same tree (every node and span), the
+// same diagnostics and the same memory held; otherwise both readings, to
+// compare. `taken` (when given) is set to the blocks that took the shortcut.
+std::string shortcutDifference(const std::string& bytes, const std::string& filename, size_t* taken = nullptr);
+
 }  // namespace hcl::readings

@@ -1,0 +1,449 @@
+// A shortcut through the most common shape of a block: labels, then one
+// attribute per line whose value is a plain literal (quoted text without
+// escapes or template sequences, true, false, null, a number, or a list of
+// those). Such a block is read straight from the bytes, without tokens, and
+// built into the tree the general parser builds, node for node and in the
+// same order, so that the tree budget counts the same. Any other shape, and
+// any mistake, is left to the general parser, which then reads the block
+// from its type word as if the shortcut did not exist.
+#include <array>
+#include <cstring>
+
+#include "base/unicode.h"
+#include "hcl/syntax/literal.h"
+#include "hcl/syntax/parser_impl.h"
+
+namespace hcl::syntax {
+
+namespace {
+
+// Classes of bytes, looked up once per byte.
+enum : uint8_t {
+  kNameStart = 1,    // ASCII letters and "_"
+  kNameByte = 2,     // and digits and "-"
+  kPlainQuoted = 4,  // ASCII that quoted text holds as it is
+};
+constexpr std::array<uint8_t, 256> kClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (start) t[b] |= kNameStart;
+    if (start || (c >= '0' && c <= '9') || c == '-') t[b] |= kNameByte;
+    if (b > 0 && b < 0x80 && c != '"' && c != '\\' && c != '$' && c != '%' && c != '\n' && c != '\r')
+      t[b] |= kPlainQuoted;
+  }
+  return t;
+}();
+bool is(char c, uint8_t cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+
+// A plain body holds at most this many attributes; the check for names
+// given twice compares each with all before it.
+constexpr size_t kMaxPlainAttributes = 64;
+// A plain block is read into at most this many pieces (labels and list
+// items are the only ones without a bound of their own), so that the
+// pieces never take much memory; a longer block goes the general way.
+constexpr size_t kMaxPieces = 4096;
+
+// Reads one block from just after its type word into pieces, or says that
+// it does not have the plain shape. Reads nothing but the bytes, which end
+// with a NUL (they are a std::string's), so no step needs a bounds check
+// before it looks at the next byte.
+class PlainReader {
+ public:
+  PlainReader(const std::string& src, std::vector<PlainPiece>& out, PlainTally& tally)
+      : begin_(src.c_str()), end_(begin_ + src.size()), out_(out), tally_(tally) {}
+
+  bool block(size_t from) {
+    p_ = begin_ + from;
+    for (;;) {
+      blanks();
+      char c = *p_;
+      if (c == '{') break;
+      if (c == '"') {
+        if (!quoted(PlainPiece::QuotedLabel)) return false;
+      } else if (is(c, kNameStart)) {
+        const char* start = p_;
+        if (!name()) return false;
+        put(PlainPiece::IdentLabel, start, p_);
+      } else {
+        return false;
+      }
+      if (++tally_.labels > kMaxPieces) return false;
+    }
+    put(PlainPiece::OBrace, p_, p_ + 1);
+    ++p_;
+    blanks();
+    if (*p_ == '}') return close();
+    if (!lineEnd()) return false;
+    for (;;) {
+      blanks();
+      if (lineEnd()) continue;
+      if (*p_ == '}') return close();
+      if (!is(*p_, kNameStart) || names_ == kMaxPlainAttributes || !attribute()) return false;
+    }
+  }
+
+  size_t end() const { return static_cast<size_t>(p_ - begin_); }
+
+ private:
+  [[gnu::always_inline]] void put(PlainPiece::Kind k, const char* start, const char* end) {
+    out_.push_back(PlainPiece{k, false, static_cast<uint32_t>(start - begin_), static_cast<uint32_t>(end - begin_)});
+  }
+
+  // The loops over bytes step a local pointer: p_ itself might be what a
+  // char points at, so the compiler would store it after every step.
+  void blanks() {
+    const char* p = p_;
+    while (*p == ' ' || *p == '\t') ++p;
+    p_ = p;
+  }
+
+  // A line comment, up to its line break.
+  bool comment() {
+    if (*p_ != '#' && !(*p_ == '/' && p_[1] == '/')) return false;
+    const void* nl = std::memchr(p_, '\n', static_cast<size_t>(end_ - p_));
+    p_ = nl == nullptr ? end_ : static_cast<const char*>(nl);
+    return true;
+  }
+  // The same, leaving the "\r" of a "\r\n" line break to the break.
+  void commentToBreak() {
+    if (comment() && p_ < end_ && p_[-1] == '\r') --p_;
+  }
+
+  // A line break, "\n" or "\r\n"; `start` is where it begins.
+  bool lineBreak(const char** start) {
+    *start = p_;
+    if (*p_ == '\n') {
+      ++p_;
+      return true;
+    }
+    if (*p_ == '\r' && p_[1] == '\n') {
+      p_ += 2;
+      return true;
+    }
+    return false;
+  }
+
+  // Blanks, a comment and the line break that end a line.
+  bool lineEnd() {
+    const char* at = p_;
+    blanks();
+    commentToBreak();
+    const char* start;
+    if (lineBreak(&start)) return true;
+    p_ = at;
+    return false;
+  }
+
+  // Blanks, comments and line breaks, which a list may hold between items.
+  void gaps() {
+    for (;;) {
+      blanks();
+      if (comment()) continue;
+      const char* start;
+      if (!lineBreak(&start)) return;
+    }
+  }
+
+  // A name of ASCII letters, digits, "_" and "-"; one that goes on with
+  // other letters is left to the general parser.
+  bool name() {
+    const char* p = p_ + 1;
+    while (is(*p, kNameByte)) ++p;
+    p_ = p;
+    return static_cast<unsigned char>(*p) < 0x80;
+  }
+
+  // Quoted text without template sequences: no "$" or "%" (which may open
+  // one), no line break, valid UTF-8, and only the escapes \\ \" \n \r \t.
+  bool quoted(PlainPiece::Kind k) {
+    const char* start = p_++;
+    bool escaped = false;
+    for (;;) {
+      const char* p = p_;
+      while (is(*p, kPlainQuoted)) ++p;
+      p_ = p;
+      char c = *p_;
+      if (c == '"') break;
+      if (c == '\\') {
+        char e = p_[1];
+        if (e != '\\' && e != '"' && e != 'n' && e != 'r' && e != 't') return false;
+        escaped = true;
+        p_ += 2;
+      } else if (static_cast<unsigned char>(c) >= 0x80) {
+        size_t len = 0;
+        if (base::decodeRune(std::string_view(p_, static_cast<size_t>(end_ - p_)), &len) < 0) return false;
+        p_ += len;
+      } else if (c == '\0' && p_ < end_) {
+        ++p_;  // a NUL byte is text like any other
+      } else {
+        return false;
+      }
+    }
+    ++p_;
+    put(k, start, p_);
+    out_.back().escaped = escaped;
+    if (k == PlainPiece::Text) {
+      size_t bytes = static_cast<size_t>(p_ - start);
+      ++tally_.texts;
+      tally_.textBytes += bytes;
+      tally_.longestText = std::max(tally_.longestText, bytes - 2);
+    }
+    return true;
+  }
+
+  bool value(bool inList) {
+    char c = *p_;
+    const char* start = p_;
+    if (c == '"') {
+      tally_.exprs += 2;  // the template and its literal
+      return quoted(PlainPiece::Text);
+    }
+    ++tally_.exprs;
+    if (c == '[' && !inList) return list();
+    if (c >= '0' && c <= '9') {
+      std::string_view all(begin_, static_cast<size_t>(end_ - begin_));
+      p_ = begin_ + numberEnd(all, static_cast<size_t>(p_ - begin_));
+      put(PlainPiece::Number, start, p_);
+      return validNumber(std::string_view(start, static_cast<size_t>(p_ - start)));
+    }
+    if (!is(c, kNameStart) || !name()) return false;
+    std::string_view word(start, static_cast<size_t>(p_ - start));
+    if (word == "true") put(PlainPiece::True, start, p_);
+    else if (word == "false") put(PlainPiece::False, start, p_);
+    else if (word == "null") put(PlainPiece::Null, start, p_);
+    else return false;
+    return true;
+  }
+
+  bool list() {
+    put(PlainPiece::OBrack, p_, p_ + 1);
+    ++p_;
+    size_t items = 0;
+    gaps();
+    while (*p_ != ']') {
+      if (out_.size() > kMaxPieces || !value(true)) return false;
+      ++items;
+      gaps();
+      if (*p_ == ',') {
+        ++p_;
+        gaps();
+      } else if (*p_ != ']') {
+        return false;
+      }
+    }
+    put(PlainPiece::CBrack, p_, p_ + 1);
+    ++p_;
+    ++tally_.lists;
+    tally_.listItems += items;
+    tally_.longestList = std::max(tally_.longestList, items);
+    return true;
+  }
+
+  // `name = value` and the end of its line.
+  bool attribute() {
+    const char* start = p_;
+    if (!name()) return false;
+    std::string_view written(start, static_cast<size_t>(p_ - start));
+    // A name given twice is reported by the general parser.
+    for (size_t k = 0; k < names_; ++k)
+      if (std::string_view(names[k].at, names[k].size) == written) return false;
+    names[names_++] = Name{start, written.size()};
+    put(PlainPiece::Name, start, p_);
+    blanks();
+    if (*p_ != '=' || p_[1] == '=' || p_[1] == '>') return false;
+    put(PlainPiece::Equals, p_, p_ + 1);
+    ++p_;
+    blanks();
+    ++tally_.attrs;
+    return value(false) && lineEnd();
+  }
+
+  // The closing brace and the end of the block's line, which may also be
+  // the end of the input.
+  bool close() {
+    put(PlainPiece::CBrace, p_, p_ + 1);
+    ++p_;
+    blanks();
+    commentToBreak();
+    if (p_ >= end_) {
+      put(PlainPiece::LineEnd, end_, end_);
+      return true;
+    }
+    const char* start;
+    if (!lineBreak(&start)) return false;
+    put(PlainPiece::LineEnd, start, p_);
+    return true;
+  }
+
+  const char* begin_;
+  const char* end_;
+  const char* p_ = nullptr;
+  std::vector<PlainPiece>& out_;
+  PlainTally& tally_;
+  // The body's attribute names so far (left uninitialised: set before read).
+  struct Name {
+    const char* at;
+    size_t size;
+  };
+  Name names[kMaxPlainAttributes];
+  size_t names_ = 0;
+};
+
+}  // namespace
+
+Block* Parser::plainBlock() {
+  if ((shortcut_ != nullptr && !shortcut_->use) || !haveCur_ || cur_.type != Tok::Ident || recovery_ ||
+      tooDeepReported_ || depth_ + 4 > kMaxNesting || !scanner_.atTopLevel())
+    return nullptr;
+  // Only a block is tried: after its type word comes a label or a brace.
+  const char* after = file_.bytes.c_str() + cur_.end;
+  while (*after == ' ' || *after == '\t') ++after;
+  if (*after != '{' && *after != '"' && !is(*after, kNameStart)) return nullptr;
+  // A file whose blocks are seldom plain (fewer than one in four) stops
+  // trying: each vain attempt reads a block once more.
+  if (plainTried_ >= kPlainTrial && plainTaken_ * 4 < plainTried_) return nullptr;
+  ++plainTried_;
+  plain_.clear();
+  PlainTally tally;
+  PlainReader reader(file_.bytes, plain_, tally);
+  if (!reader.block(cur_.end)) return nullptr;
+  // The most the tree's budget can count more once the block is built; a
+  // block that might reach the budget is left to the general parser, which
+  // says where it did.
+  const size_t lists = tally.lists + tally.texts + 1;
+  const size_t listBytes = (tally.listItems + tally.texts + tally.attrs) * sizeof(void*) + tally.textBytes;
+  const size_t growth =
+      tally.exprs * 256 + tally.attrs * sizeof(Attribute) + sizeof(Block) + 64 +
+      tally.labels * 2 * (sizeof(std::string) + sizeof(Span)) + file_.arena->spareBytes() + 2 * listBytes +
+      lists * alignof(std::max_align_t) + sizeof(TPart) + 2 * tally.longestText + 32 +
+      2 * (items_.size() + tally.longestList + 1 + attrs_.size() + tally.attrs) * sizeof(void*);
+  if (treeHeld() + growth > treeBudget_) return nullptr;
+  Token type = cur_;
+  Block* block = buildPlainBlock(type);
+  haveCur_ = false;
+  scanner_.resume(reader.end());
+  ++plainTaken_;
+  if (shortcut_ != nullptr) ++shortcut_->taken;
+  return block;
+}
+
+// Builds the tree as finishBlock, parseBody, finishAttribute, parseTuple and
+// parseTemplate do, in their order.
+Block* Parser::buildPlainBlock(const Token& type) {
+  const PlainPiece* p = plain_.data();
+  Block* block = file_.arena->make<Block>();
+  checkTreeBudget();
+  block->type = std::string(text(type));
+  block->typeSpan = type.span();
+  for (; p->kind == PlainPiece::QuotedLabel || p->kind == PlainPiece::IdentLabel; ++p) {
+    file_.arena->noteOutside(2 * (sizeof(std::string) + sizeof(Span)));
+    checkTreeBudget();
+    if (p->kind == PlainPiece::IdentLabel) {
+      block->labels.emplace_back(text(p->span()));
+    } else if (!p->escaped) {
+      block->labels.emplace_back(text(Span{p->start + 1, p->end - 1}));
+    } else {
+      std::string value;
+      std::vector<LiteralProblem> none;
+      unescapeQuoted(text(Span{p->start + 1, p->end - 1}), p->start + 1, value, none);
+      block->labels.push_back(std::move(value));
+    }
+    block->labelSpans.push_back(p->span());
+  }
+  block->openBraceSpan = p->span();
+  block->body.span.start = p->start;
+  ++p;
+  size_t base = attrs_.size();
+  while (p->kind == PlainPiece::Name) {
+    Span name = p->span();
+    Span equals = p[1].span();
+    p += 2;
+    Expr* expr = plainValue(p);
+    Attribute* attr = file_.arena->make<Attribute>();
+    checkTreeBudget();
+    attr->name = text(name);
+    attr->expr = expr;
+    attr->nameSpan = name;
+    attr->equalsSpan = equals;
+    attr->span = Span{name.start, expr->span.end};
+    attrs_.push_back(attr);
+  }
+  finishAttributes(block->body, base);
+  block->closeBraceSpan = p->span();
+  block->body.endSpan = p->span();
+  block->body.span.end = p->end;
+  prev_ = p[1].span();
+  return block;
+}
+
+Expr* Parser::plainValue(const PlainPiece*& p) {
+  const PlainPiece& at = *p++;
+  switch (at.kind) {
+    case PlainPiece::Text:
+      return plainText(at);
+    case PlainPiece::Number: {
+      Expr* e = make<LiteralExpr>(at.span());
+      e->as<LiteralExpr>().literal = LiteralKind::Number;
+      e->as<LiteralExpr>().digits = text(at.span());
+      return e;
+    }
+    case PlainPiece::OBrack: {
+      Expr* tuple = make<TupleExpr>(at.span());
+      tuple->openSpan = at.span();
+      size_t base = items_.size();
+      while (p->kind != PlainPiece::CBrack) items_.push_back(plainValue(p));
+      takeItems(tuple->as<TupleExpr>().items, base);
+      tuple->span.end = p->end;
+      ++p;
+      return tuple;
+    }
+    default: {
+      Expr* e = make<LiteralExpr>(at.span());
+      e->as<LiteralExpr>().literal = at.kind == PlainPiece::Null ? LiteralKind::Null : LiteralKind::Bool;
+      e->as<LiteralExpr>().boolValue = at.kind == PlainPiece::True;
+      return e;
+    }
+  }
+}
+
+Expr* Parser::plainText(const PlainPiece& at) {
+  Span whole = at.span();
+  Span inner{whole.start + 1, whole.end - 1};
+  std::string_view written = text(inner);
+  std::string_view value = written;
+  if (!written.empty()) {
+    // The general way sets the literal run aside in tparts_ and litBuf_,
+    // whose room the budget counts: they grow here as they do there.
+    if (tparts_.capacity() == 0) tparts_.reserve(1);
+    if (at.escaped) {
+      std::vector<LiteralProblem> none;
+      unescapeQuoted(written, inner.start, litBuf_, none);
+      value = litBuf_;
+    } else if (written.size() > litBuf_.capacity()) {
+      litBuf_.append(written);
+      litBuf_.clear();
+    }
+    checkTreeBudget();
+  }
+  Expr* result = make<TemplateExpr>(whole);
+  size_t base = items_.size();
+  if (!written.empty()) {
+    Expr* lit = make<TemplateLiteralExpr>(inner);
+    // As buildPart: text that reads as written stays a view of the source.
+    if (!at.escaped) {
+      lit->as<TemplateLiteralExpr>().text = written;
+    } else {
+      std::string_view same = written.substr(0, value.size());
+      lit->as<TemplateLiteralExpr>().text = same == value ? same : file_.arena->keep(value);
+    }
+    items_.push_back(lit);
+  }
+  takeItems(result->as<TemplateExpr>().parts, base);
+  result->openSpan = Span{whole.start, whole.start + 1};
+  litBuf_.clear();
+  return result;
+}
+
+}  // namespace hcl::syntax

@@ -1,7 +1,7 @@
 // A shortcut through the most common shape of a block: labels, then one
 // attribute per line whose value is a plain literal (quoted text without
-// escapes or template sequences, true, false, null, a number, or a list of
-// those). Such a block is read straight from the bytes, without tokens, and
+// template sequences and with only the simple escapes, true, false, null, a
+// number, or a list of those). Such a block is read straight from the bytes, without tokens, and
 // built into the tree the general parser builds, node for node and in the
 // same order, so that the tree budget counts the same. Any other shape, and
 // any mistake, is left to the general parser, which then reads the block

@@ -122,7 +122,9 @@ ServerField field(const char* name, std::optional<T> c2::Instance::*member) {
         }
       },
       [member, name](Body& body, const c2::Instance& in) {
-        if (const auto& v = in.*member) body.setAttribute(name, *v);
+        // The names are the fields' own identifiers and the values texts,
+        // lists and flags: none is refused.
+        if (const auto& v = in.*member) static_cast<void>(body.setAttribute(name, *v));
       }};
 }
 
@@ -194,7 +196,8 @@ base::Status blameAGName(const std::string& path, const std::vector<c2::AGName>&
       // The other two attributes are required; an empty text stands in.
       Document one;
       Body& body = one.body().appendBlock("ag_name");
-      for (const auto& g : kAGFields) body.setAttribute(g.name, g.member == f.member ? want[i].*f.member : "");
+      for (const auto& g : kAGFields)
+        static_cast<void>(body.setAttribute(g.name, g.member == f.member ? want[i].*f.member : ""));
       auto got = readBack(path, one.render());
       if (!got || got->AGNames.size() != 1 || got->AGNames[0].*f.member != want[i].*f.member)
         return lostAGField(path, firstRow + i, f, want[i]);

@@ -1,8 +1,8 @@
-# Installs the build into a fresh prefix, configures and builds the consumer
-# example against that installation alone, runs it on its example files and
-# compares what it prints (standard output, then standard error) and its exit
-# status with the expected texts beside them.
-foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX)
+# Installs the build into a fresh prefix, configures and builds a consumer
+# example against that installation alone, runs its program (PROGRAM) on its
+# example files and compares what it prints (standard output, then standard
+# error) and its exit status with the expected texts beside them.
+foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX PROGRAM)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "consumer test: ${_var} is not set")
   endif()
@@ -43,7 +43,7 @@ step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
 set(_failed "")
 foreach(_case example broken)
-  execute_process(COMMAND ${WORK_DIR}/build/hcl_consumer ${_case}.hcl
+  execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} ${_case}.hcl
                   WORKING_DIRECTORY ${EXAMPLE_DIR}
                   RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 60)
   set(_got "exit ${_rc}\n-- stdout\n${_out}-- stderr\n${_err}")

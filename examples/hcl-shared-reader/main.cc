@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -67,24 +68,27 @@ Server decodeServer(const hcl::syntax::Block& block, const hcl::Source& src, hcl
   return server;
 }
 
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (!in) return std::nullopt;
+  return std::move(bytes).str();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: hcl_shared_reader FILE\n";
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  if (!in) {
-    std::cerr << "cannot read " << argv[1] << "\n";
+  std::optional<std::string> bytes = argc == 2 ? readFile(argv[1]) : std::nullopt;
+  if (!bytes) {
+    std::cerr << (argc == 2 ? std::string("cannot read ") + argv[1] : "usage: hcl_shared_reader FILE") << "\n";
     return 2;
   }
 
-  // The parsed file owns its bytes; the tree's names and texts are views of
-  // them, valid while `parsed` lives.
-  const hcl::Parsed parsed = hcl::parseConfig(bytes.str(), argv[1]);
+  // The parsed file takes the bytes over (no copy); the tree's names and
+  // texts are views of them, valid while `parsed` lives.
+  const hcl::Parsed parsed = hcl::parseConfig(std::move(*bytes), argv[1]);
   const hcl::Source& src = *parsed.file->source;
   hcl::Diagnostics diags = parsed.diags;
   const hcl::decode::Schema fileSchema{{}, {{"server", {"id"}, nullptr}}};

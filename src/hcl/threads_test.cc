@@ -6,7 +6,10 @@
 
 #include <latch>
 #include <string>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "hcl/decode.h"
@@ -59,6 +62,22 @@ std::string readAll(const Parsed& parsed) {
     out += *host.value.value + " " + port.value.value->text() + " " + tags.value.value->back() + "\n";
   }
   return out;
+}
+
+// The bytes a tree's views point into are the file's own and cannot change
+// under it; a source cannot be made over bytes someone else keeps.
+static_assert(!std::is_assignable_v<decltype((std::declval<syntax::File&>().bytes)), std::string>);
+static_assert(!std::is_assignable_v<decltype((std::declval<syntax::File&>().source)), std::unique_ptr<const Source>>);
+static_assert(!std::is_constructible_v<Source, std::string, std::string_view>);
+
+// A parse takes the bytes over without copying them.
+TEST(SharedFile, OwnsTheBytesMovedIn) {
+  std::string bytes = "x = \"" + std::string(1 << 20, 'a') + "\"\n";
+  const char* before = bytes.data();
+  const Parsed parsed = parseConfig(std::move(bytes), "big.hcl");
+  EXPECT_TRUE(parsed.diags.empty()) << parsed.diags.text();
+  EXPECT_EQ(parsed.file->bytes.data(), before);
+  EXPECT_EQ(parsed.file->source->bytes().data(), before);
 }
 
 TEST(SharedFile, ManyReadersGetWhatOneGets) {

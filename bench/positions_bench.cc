@@ -16,11 +16,14 @@ namespace {
 
 constexpr size_t kMistakes = 1000;
 
+// Words of a Cyrillic letter, each followed by a section sign (which the
+// language does not use): no two ASCII characters side by side, so no place
+// in the line where a count could start afresh.
 std::string longLine() {
   std::string word;
-  for (int i = 0; i < 2000; ++i) word += "\xD0\xB6";  // a Cyrillic letter: two bytes, no ASCII between
+  for (int i = 0; i < 2000; ++i) word += "\xD0\xB6";
   std::string text = "x = ";
-  for (size_t i = 0; i < kMistakes; ++i) text += word + " @ ";
+  for (size_t i = 0; i < kMistakes; ++i) text += word + "\xC2\xA7";
   return text + "\n";
 }
 

@@ -52,4 +52,7 @@ std::ostream& colourStdout() {
   return stream;
 }
 
+// Here the colour stream passes every byte unchanged already.
+std::ostream& plainStdout() { return colourStdout(); }
+
 }  // namespace platform

@@ -33,6 +33,15 @@ class ReasonBuf : public std::streambuf {
   std::error_code lastError_;
 };
 
+// A ReasonBuf with no buffer of its own: every write goes at once to
+// writeAll, which writes all of it or keeps the reason and says false.
+class DirectBuf : public ReasonBuf {
+ protected:
+  int_type overflow(int_type ch) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  virtual bool writeAll(const char* s, size_t n) = 0;
+};
+
 // The reason the last failed write to `out` failed, when its buffer is a
 // ReasonBuf; an empty code otherwise or when nothing has failed.
 std::error_code lastWriteError(const std::ostream& out);

@@ -1,7 +1,7 @@
 #include "probe/estate.h"
 #include "probe/fixed_time_testing.h"
 
-#include "platform/console.h"
+#include "testsupport/failing_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -465,27 +465,6 @@ TEST(Estate, AStopReportsWhatFinished) {
   }
 }
 
-// Standard output on a full disk: every write fails with the system's
-// reason.
-class FullDisk final : public platform::ReasonBuf {
- protected:
-  int_type overflow(int_type) override {
-    lastError_ = std::make_error_code(std::errc::no_space_on_device);
-    return traits_type::eof();
-  }
-  std::streamsize xsputn(const char*, std::streamsize) override {
-    lastError_ = std::make_error_code(std::errc::no_space_on_device);
-    return 0;
-  }
-};
-
-// A stream that refuses writes without a reason.
-class Refusing final : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
-
 TEST(Estate, AFailedWriteOfTheReportIsOneLineAndStatus1) {
   Estate e;
   e.byServer["db01"] = {answered("KERBEROS", "DB01"), milliseconds(5)};
@@ -499,9 +478,9 @@ TEST(Estate, AFailedWriteOfTheReportIsOneLineAndStatus1) {
       {false, false, "2024/03/07 09:05:01 write the table to standard output: iostream error\n"},
   };
   for (const Case& c : cases) {
-    FullDisk full;
-    Refusing refusing;
-    std::ostream out(c.withReason ? static_cast<std::streambuf*>(&full) : &refusing);
+    testsupport::FullBuf full;
+    testsupport::BrokenBuf broken;
+    std::ostream out(c.withReason ? static_cast<std::streambuf*>(&full) : &broken);
     std::ostringstream err;
     Options opts;
     opts.config = true;

@@ -2,7 +2,10 @@
 // with -config to every configured server.
 #include <iostream>
 
+#include "platform/console.h"
 #include "platform/process.h"
 #include "probe/probe.h"
 
-int main(int argc, char** argv) { return probe::run(platform::arguments(argc, argv), std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return probe::run(platform::arguments(argc, argv), platform::plainStdout(), std::cerr);
+}

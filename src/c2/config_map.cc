@@ -6,10 +6,10 @@
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
-#include <thread>
 
 #include "base/unicode.h"
 #include "c2/files.h"
+#include "c2/parallel.h"
 #include "tags/tags.h"
 
 namespace c2 {
@@ -215,25 +215,14 @@ void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
     for (size_t i = begin; i < end; ++i) applyDefaults(p.entries[i], p.resolved[i], d, store, scratch);
   };
   // Asking for the cores reads a system file: only a large file asks.
-  const size_t cores = n >= kResolveOnAllCoresFrom ? std::max(1u, std::thread::hardware_concurrency()) : 1;
-  if (cores == 1) {
+  const unsigned slices = n >= kResolveOnAllCoresFrom ? cores() : 1;
+  if (slices == 1) {
     applySlice(0, n, p.texts);
     return;
   }
   // Each slice keeps what it merges in a store of its own.
-  std::vector<TextStore> stores(cores);
-  std::vector<std::thread> helpers;
-  size_t t = 1;
-  for (; t < cores; ++t) {
-    try {
-      helpers.emplace_back(applySlice, t * n / cores, (t + 1) * n / cores, std::ref(stores[t]));
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: this one takes the slices left
-    }
-  }
-  applySlice(0, n / cores, stores[0]);
-  applySlice(t * n / cores, n, stores[0]);
-  for (auto& h : helpers) h.join();
+  std::vector<TextStore> stores(slices);
+  runInParallel(slices, [&](unsigned t) { applySlice(t * n / slices, (t + 1) * n / slices, stores[t]); });
   for (auto& s : stores) p.texts.take(std::move(s));
 }
 
@@ -407,14 +396,24 @@ class ParallelLoad {
       : fs_(fs), names_(std::move(names)), options_(options), results_(names_.size()), ready_(names_.size()) {}
 
   Load run(const ReadHook& onRead) {
-    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::thread> helpers;
-    for (unsigned t = 1; t < cores && t < names_.size(); ++t)
-      helpers.emplace_back([this] {
-        while (decodeNext()) {
-        }
-      });
     Load load;
+    runInParallel(static_cast<unsigned>(std::min<size_t>(cores(), names_.size())), [&](unsigned t) {
+      if (t == 0) {
+        takeInOrder(load, onRead);
+        return;
+      }
+      while (decodeNext()) {
+      }
+    });
+    return load;
+  }
+
+ private:
+  // How many files tell how many entries the rest hold.
+  static constexpr size_t kSampleFiles = 4;
+
+  // Adds each file's result to the load in file order, as soon as it is there.
+  void takeInOrder(Load& load, const ReadHook& onRead) {
     Collector collector(options_);
     size_t entries = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
@@ -427,19 +426,13 @@ class ParallelLoad {
         options_.expecting(entries * (names_.size() - kSampleFiles) / kSampleFiles);
       if (!collector.take(std::move(file), i, load)) {
         stop_ = true;
-        for (auto& t : helpers) t.join();
-        return failed(std::move(*load.error));
+        load = failed(std::move(*load.error));
+        return;
       }
     }
     collector.finish(load);
-    for (auto& t : helpers) t.join();
     load.files = std::move(names_);
-    return load;
   }
-
- private:
-  // How many files tell how many entries the rest hold.
-  static constexpr size_t kSampleFiles = 4;
 
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext() {

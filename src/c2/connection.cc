@@ -89,9 +89,24 @@ void ConnectionMap::addAll(std::vector<Connection>&& batch, const Wanted& wanted
   entries_.resize(kept);
 }
 
+ConnectionMap::ConnectionMap(const ConnectionMap& other)
+    : entries_(other.entries_), slots_(other.slots_), shared_(other.shared_) {
+  if (other.texts_) shared_.push_back(other.texts_);
+}
+
+ConnectionMap& ConnectionMap::operator=(const ConnectionMap& other) {
+  if (this != &other) *this = ConnectionMap(other);
+  return *this;
+}
+
+TextStore& ConnectionMap::texts() {
+  if (!texts_) texts_ = std::make_shared<TextStore>();
+  return *texts_;
+}
+
 std::pair<size_t, bool> ConnectionMap::add(const Connection& c) {
   if (const Connection* there = find(c.Key)) return {static_cast<size_t>(there - entries_.data()), false};
-  TextStore& store = *texts_;
+  TextStore& store = texts();
   auto keepList = [&store](const TextList& list) {
     std::vector<std::string_view> kept;
     kept.reserve(list.size());

@@ -43,9 +43,17 @@ struct Connection {
 
 // The server entries of a load by key, in the order they were added. Entries
 // live side by side and an index of their keys finds them, so an entry costs
-// no allocation of its own. Copies share the texts.
+// no allocation of its own. A copy shares the texts it was made with, read
+// only, and keeps what is added to it in a store of its own, so two copies can
+// be added to from two threads.
 class ConnectionMap {
  public:
+  ConnectionMap() = default;
+  ConnectionMap(const ConnectionMap& other);
+  ConnectionMap& operator=(const ConnectionMap& other);
+  ConnectionMap(ConnectionMap&& other) noexcept = default;
+  ConnectionMap& operator=(ConnectionMap&& other) noexcept = default;
+
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.cbegin(); }
@@ -72,7 +80,7 @@ class ConnectionMap {
   void addAll(std::vector<Connection>&& batch, const Wanted& wanted, const Taken& taken);
 
   // Where texts may be kept for addKept.
-  TextStore& texts() { return *texts_; }
+  TextStore& texts();
 
   // Prepares for `more` further entries.
   void reserve(size_t more);
@@ -92,7 +100,10 @@ class ConnectionMap {
     uint32_t hash = 0;
   };
   std::vector<Slot> slots_;
-  std::shared_ptr<TextStore> texts_ = std::make_shared<TextStore>();
+  // Texts of the maps this one was copied from; never written again here.
+  std::vector<std::shared_ptr<const TextStore>> shared_;
+  // Texts this map keeps; made when first needed (a moved-from map has none).
+  std::shared_ptr<TextStore> texts_;
 };
 
 // An availability group: equal when both texts are equal byte for byte.

@@ -26,6 +26,50 @@ TEST(TextStore, ViewsOutliveGrowthAndMoves) {
   EXPECT_EQ(kept.keep(""), "");
 }
 
+TEST(TextStore, AMovedFromStoreIsEmptyAndKeepsInBlocksOfItsOwn) {
+  TextStore store;
+  std::string_view first = store.keep("first");
+  TextStore moved(std::move(store));
+  // The moved-from store had room left in the block that moved; writing there
+  // would overwrite what `moved` hands out next.
+  std::string_view again = store.keep("again");  // NOLINT(bugprone-use-after-move): the point of the test
+  std::string_view second = moved.keep("second");
+  EXPECT_EQ(first, "first");
+  EXPECT_EQ(again, "again");
+  EXPECT_EQ(second, "second");
+  TextStore assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(moved.keep("third"), "third");  // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(assigned.keep("fourth"), "fourth");
+  EXPECT_EQ(second, "second");
+}
+
+TEST(ConnectionMap, ACopyKeepsWhatIsAddedToItApartFromTheOriginal) {
+  ConnectionMap original;
+  Connection c;
+  c.Key = "k0";
+  c.Server = "server-0";
+  original.add(c);
+  ConnectionMap copy = original;
+  EXPECT_NE(&copy.texts(), &original.texts());
+  c.Key = "k1";
+  c.Server = "server-1";
+  copy.add(c);
+  c.Key = "k2";
+  c.Server = "server-2";
+  original.add(c);
+  ConnectionMap moved = std::move(original);
+  original.add(c);  // NOLINT(bugprone-use-after-move): a moved-from map is empty and usable
+  ASSERT_EQ(copy.size(), 2u);
+  ASSERT_EQ(moved.size(), 2u);
+  ASSERT_EQ(original.size(), 1u);
+  EXPECT_EQ(copy.find("k1")->Server, "server-1");
+  EXPECT_EQ(copy.find("k2"), nullptr);
+  EXPECT_EQ(moved.find("k2")->Server, "server-2");
+  EXPECT_EQ(moved.find("k0")->Server, "server-0");
+  EXPECT_EQ(original.find("k2")->Server, "server-2");
+}
+
 TEST(ConnectionMap, KeepsTheFirstOfEachKeyInOrderAndOwnsItsTexts) {
   ConnectionMap map;
   for (int i = 0; i < 3000; ++i) {

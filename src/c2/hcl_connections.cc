@@ -4,9 +4,8 @@
 #include <atomic>
 #include <iterator>
 #include <limits>
-#include <system_error>
-#include <thread>
 
+#include "c2/parallel.h"
 #include "hcl/decode.h"
 #include "hcl/parse.h"
 
@@ -245,16 +244,7 @@ std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view 
       if (!outcomes[r].ok || !outcomes[r].diags.empty()) failed = true;
     }
   };
-  std::vector<std::thread> helpers;
-  for (unsigned t = 1; t < threads && t < runs; ++t) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // no thread to be had: the ones there take all runs
-    }
-  }
-  work();
-  for (auto& t : helpers) t.join();
+  runInParallel(static_cast<unsigned>(std::min<size_t>(threads, runs)), [&](unsigned) { work(); });
   if (failed) return nullptr;
 
   size_t withDefaults = 0;
@@ -329,9 +319,7 @@ void InstanceView::copyTo(Instance& out) const {
 DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts) {
   DecodedRecords out;
   // Asking for the cores reads a system file: only a large file asks.
-  unsigned cores = parts == 1 || (parts == 0 && bytes.size() < kSplitFrom)
-                       ? 1
-                       : std::max(1u, std::thread::hardware_concurrency());
+  unsigned cores = parts == 1 || (parts == 0 && bytes.size() < kSplitFrom) ? 1 : c2::cores();
   if (parts == 0) parts = cores > 1 ? cores * kRunsPerCore : 1;
   // The parser refuses a file of 4 GiB or more; only the whole file says so.
   if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace c2 {
 
@@ -22,7 +23,6 @@ void TextStore::reserve(size_t bytes) {
   blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
   next_ = blocks_.back().get();
   left_ = bytes;
-  capacity_ += bytes;
   lastBlock_ = bytes;
 }
 
@@ -43,14 +43,22 @@ std::span<const std::string_view> TextStore::keepList(std::span<const std::strin
   return {list, views.size()};
 }
 
+TextStore& TextStore::operator=(TextStore&& other) noexcept {
+  if (this == &other) return *this;
+  blocks_ = std::move(other.blocks_);
+  other.blocks_.clear();
+  next_ = std::exchange(other.next_, nullptr);
+  left_ = std::exchange(other.left_, 0);
+  lastBlock_ = std::exchange(other.lastBlock_, 0);
+  return *this;
+}
+
 void TextStore::take(TextStore&& other) {
   // This store's current block keeps serving; the other's blocks are only held.
   for (auto& b : other.blocks_) blocks_.push_back(std::move(b));
-  capacity_ += other.capacity_;
   other.blocks_.clear();
   other.next_ = nullptr;
   other.left_ = 0;
-  other.capacity_ = 0;
 }
 
 }  // namespace c2

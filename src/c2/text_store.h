@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace c2 {
@@ -15,6 +16,14 @@ namespace c2 {
 // lives.
 class TextStore {
  public:
+  TextStore() = default;
+  // A moved-from store is empty: the blocks and the room left in them go
+  // with the move, so it can never write into blocks it no longer owns.
+  TextStore(TextStore&& other) noexcept { *this = std::move(other); }
+  TextStore& operator=(TextStore&& other) noexcept;
+  TextStore(const TextStore&) = delete;
+  TextStore& operator=(const TextStore&) = delete;
+
   // Makes room for about `bytes` more in one block, so that a caller who
   // knows what it will keep allocates once.
   void reserve(size_t bytes);
@@ -36,9 +45,6 @@ class TextStore {
   // Takes over every block of `other`; views into them stay valid.
   void take(TextStore&& other);
 
-  // Bytes held in blocks, used or not.
-  size_t capacity() const { return capacity_; }
-
  private:
   // A new block with room for at least `bytes`.
   void grow(size_t bytes);
@@ -46,11 +52,7 @@ class TextStore {
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* next_ = nullptr;
   size_t left_ = 0;
-  size_t capacity_ = 0;
   size_t lastBlock_ = 0;  // the size of the last block this store made
 };
-
-// The views a list of texts needs: room for the list in a TextStore.
-constexpr size_t listBytes(size_t count) { return count * sizeof(std::string_view) + alignof(std::string_view); }
 
 }  // namespace c2

@@ -3,8 +3,9 @@
 namespace c2 {
 
 std::string FixSlashes(std::string_view in) {
-  // Doubling every backslash and then halving runs of four, left to right,
-  // leaves even runs alone and makes an odd run one longer.
+  // Each run of backslashes is copied whole: an even run is already pairs of
+  // escapes and stays; an odd run ends in a lone backslash, which gains the
+  // one that makes it an escape.
   std::string out;
   out.reserve(in.size() + in.size() / 64);
   size_t i = 0;

@@ -8,18 +8,15 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "testsupport/failing_streams.h"
 
 namespace logging {
 namespace {
 
 LocalTime fixedTime() { return LocalTime{2024, 5, 6, 14, 3, 7, 250'000'000, 7200, "CEST"}; }
 
-// A stream whose every write fails, as a closed pipe does.
-class BrokenBuf : public std::streambuf {
- protected:
-  int_type overflow(int_type) override { return traits_type::eof(); }
-  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
-};
+using testsupport::BrokenBuf;
+using testsupport::FullBuf;
 
 TEST(ConsoleLog, LineBytes) {
   const std::string pad13(13, ' ');
@@ -120,20 +117,6 @@ TEST(ConsoleLog, FailedWriteIsReportedAndTheNextLineIsTried) {
   EXPECT_EQ(err.str(),
             "Failed to write to log, iostream error\nFailed to write to log, iostream error\n");
 }
-
-// A stream buffer that refuses every write with a system reason, as
-// standard output on a full disk does.
-class FullBuf : public platform::ReasonBuf {
- protected:
-  int_type overflow(int_type) override {
-    lastError_ = std::make_error_code(std::errc::no_space_on_device);
-    return traits_type::eof();
-  }
-  std::streamsize xsputn(const char*, std::streamsize) override {
-    lastError_ = std::make_error_code(std::errc::no_space_on_device);
-    return 0;
-  }
-};
 
 TEST(ConsoleLog, FailedWriteGivesTheSystemsReason) {
   FullBuf full;

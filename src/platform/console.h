@@ -16,6 +16,13 @@ namespace platform {
 // decides; later calls return the same stream.
 std::ostream& colourStdout();
 
+// Standard output for plain text, written as the C runtime writes it (on
+// Windows in its text mode, "\n" as "\r\n"), but with no buffer of its
+// own and with the system's reason for a failed write kept: a failed write
+// sets the stream's badbit, and lastWriteError() gives the reason. The
+// same stream on every call.
+std::ostream& plainStdout();
+
 // A stream buffer that keeps the system's reason for its last failed write
 // (a stream's own state says only that a write failed).
 class ReasonBuf : public std::streambuf {
@@ -24,6 +31,15 @@ class ReasonBuf : public std::streambuf {
 
  protected:
   std::error_code lastError_;
+};
+
+// A ReasonBuf with no buffer of its own: every write goes at once to
+// writeAll, which writes all of it or keeps the reason and says false.
+class DirectBuf : public ReasonBuf {
+ protected:
+  int_type overflow(int_type ch) override;
+  std::streamsize xsputn(const char* s, std::streamsize n) override;
+  virtual bool writeAll(const char* s, size_t n) = 0;
 };
 
 // The reason the last failed write to `out` failed, when its buffer is a

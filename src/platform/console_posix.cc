@@ -10,20 +10,9 @@ namespace {
 
 // Hands every write straight to file descriptor 1, so a failure is seen
 // with its reason while errno still holds it.
-class StdoutBuf final : public ReasonBuf {
+class StdoutBuf final : public DirectBuf {
  protected:
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    const char c = traits_type::to_char_type(ch);
-    return writeAll(&c, 1) ? ch : traits_type::eof();
-  }
-
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return writeAll(s, static_cast<size_t>(n)) ? n : 0;
-  }
-
- private:
-  bool writeAll(const char* s, size_t n) {
+  bool writeAll(const char* s, size_t n) override {
     lastError_ = {};
     while (n > 0) {
       const ssize_t done = ::write(STDOUT_FILENO, s, n);
@@ -51,5 +40,8 @@ std::ostream& colourStdout() {
   static std::ostream stream(&buf);
   return stream;
 }
+
+// Here the colour stream passes every byte unchanged already.
+std::ostream& plainStdout() { return colourStdout(); }
 
 }  // namespace platform

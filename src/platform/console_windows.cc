@@ -2,6 +2,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
@@ -85,23 +86,12 @@ class ConsoleBuf final : public ReasonBuf {
 
 // Hands every write straight to the standard output handle, bytes as they
 // are ("\n" included), keeping the system's reason for a failure.
-class HandleBuf final : public ReasonBuf {
+class HandleBuf final : public DirectBuf {
  public:
   explicit HandleBuf(HANDLE out) : out_(out) {}
 
  protected:
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    const char c = traits_type::to_char_type(ch);
-    return writeAll(&c, 1) ? ch : traits_type::eof();
-  }
-
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    return writeAll(s, static_cast<size_t>(n)) ? n : 0;
-  }
-
- private:
-  bool writeAll(const char* s, size_t n) {
+  bool writeAll(const char* s, size_t n) override {
     lastError_ = {};
     while (n > 0) {
       DWORD written = 0;
@@ -120,7 +110,33 @@ class HandleBuf final : public ReasonBuf {
     return true;
   }
 
+ private:
   HANDLE out_;
+};
+
+// Writes through the C runtime's descriptor 1, which applies its text
+// mode; the runtime's errno is read right after the failed call.
+class RuntimeBuf final : public DirectBuf {
+ protected:
+  bool writeAll(const char* s, size_t n) override {
+    lastError_ = {};
+    std::fflush(stdout);  // whatever the runtime's own stream holds goes first
+    while (n > 0) {
+      const unsigned chunk = static_cast<unsigned>(std::min<size_t>(n, 1 << 20));
+      const int done = _write(1, s, chunk);
+      if (done < 0) {
+        lastError_ = std::error_code(errno, std::generic_category());
+        return false;
+      }
+      if (done == 0) {
+        lastError_ = failure();
+        return false;
+      }
+      s += done;
+      n -= static_cast<size_t>(done);
+    }
+    return true;
+  }
 };
 
 std::ostream* handleStream(HANDLE out) {
@@ -157,6 +173,13 @@ std::ostream* chooseStream() {
 std::ostream& colourStdout() {
   static std::ostream* stream = chooseStream();
   return *stream;
+}
+
+std::ostream& plainStdout() {
+  // Lives for the whole process, like std::cout.
+  static RuntimeBuf buf;
+  static std::ostream stream(&buf);
+  return stream;
 }
 
 }  // namespace platform

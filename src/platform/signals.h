@@ -20,7 +20,12 @@ base::Status notifyTermination();
 // Call notifyTermination first.
 int waitTermination();
 
-// Wakes a waitTermination call with 0, for an orderly shut-down in tests.
+// Wakes a waitTermination call with 0, for an orderly shut-down; a cancel
+// made before the call is kept for it.
 void cancelTerminationWait();
+
+// How many waitTermination calls are waiting now, so that a test can wake
+// a wait that has surely begun instead of guessing with a sleep.
+int terminationWaiters();
 
 }  // namespace platform

@@ -18,6 +18,7 @@ int gPipe[2] = {-1, -1};
 std::once_flag gPipeOnce;
 std::atomic<bool> gPending{false};
 std::error_code gPipeError;
+std::atomic<int> gWaiters{0};
 
 void onSignal(int sig) {
   int saved = errno;
@@ -58,6 +59,10 @@ base::Status notifyTermination() {
 
 int waitTermination() {
   if (gPipe[0] < 0) return 0;
+  struct Count {
+    Count() { ++gWaiters; }
+    ~Count() { --gWaiters; }
+  } count;
   for (;;) {
     unsigned char b = 0;
     ssize_t n = ::read(gPipe[0], &b, 1);
@@ -77,5 +82,7 @@ void cancelTerminationWait() {
   unsigned char b = 0;
   [[maybe_unused]] ssize_t n = ::write(gPipe[1], &b, 1);
 }
+
+int terminationWaiters() { return gWaiters.load(); }
 
 }  // namespace platform

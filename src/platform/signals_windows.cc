@@ -15,6 +15,7 @@ std::condition_variable gCv;
 bool gNotified = false;
 int gPending = 0;  // one queued request at most
 bool gCancelled = false;
+int gWaiters = 0;
 
 BOOL WINAPI onConsoleEvent(DWORD event) {
   int sig = 0;
@@ -59,7 +60,11 @@ base::Status notifyTermination() {
 int waitTermination() {
   std::unique_lock<std::mutex> lock(gMu);
   if (!gNotified) return 0;
+  // Counted under the lock that the wait gives up, so a test that reads the
+  // count under that lock knows the waiter is inside the wait.
+  ++gWaiters;
   gCv.wait(lock, [] { return gPending != 0 || gCancelled; });
+  --gWaiters;
   if (gCancelled) {
     gCancelled = false;
     return 0;
@@ -76,6 +81,11 @@ void cancelTerminationWait() {
     gCancelled = true;
   }
   gCv.notify_all();
+}
+
+int terminationWaiters() {
+  std::lock_guard<std::mutex> lock(gMu);
+  return gWaiters;
 }
 
 }  // namespace platform

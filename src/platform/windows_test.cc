@@ -8,12 +8,10 @@
 #include <io.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/console.h"
@@ -205,16 +203,6 @@ TEST(WindowsRegistry, DriverListIsTheValueNamesOfTheKey) {
   ASSERT_TRUE(machine.addDriver(L"odbc driver 17 for sql server"));
   ASSERT_TRUE(machine.addDriver(L"Pilote \u00e9tendu"));
   EXPECT_EQ(driverList(), "Pilote \xc3\xa9tendu\nSQL Server\nodbc driver 17 for sql server\n");
-}
-
-TEST(WindowsSignals, CancelWakesTheWaiterWithZero) {
-  ASSERT_TRUE(notifyTermination().ok());
-  std::thread canceller([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    cancelTerminationWait();
-  });
-  EXPECT_EQ(waitTermination(), 0);
-  canceller.join();
 }
 
 // Under wine without a console no event can be made from inside; there the

@@ -5,11 +5,14 @@
 #include <mutex>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <system_error>
 #include <thread>
 
 #include "base/quote.h"
 #include "connstr/connection.h"
+#include "connstr/server_name.h"
+#include "platform/console.h"
 #include "log/plain.h"
 
 namespace probe {
@@ -22,7 +25,7 @@ namespace {
 constexpr std::chrono::milliseconds kTimeoutMargin{250};
 
 bool timedOut(const Outcome& o, std::chrono::milliseconds took, int64_t timeoutSeconds) {
-  if (o.failed == Step::Done || o.failed == Step::Open || !o.error) return false;
+  if (o.failed == Step::Done || o.failed == Step::Open || o.failed == Step::Refused || !o.error) return false;
   const std::string& text = o.error->text();
   if (text.rfind("HYT00", 0) == 0 || text.rfind("HYT01", 0) == 0) return true;
   return took + kTimeoutMargin >= std::chrono::seconds(timeoutSeconds);
@@ -30,15 +33,14 @@ bool timedOut(const Outcome& o, std::chrono::milliseconds took, int64_t timeoutS
 
 std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+// The failure as the single form reports it: the client's refusal at open
+// wrapped with "sql.open", every other error as it is.
+std::string errorText(const Outcome& o) {
+  return o.failed == Step::Open ? o.error->wrap("sql.open").text() : o.error->text();
+}
+
 std::string resultText(const ServerResult& r) {
-  std::string s;
-  if (r.outcome.failed == Step::Done) {
-    s = "ok";
-  } else if (r.outcome.failed == Step::Open) {
-    s = firstLine(r.outcome.error->wrap("sql.open").text());
-  } else {
-    s = firstLine(r.outcome.error->text());
-  }
+  std::string s = r.outcome.failed == Step::Done ? "ok" : firstLine(errorText(r.outcome));
   if (r.why) s += "; not Kerberos: " + r.why->brief;
   return s;
 }
@@ -124,9 +126,45 @@ std::string estateDSN(const std::string& server, int64_t timeoutSeconds) {
   return conn.String();
 }
 
-std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const Options& opts,
-                                   const Prober& prober) {
+namespace {
+
+// The pool's state, shared with every probe thread: a probe still running
+// when the pool is stopped ends on its own and writes here, not into a
+// caller's frame that is gone.
+struct Pool {
+  enum class State { Queued, Working, Waiting, Done };
+  Prober prober;
+  int64_t timeout = 0;
+  std::mutex mu;
+  std::condition_variable changed;
   std::vector<ServerResult> results;
+  std::vector<State> state;
+  std::vector<std::chrono::steady_clock::time_point> began;
+  size_t working = 0, waiting = 0;
+};
+
+void probeOne(const std::shared_ptr<Pool>& pool, size_t i) {
+  ServerResult& r = pool->results[i];
+  const Prober& prober = pool->prober;
+  const auto start = prober.now();
+  r.outcome = prober.probe(estateDSN(r.server, pool->timeout));
+  r.took = std::chrono::duration_cast<std::chrono::milliseconds>(prober.now() - start);
+  r.timedOut = timedOut(r.outcome, r.took, pool->timeout);
+  if (needsExplanation(r.outcome, r.timedOut)) r.why = explain(prober.facts(r.server), r.outcome);
+  std::lock_guard lock(pool->mu);
+  (pool->state[i] == Pool::State::Waiting ? pool->waiting : pool->working) -= 1;
+  pool->state[i] = Pool::State::Done;
+  pool->changed.notify_one();
+}
+
+}  // namespace
+
+Probed probeAll(const c2::ConnectionMap& connections, const Options& opts, const Prober& prober,
+                const StopFlag* stop) {
+  auto pool = std::make_shared<Pool>();
+  pool->prober = prober;
+  pool->timeout = opts.timeout;
+  std::vector<ServerResult>& results = pool->results;
   results.reserve(connections.size());
   for (const c2::Connection& conn : connections) {
     ServerResult r;
@@ -136,6 +174,18 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
   }
   std::sort(results.begin(), results.end(),
             [](const ServerResult& a, const ServerResult& b) { return a.key < b.key; });
+  using State = Pool::State;
+  std::vector<State>& state = pool->state;
+  state.assign(results.size(), State::Queued);
+  pool->began.resize(results.size());
+  // A name that would connect somewhere else is refused without a probe.
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (auto st = connstr::CheckServerName(results[i].server); !st.ok()) {
+      results[i].outcome.failed = Step::Refused;
+      results[i].outcome.error = st.error();
+      state[i] = State::Done;
+    }
+  }
 
   // The pool keeps at most `parallel` probes at work. A probe that has run
   // for a while is most likely waiting on a server that does not answer:
@@ -145,32 +195,18 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
   const auto parkAfter = std::min<Clock::duration>(
       std::chrono::seconds(1), std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(opts.timeout)) / 8);
   const size_t atWork = static_cast<size_t>(std::max(opts.parallel, 1));
-  enum class State { Queued, Working, Waiting, Done };
-  std::vector<State> state(results.size(), State::Queued);
-  std::vector<Clock::time_point> began(results.size());
-  std::mutex mu;
-  std::condition_variable changed;
-  size_t working = 0, waiting = 0;
-
-  auto probeOne = [&](size_t i) {
-    ServerResult& r = results[i];
-    const auto start = prober.now();
-    r.outcome = prober.probe(estateDSN(r.server, opts.timeout));
-    r.took = std::chrono::duration_cast<std::chrono::milliseconds>(prober.now() - start);
-    r.timedOut = timedOut(r.outcome, r.took, opts.timeout);
-    if (needsExplanation(r.outcome, r.timedOut)) r.why = explain(prober.facts(r.server), r.outcome);
-    std::lock_guard lock(mu);
-    (state[i] == State::Waiting ? waiting : working) -= 1;
-    state[i] = State::Done;
-    changed.notify_one();
-  };
 
   // The probes started and not yet joined: at most the ones at work, the
   // waiting ones and those that ended since the last look.
   std::vector<std::pair<size_t, std::thread>> live;
-  std::unique_lock lock(mu);
+  bool interrupted = false;
+  std::unique_lock lock(pool->mu);
   for (size_t next = 0;;) {
-    const auto now = Clock::now();
+    if (stop && stop->load()) {
+      interrupted = true;
+      break;
+    }
+    const auto now = prober.now();
     for (size_t k = 0; k < live.size();) {
       const size_t i = live[k].first;
       if (state[i] == State::Done) {
@@ -181,32 +217,46 @@ std::vector<ServerResult> probeAll(const c2::ConnectionMap& connections, const O
         live.pop_back();
         continue;
       }
-      if (state[i] == State::Working && now - began[i] >= parkAfter && waiting < kMaxWaiting) {
+      if (state[i] == State::Working && now - pool->began[i] >= parkAfter && pool->waiting < kMaxWaiting) {
         state[i] = State::Waiting;
-        --working;
-        ++waiting;
+        --pool->working;
+        ++pool->waiting;
       }
       ++k;
     }
+    while (next < results.size() && state[next] != State::Queued) ++next;
     if (next == results.size() && live.empty()) break;
-    if (next < results.size() && working < atWork) {
+    if (next < results.size() && pool->working < atWork) {
       const size_t i = next++;
       state[i] = State::Working;
-      began[i] = now;
-      ++working;
+      pool->began[i] = now;
+      ++pool->working;
       try {
-        live.emplace_back(i, std::thread(probeOne, i));
+        live.emplace_back(i, std::thread(probeOne, pool, i));
       } catch (const std::system_error&) {
         // No thread to be had: this one probes on the caller's thread.
         lock.unlock();
-        probeOne(i);
+        probeOne(pool, i);
         lock.lock();
       }
       continue;
     }
-    changed.wait_for(lock, std::chrono::milliseconds(20));
+    pool->changed.wait_for(lock, std::chrono::milliseconds(20));
   }
-  return results;
+
+  Probed probed;
+  probed.interrupted = interrupted;
+  if (!interrupted) {
+    probed.results = std::move(results);
+    return probed;
+  }
+  // The probes still running own their share of the pool and end alone.
+  for (auto& [i, thread] : live) thread.detach();
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (state[i] == State::Done) probed.results.push_back(results[i]);
+    else probed.unfinished.push_back(results[i].key);
+  }
+  return probed;
 }
 
 std::string formatTable(const std::vector<ServerResult>& results) {
@@ -234,10 +284,13 @@ std::string formatTable(const std::vector<ServerResult>& results) {
   return out;
 }
 
-std::string formatSummary(const std::vector<ServerResult>& results) {
+std::string formatSummary(const Probed& probed) {
+  const std::vector<ServerResult>& results = probed.results;
   Counts c = count(results);
-  std::string s = "probed " + std::to_string(results.size()) + ": " + std::to_string(c.ok) + " ok, " +
-                  std::to_string(c.failed) + " failed, " + std::to_string(c.timedOut) + " timed out";
+  std::string s = "probed " + std::to_string(results.size());
+  if (probed.interrupted) s += " of " + std::to_string(probed.configured()) + " (interrupted)";
+  s += ": " + std::to_string(c.ok) + " ok, " + std::to_string(c.failed) + " failed, " +
+       std::to_string(c.timedOut) + " timed out";
   for (size_t i = 0; i < c.schemes.size(); ++i) {
     s += i == 0 ? "; " : ", ";
     s += std::to_string(c.schemes[i].second) + " " + cell(orDash(c.schemes[i].first));
@@ -255,8 +308,9 @@ std::string formatExplanations(const std::vector<ServerResult>& results) {
   return out;
 }
 
-std::string formatJSON(const std::vector<ServerResult>& results, const std::vector<std::string>& findings,
-                       bool withExplanations) {
+std::string formatJSON(const Probed& probed, const std::vector<std::string>& findings, bool withExplanations,
+                       const std::optional<base::Error>& loadError) {
+  const std::vector<ServerResult>& results = probed.results;
   Counts c = count(results);
   std::string out = "{\n  \"servers\": [";
   for (size_t i = 0; i < results.size(); ++i) {
@@ -273,9 +327,7 @@ std::string formatJSON(const std::vector<ServerResult>& results, const std::vect
              ", \"interface\": " + jsonString(o.interfaceName) + ", \"serverName\": " + jsonString(o.serverName) +
              ", \"clientVersion\": " + std::to_string(o.clientVersion);
     } else {
-      out += ", \"error\": " + jsonString(firstLine(r.outcome.failed == Step::Open
-                                                         ? o.error->wrap("sql.open").text()
-                                                         : o.error->text()));
+      out += ", \"error\": " + jsonString(firstLine(errorText(o)));
     }
     out += ", \"milliseconds\": " + std::to_string(r.took.count());
     if (r.why) {
@@ -297,14 +349,23 @@ std::string formatJSON(const std::vector<ServerResult>& results, const std::vect
   for (size_t i = 0; i < c.schemes.size(); ++i) {
     out += (i == 0 ? "" : ", ") + jsonString(c.schemes[i].first) + ": " + std::to_string(c.schemes[i].second);
   }
-  out += "}},\n  \"findings\": [";
+  out += "}},\n";
+  if (probed.interrupted) {
+    out += "  \"interrupted\": true,\n  \"unfinished\": [";
+    for (size_t i = 0; i < probed.unfinished.size(); ++i) {
+      out += (i == 0 ? "" : ", ") + jsonString(probed.unfinished[i]);
+    }
+    out += "],\n";
+  }
+  if (loadError) out += "  \"error\": " + jsonString(loadError->text()) + ",\n";
+  out += "  \"findings\": [";
   for (size_t i = 0; i < findings.size(); ++i) out += (i == 0 ? "" : ", ") + jsonString(findings[i]);
   out += "]\n}\n";
   return out;
 }
 
 int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, std::ostream& out,
-              std::ostream& err, logging::Clock clock) {
+              std::ostream& err, logging::Clock clock, const StopFlag* stop) {
   logging::PlainLogger log(err, std::move(clock));
   // The same lines, in the same order, as a lint pass gives for this load.
   std::vector<std::string> findings;
@@ -312,17 +373,30 @@ int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, s
   if (load.error) findings.push_back(load.error->text());
   findings.insert(findings.end(), load.messages.begin(), load.messages.end());
   for (const std::string& f : findings) log.print(f);
-  if (load.error) return 1;
+  // A consumer of the JSON document always has one to read.
+  if (load.error && !opts.json) return 1;
 
-  std::vector<ServerResult> results = probeAll(load.connections, opts, prober);
+  Probed probed;
+  if (!load.error) probed = probeAll(load.connections, opts, prober, stop);
+  std::string report;
   if (opts.json) {
-    out << formatJSON(results, findings, opts.explain);
+    report = formatJSON(probed, findings, opts.explain, load.error);
   } else {
-    out << formatTable(results) << formatSummary(results);
-    if (opts.explain) out << formatExplanations(results);
+    report = formatTable(probed.results) + formatSummary(probed);
+    if (opts.explain) report += formatExplanations(probed.results);
   }
+  out.write(report.data(), static_cast<std::streamsize>(report.size()));
   out.flush();
-  bool all = std::all_of(results.begin(), results.end(),
+  if (!out) {
+    // The system's reason where the stream's buffer kept it.
+    std::error_code reason = platform::lastWriteError(out);
+    if (!reason) reason = std::make_error_code(std::io_errc::stream);
+    log.print(std::string("write the ") + (opts.json ? "JSON document" : "table") +
+              " to standard output: " + base::reasonText(reason));
+    return 1;
+  }
+  if (load.error || probed.interrupted) return 1;
+  bool all = std::all_of(probed.results.begin(), probed.results.end(),
                          [](const ServerResult& r) { return r.outcome.failed == Step::Done; });
   return all ? 0 : 1;
 }

@@ -53,6 +53,7 @@ bool needsExplanation(const Outcome& o, bool timedOut) {
       // The login happens on the first query. A time-out, or a server that
       // could not be reached at all (SQLSTATE 08S01), says nothing about it.
       return !timedOut && o.error && o.error->text().rfind("08S01", 0) != 0;
+    case Step::Refused:
     case Step::Open:
     case Step::Session:
       break;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "sql/driver.h"
+#include "testsupport/memory_fs.h"
 
 namespace probe {
 namespace {
@@ -55,13 +57,23 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
        "2024/03/07 09:05:01 auth: 'KERBEROS';  encrypt: 'TRUE';  interface: 'ODBC';  version: 7\n",
        0},
-      {{"db01 "},
-       {{"", std::string("NTLM")}, {"", std::string("-3")}, {"", std::string("")}, {"", std::string("FALSE")}},
+      // A name that would connect somewhere else is refused before any
+      // connection, after the two lines that show it.
+      {{"db01 "}, {},
        "2024/03/07 09:05:01 fqdn: db01 \n"
        "2024/03/07 09:05:01 connection string: sqlserver://db01%20?app+name=dbprobe.exe\n"
-       "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
-       "2024/03/07 09:05:01 auth: 'NTLM';  encrypt: 'FALSE';  interface: '';  version: -3\n",
-       0},
+       "2024/03/07 09:05:01 server name \"db01 \": \"db01 \" is not a host name or an IPv4 address\n",
+       1},
+      {{",1433"}, {},
+       "2024/03/07 09:05:01 fqdn: ,1433\n"
+       "2024/03/07 09:05:01 connection string: sqlserver://1433?app+name=dbprobe.exe\n"
+       "2024/03/07 09:05:01 server name \",1433\": no computer name before \",\"\n",
+       1},
+      {{"127.0.0.1,99999"}, {},
+       "2024/03/07 09:05:01 fqdn: 127.0.0.1,99999\n"
+       "2024/03/07 09:05:01 connection string: sqlserver://127.0.0.1:99999?app+name=dbprobe.exe\n"
+       "2024/03/07 09:05:01 server name \"127.0.0.1,99999\": invalid port \"99999\": want 1 to 65535\n",
+       1},
       {{"db01"},
        {{"", std::string("SQL")}, {"", int64_t{7}}, {"", sql::Value()}, {"", std::string("FALSE")}},
        "2024/03/07 09:05:01 fqdn: db01\n"
@@ -69,16 +81,17 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
        "2024/03/07 09:05:01 column 2 is NULL and cannot be read into text\n",
        1},
-      {{}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 0},
-      // Only the option words count: "-h" is still a server name, and
-      // -explain adds nothing to a Kerberos login.
-      {{"-h"},
-       {{"", std::string("KERBEROS")}, {"", int64_t{7}}, {"", std::string("ODBC")}, {"", std::string("TRUE")}},
+      // No name, or an empty one, is a usage error.
+      {{}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
+      {{""}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
+      {{"", "db01"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
+      // Only the option words count: "-h" is still the server name (which
+      // is no host name), and -explain adds nothing to a Kerberos login.
+      {{"-h"}, {},
        "2024/03/07 09:05:01 fqdn: -h\n"
        "2024/03/07 09:05:01 connection string: sqlserver://-h?app+name=dbprobe.exe\n"
-       "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
-       "2024/03/07 09:05:01 auth: 'KERBEROS';  encrypt: 'TRUE';  interface: 'ODBC';  version: 7\n",
-       0},
+       "2024/03/07 09:05:01 server name \"-h\": \"-h\" is not a host name or an IPv4 address\n",
+       1},
       {{"-explain", "db01", "-config"},
        {{"", std::string("KERBEROS")}, {"", int64_t{7}}, {"", std::string("ODBC")}, {"", std::string("TRUE")}},
        "2024/03/07 09:05:01 fqdn: db01\n"
@@ -86,9 +99,12 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        "2024/03/07 09:05:01 @@SERVERNAME: DB01\\SQL2019\n"
        "2024/03/07 09:05:01 auth: 'KERBEROS';  encrypt: 'TRUE';  interface: 'ODBC';  version: 7\n",
        0},
-      {{"-explain"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 0},
+      {{"-explain"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
+      // Usage errors end with status 2, not the probe's failure status.
       {{"-config", "db01"}, {},
-       "2024/03/07 09:05:01 -config probes the configured servers and takes no server name: \"db01\"\n", 1},
+       "2024/03/07 09:05:01 -config probes the configured servers and takes no server name: \"db01\"\n", 2},
+      {{"-timeout=5"}, {}, "2024/03/07 09:05:01 -timeout=S goes with -config\n", 2},
+      {{"-timeout=abc", "-config"}, {}, "2024/03/07 09:05:01 -timeout=abc: want 1 to 3600\n", 2},
   };
   for (const Case& c : cases) {
     script = Script{};
@@ -97,8 +113,8 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
     std::ostringstream err;
     EXPECT_EQ(run(c.args, err, fixedTime), c.status);
     EXPECT_EQ(err.str(), c.want);
-    if (c.args.empty() || c.want.find("fqdn: ") == std::string::npos) {
-      EXPECT_FALSE(script.opened);
+    if (c.want.find("@@SERVERNAME") == std::string::npos) {
+      EXPECT_FALSE(script.opened) << c.want;
       continue;
     }
     ASSERT_EQ(script.queries.size(), 2u);
@@ -106,6 +122,36 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
     EXPECT_EQ(script.queries[1], kSessionQuery);
   }
   EXPECT_EQ(kSessionQuery.size(), 212u);
+}
+
+// -config loads the servers folder beside the executable; one that is not
+// there, or not a folder, is a failed load rather than an empty estate.
+TEST(LoadServers, AFolderThatIsNotThereIsAFailedLoad) {
+  using testsupport::native;
+  testsupport::MemoryFs fs;
+  const base::Result<std::string> exe = native("/w");
+  fs.dir(native("/w"));
+  struct Case {
+    std::string name;
+    std::function<void()> setUp;
+    std::string want;
+  } cases[] = {
+      {"missing", [] {}, "findhclfiles: lstat /w/servers: no such file or directory"},
+      {"a file", [&] { fs.write(native("/w/servers"), "x"); }, "findhclfiles: /w/servers is not a folder"},
+      {"a folder", [&] {
+         fs.remove(native("/w/servers"));
+         fs.write(native("/w/servers/a.hcl"), "server \"k\" {\n  server = \"db01\"\n}\n");
+       },
+       "loaded 1 file(s), 1 server(s)"},
+  };
+  for (const Case& c : cases) {
+    c.setUp();
+    c2::Load load = loadServers(fs, exe);
+    const std::string got = load.error ? load.error->text()
+                                       : "loaded " + std::to_string(load.files.size()) + " file(s), " +
+                                             std::to_string(load.connections.size()) + " server(s)";
+    EXPECT_EQ(got, native(c.want)) << c.name;
+  }
 }
 
 }  // namespace

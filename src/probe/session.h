@@ -16,8 +16,9 @@ inline constexpr std::string_view kSessionQuery =
     "\n\t\tJOIN\tsys.dm_exec_connections c ON c.session_id = s.session_id"
     "\n\t\tWHERE \ts.session_id = @@SPID;\n\t";
 
-// How far a probe got: the step that failed, or Done.
-enum class Step { Open, ServerName, Session, Done };
+// How far a probe got: the step that failed, or Done. Refused: the server
+// name was refused before any connection (connstr::CheckServerName).
+enum class Step { Refused, Open, ServerName, Session, Done };
 
 // What one probe of one server found.
 struct Outcome {

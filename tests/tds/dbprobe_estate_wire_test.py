@@ -8,8 +8,12 @@ listener that accepts and never answers, and a port where nothing listens.
 The configured servers reach them by address, by a name whose service
 principal the realm lacks, and by a name that an alias file given to this
 test only sends to another address. Checks the table, the summary, the JSON
-document, the exit status, the findings of the load and each explanation.
-Every process and socket started here is stopped.
+document, the exit status, the findings of the load and each explanation;
+then a missing servers folder, a report that cannot be written, and an
+interrupt while a probe still waits on the silent server. Nothing here
+depends on how long a run takes: the silent server's time-out is judged by
+the summary, and the interrupt comes once the silent listener holds the
+probe's connection. Every process and socket started here is stopped.
 
 usage: dbprobe_estate_wire_test.py path/to/dbprobe
 """
@@ -56,6 +60,7 @@ class Silent:
         self.sock.settimeout(0.2)
         self.port = self.sock.getsockname()[1]
         self.held = []
+        self.accepted = threading.Event()
         self.done = threading.Event()
         self.thread = threading.Thread(target=self.serve, daemon=True)
         self.thread.start()
@@ -65,6 +70,7 @@ class Silent:
             try:
                 conn, _ = self.sock.accept()
                 self.held.append(conn)
+                self.accepted.set()
             except socket.timeout:
                 continue
             except OSError:
@@ -200,8 +206,6 @@ def check_table(proc, rows, explanations, problems):
     got_rest = [mask_indented(l) for l in lines[n + 1:]]
     if got_rest != want_rest:
         problems.append("explanations:\n  got  %r\n  want %r" % (got_rest, want_rest))
-    if silent and not (TIMEOUT - 0.3 <= float(silent[0][-1][:-1]) <= TIMEOUT + 5):
-        problems.append("the silent server took %s, time-out %d s" % (silent[0][-1], TIMEOUT))
 
 
 def check_json(proc, rows, explanations, briefs, problems):
@@ -256,6 +260,80 @@ def write_servers(work, p):
         f.write('server "KERBEROS" {\n  server = "elsewhere"\n}\n')
 
 
+def check_no_servers_folder(binary, work, env):
+    """-config with no servers folder is a failed load: status 1, the load's
+    line on standard error, and with -format=json a document holding it."""
+    problems = []
+    folder = os.path.join(work, "servers")
+    want_line = "findhclfiles: stat %s: no such file or directory\n" % folder
+    proc = run(binary, work, env, ["-config"])
+    if proc.returncode != 1 or proc.stdout or stripped(proc.stderr) != [want_line]:
+        problems.append("table: status %d, out %r, err %r; want 1, nothing, %r" % (
+            proc.returncode, proc.stdout, stripped(proc.stderr), want_line))
+    proc = run(binary, work, env, ["-config", "-format=json"])
+    want_doc = {"servers": [], "summary": {"probed": 0, "ok": 0, "failed": 0, "timedOut": 0, "auth": {}},
+                "error": want_line[:-1], "findings": [want_line[:-1]]}
+    try:
+        doc = json.loads(proc.stdout)
+    except ValueError:
+        doc = proc.stdout
+    if proc.returncode != 1 or doc != want_doc or stripped(proc.stderr) != [want_line]:
+        problems.append("JSON: status %d, out %r, err %r; want 1, %r, %r" % (
+            proc.returncode, doc, stripped(proc.stderr), want_doc, want_line))
+    return problems
+
+
+def check_failed_writes(binary, work, env):
+    """A report that cannot be written: one line naming the write and the
+    reason, status 1; on a full device and with standard output closed."""
+    problems = []
+    cases = [(["-config"], "/dev/full", "write the table to standard output: no space left on device\n"),
+             (["-config", "-format=json"], "/dev/full",
+              "write the JSON document to standard output: no space left on device\n"),
+             (["-config"], None, "write the table to standard output: bad file descriptor\n")]
+    for args, target, want_line in cases:
+        if target:
+            with open(target, "w") as out:
+                proc = subprocess.run([binary] + args, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                                      stdout=out, stderr=subprocess.PIPE, text=True, timeout=RUN_LIMIT)
+        else:
+            # Standard output closed in the child before it starts.
+            proc = subprocess.run(["/bin/sh", "-c", 'exec "$0" "$@" >&-', binary] + args, cwd=work, env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  text=True, timeout=RUN_LIMIT)
+        if proc.returncode != 1 or stripped(proc.stderr) != [want_line]:
+            problems.append("%s to %s: status %d, err %r; want 1, %r" % (
+                " ".join(args), target or "a closed standard output", proc.returncode, stripped(proc.stderr),
+                want_line))
+    return problems
+
+
+def check_interrupt(binary, work, env, p, silent, args, want):
+    """Ctrl+C while the silent server holds the second probe: the first
+    row, the summary marked as interrupted, status 1. `want` checks the
+    output and returns its problems."""
+    silent.accepted.clear()
+    proc = subprocess.Popen([binary] + args, cwd=work, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        # With one probe at a time the silent server's comes second, after
+        # the closed port's has finished; its connection marks the moment.
+        if not silent.accepted.wait(RUN_LIMIT):
+            return ["the silent server was never reached"]
+        proc.send_signal(signal.SIGINT)
+        out, err = proc.communicate(timeout=RUN_LIMIT)
+    except subprocess.TimeoutExpired:
+        return ["still running after %d s (stopped)" % RUN_LIMIT]
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.communicate()
+    problems = want(out)
+    if proc.returncode != 1 or stripped(err):
+        problems.append("status %d, err %r; want 1, nothing" % (proc.returncode, stripped(err)))
+    return problems
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__.strip().splitlines()[-1])
@@ -267,7 +345,8 @@ def main():
         binary = os.path.join(work, "dbprobe")
         shutil.copy2(sys.argv[1], binary)
         os.mkdir(os.path.join(work, "krb"))
-        p = {"kerb": kdc.free_port(), "refuse": kdc.free_port(), "closed": kdc.free_port()}
+        closed = kdc.ClosedPort()
+        p = {"kerb": kdc.free_port(), "refuse": kdc.free_port(), "closed": closed.port}
         realm = kdc.Realm(os.path.join(work, "krb"), p["kerb"])
         p["ccache"] = realm.path("ccache")
         env = dict(realm.env)
@@ -341,6 +420,46 @@ def main():
                 problems.append("status %d, err %r; want 1, %r" % (proc.returncode, got, want))
             cases.append(("-explain with one server name", problems))
 
+            cases.append(("a report that cannot be written: one line, status 1",
+                          check_failed_writes(binary, work, env)))
+
+            # Options in any order; the silent server waits longer than the
+            # test, so only the interrupt ends the run.
+            with open(os.path.join(work, "servers", "one.hcl"), "w") as f:
+                f.write('server "a-closed" {\n  server = "127.0.0.1,%d"\n}\n' % p["closed"])
+                f.write('server "b-silent" {\n  server = "127.0.0.1,%d"\n}\n' % p["silent"])
+            closed_row = ["a-closed", "127.0.0.1,%d" % p["closed"], rows[0][2], "-", "-", "-", "-", "T"]
+
+            def want_table(out):
+                got = [TIME_CELL.sub("T", l.rstrip("\n")) + "\n" for l in out.splitlines(keepends=True)]
+                want = table([closed_row]) + ["probed 1 of 2 (interrupted): 0 ok, 1 failed, 0 timed out\n"]
+                return [] if got == want else ["out %r, want %r" % (got, want)]
+
+            def want_json(out):
+                try:
+                    doc = json.loads(out)
+                except ValueError:
+                    return ["not JSON: %r" % out]
+                for s in doc.get("servers", []):
+                    s.pop("milliseconds", None)
+                want = {"servers": [{"key": "a-closed", "server": closed_row[1], "ok": False, "timedOut": False,
+                                     "result": rows[0][2], "error": rows[0][2]}],
+                        "summary": {"probed": 1, "ok": 0, "failed": 1, "timedOut": 0, "auth": {}},
+                        "interrupted": True, "unfinished": ["b-silent"], "findings": []}
+                return [] if doc == want else ["document %r, want %r" % (doc, want)]
+
+            cases.append(("Ctrl+C during -config: the rows so far, an interrupted summary, status 1",
+                          check_interrupt(binary, work, env, p, silent,
+                                          ["-timeout=%d" % RUN_LIMIT, "-parallel=1", "-config"], want_table)))
+            cases.append(("Ctrl+C during -config -format=json: an interrupted document, status 1",
+                          check_interrupt(binary, work, env, p, silent,
+                                          ["-format=json", "-timeout=%d" % RUN_LIMIT, "-parallel=1", "-config"],
+                                          want_json)))
+
+            shutil.rmtree(os.path.join(work, "servers"))
+            cases.append(("no servers folder: a failed load, status 1, a JSON document still",
+                          check_no_servers_folder(binary, work, env)))
+
             for title, problems in cases:
                 print("%s: %s" % ("ok  " if not problems else "FAIL", title))
                 for line in problems:
@@ -351,6 +470,7 @@ def main():
                 s.stop()
             if silent:
                 silent.stop()
+            closed.close()
             realm.stop()
     print("%s: %d case(s) failed, %.1f s" % ("FAIL" if failed else "PASS", failed, time.monotonic() - started))
     return 1 if failed else 0

@@ -41,27 +41,49 @@ UNKNOWN_HOST = ("08001: [FreeTDS][SQL Server]Unable to connect to data source; 0
                 "Server]Unknown host machine name. (20013)")
 
 
-def cases(port):
+def cases(port, closed):
     fqdn = "127.0.0.1,%d" % port
     head = ["fqdn: %s\n" % fqdn,
             "connection string: sqlserver://127.0.0.1:%d?app+name=dbprobe.exe\n" % port]
+    # A port held closed for the whole run, so no other test can open it.
+    closed_fqdn = "127.0.0.1,%d" % closed
+    closed_head = ["fqdn: %s\n" % closed_fqdn,
+                   "connection string: sqlserver://127.0.0.1:%d?app+name=dbprobe.exe\n" % closed]
     name = "@@SERVERNAME: TESTSRV\\SQL2022\n"
     # (name, server options or None for no server, arguments, status, lines);
     # a name starting with "no route" runs in a private network namespace.
     return [
         ("normal run, extra argument ignored", [], [fqdn, "extra"], 0,
          head + [name, "auth: 'KERBEROS';  encrypt: 'FALSE';  interface: '';  version: 7\n"]),
-        ("no argument", None, [], 0, ["usage: dbprobe.exe fqdn\n"]),
-        ("empty argument", None, ["", "db01"], 0, ["usage: dbprobe.exe fqdn\n"]),
-        ("open refuses a port out of range", None, ["127.0.0.1,99999"], 1,
+        ("no argument", None, [], 2, ["usage: dbprobe.exe fqdn\n"]),
+        ("empty argument", None, ["", "db01"], 2, ["usage: dbprobe.exe fqdn\n"]),
+        ("a bad option value is a usage error", None, ["-parallel=x", "-config"], 2,
+         ["-parallel=x: want 1 to 256\n"]),
+        ("-timeout goes with -config", None, ["-timeout=5", fqdn], 2, ["-timeout=S goes with -config\n"]),
+        # Names that would connect somewhere else: refused before any
+        # connection.
+        ("a port out of range is refused", None, ["127.0.0.1,99999"], 1,
          ["fqdn: 127.0.0.1,99999\n",
           "connection string: sqlserver://127.0.0.1:99999?app+name=dbprobe.exe\n",
-          "sql.open: invalid port \"99999\": want 1 to 65535\n"]),
+          "server name \"127.0.0.1,99999\": invalid port \"99999\": want 1 to 65535\n"]),
+        ("no computer name is refused", None, [",%d" % port], 1,
+         ["fqdn: ,%d\n" % port,
+          "connection string: sqlserver://%d?app+name=dbprobe.exe\n" % port,
+          "server name \",%d\": no computer name before \",\"\n" % port]),
+        ("an address with colons is refused", None, ["::1,%d" % port], 1,
+         ["fqdn: ::1,%d\n" % port,
+          "connection string: sqlserver://1:%d?app+name=dbprobe.exe\n" % port,
+          "server name \"::1,%d\": no computer name before \":\"\n" % port]),
+        ("two ports are refused", None, ["127.0.0.1,%d,5" % port], 1,
+         ["fqdn: 127.0.0.1,%d,5\n" % port,
+          "connection string: sqlserver://127.0.0.1:5/%d?app+name=dbprobe.exe\n" % port,
+          "server name \"127.0.0.1,%d,5\": the instance \"%d\" is a number; the port comes once, last\n" % (
+              port, port)]),
         ("open refuses a value the driver cannot take", None, ["127.0.0.1\\a}b"], 1,
          ["fqdn: 127.0.0.1\\a}b\n",
           "connection string: sqlserver://127.0.0.1/a%7Db?app+name=dbprobe.exe\n",
           "sql.open: the instance holds \"}\", which the FreeTDS driver cannot take\n"]),
-        ("nothing listening", None, [fqdn], 1, head + [UNREACHABLE + "\n"]),
+        ("nothing listening", None, [closed_fqdn], 1, closed_head + [UNREACHABLE + "\n"]),
         ("server name outside ASCII", None, ["s\u00e9rveur\\\u00c9T\u00c9"], 1,
          ["fqdn: s\u00e9rveur\\\u00c9T\u00c9\n",
           "connection string: sqlserver://s%C3%A9rveur/%C3%89T%C3%89?app+name=dbprobe.exe\n",
@@ -248,11 +270,12 @@ def main():
         shutil.copy2(args[0], binary)
         os.mkdir(os.path.join(work, "krb"))
         port = kdc.free_port()
+        closed = kdc.ClosedPort()
         realm = kdc.Realm(os.path.join(work, "krb"), port)
         env = dict(realm.env)
         env.pop("KRB5_KDC_PROFILE")
         started = time.monotonic()
-        launcher, rows = [], cases(port)
+        launcher, rows = [], cases(port, closed.port)
         if wine:
             problem = wine_setup(work, env)
             if problem:
@@ -277,6 +300,7 @@ def main():
                 failed += bool(problems)
         finally:
             realm.stop()
+            closed.close()
             if wine:
                 wine_cleanup(env)
         print("%s: %d case(s) failed, %.1f s" % ("FAIL" if failed else "PASS", failed,

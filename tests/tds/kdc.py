@@ -23,9 +23,25 @@ def die_with_parent():
 
 
 def free_port():
+    """A port that was free a moment ago, for a server to listen on. Not for
+    a port that must stay closed: another test may take it (ClosedPort)."""
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+class ClosedPort:
+    """A port on 127.0.0.1 where a connection is refused for as long as this
+    object holds it: the socket is bound, so no other test can take the
+    port, and never listens, so the system refuses every connection."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.bind(("127.0.0.1", 0))
+        self.port = self.sock.getsockname()[1]
+
+    def close(self):
+        self.sock.close()
 
 
 def wait_for_port(port, proc, limit=10.0):

@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""Whole-process figures of the linter on the two shared workloads.
+
+usage: whole_process.py [LINTER] [RUNS] [GEN]
+  LINTER  the linter binary (default build/cmd/linter/linter)
+  RUNS    measured runs per figure after one warm-up run (default 10, at least 5)
+  GEN     the workload generator (default ../shared/bench/gen.py)
+
+Writes the 1,000-file estate and the one 10 MB file with GEN into a temporary
+folder, copies LINTER beside each `servers` folder and prints one line per
+load and figure: the median, lowest and highest wall time, the median
+processor time (user and system, all threads) and the median peak resident
+memory. `once` is start to exit of `linter -once`; `first counts` is start
+to the first counts line of the watch mode (the process is then stopped)."""
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def once_run(folder):
+    """Start to exit of `linter -once`: wall seconds, processor seconds, peak KiB."""
+    start = time.perf_counter()
+    proc = subprocess.Popen([os.path.join(folder, "linter"), "-once"], cwd=folder,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode not in (0, 1):
+        sys.exit(f"linter -once ended with status {proc.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def first_counts_run(folder):
+    """Start to the watch mode's first counts line, then the process is stopped."""
+    start = time.perf_counter()
+    proc = subprocess.Popen([os.path.join(folder, "linter")], cwd=folder,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    seen = b""
+    wall = None
+    try:
+        while True:
+            chunk = os.read(proc.stdout.fileno(), 65536)
+            if not chunk:
+                break
+            seen += chunk
+            if b"(files: " in seen:
+                wall = time.perf_counter() - start
+                break
+    finally:
+        proc.send_signal(signal.SIGKILL)
+    _, _, usage = os.wait4(proc.pid, 0)
+    proc.returncode = 0
+    proc.stdout.close()
+    if wall is None:
+        sys.exit("no counts line in: " + seen.decode(errors="replace"))
+    # Processor time and peak memory include the few microseconds between the
+    # line and the signal; nothing is read or decoded in them.
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
+def figure(name, run, folder, runs):
+    run(folder)  # warm-up: the files are in the page cache for every measured run
+    results = [run(folder) for _ in range(runs)]
+    walls = sorted(r[0] * 1000 for r in results)
+    cpu = statistics.median(r[1] * 1000 for r in results)
+    peak = statistics.median(r[2] / 1024 for r in results)
+    print(f"{name}: median {statistics.median(walls):.1f} ms (lowest {walls[0]:.1f}, highest {walls[-1]:.1f}) "
+          f"over {runs} runs; processor {cpu:.0f} ms; peak resident {peak:.1f} MiB", flush=True)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    linter = sys.argv[1] if len(sys.argv) > 1 else "build/cmd/linter/linter"
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
+    gen = sys.argv[3] if len(sys.argv) > 3 else os.path.join(here, "..", "..", "shared", "bench", "gen.py")
+    if runs < 5:
+        sys.exit("at least 5 runs make a median")
+    if not os.path.isfile(linter) or not os.path.isfile(gen):
+        sys.exit(__doc__)
+    with tempfile.TemporaryDirectory() as root:
+        loads = [("estate (1,000 files, 20,000 servers)", "estate", []),
+                 ("one 10 MB file", "single", ["--mb", "10"])]
+        for title, kind, extra in loads:
+            folder = os.path.join(root, kind)
+            os.makedirs(folder)
+            target = os.path.join(folder, "servers")
+            if kind == "single":
+                os.makedirs(target)
+                target = os.path.join(target, "big.hcl")
+            subprocess.run([sys.executable, gen, kind, target] + extra, check=True, stdout=subprocess.DEVNULL)
+            shutil.copy(linter, os.path.join(folder, "linter"))
+            figure(f"{title}, linter -once", once_run, folder, runs)
+            figure(f"{title}, first counts line", first_counts_run, folder, runs)
+
+
+if __name__ == "__main__":
+    main()

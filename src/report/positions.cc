@@ -38,7 +38,14 @@ Position FilePositions::position(uint32_t rewritten) const {
   hcl::Pos p = source_.pos(at);
   size_t lineStart = at == 0 ? 0 : bytes_.rfind('\n', at - 1) + 1;  // npos + 1 is 0
   auto points = base::runeCount(std::string_view(bytes_).substr(lineStart, at - lineStart));
-  return Position{p.line, p.column, static_cast<uint32_t>(points + 1)};
+  Position out{p.line, p.column, static_cast<uint32_t>(points + 1)};
+  // Editors do not show a byte-order mark, so line 1 counts from after it.
+  if (lineStart == 0 && std::string_view(bytes_).substr(0, 3) == "\xEF\xBB\xBF") {
+    const uint32_t mark = at >= 3 ? 1 : 0;
+    out.column = std::max<uint32_t>(1, out.column - mark);
+    out.codePointColumn = std::max<uint32_t>(1, out.codePointColumn - mark);
+  }
+  return out;
 }
 
 Region FilePositions::region(uint32_t start, uint32_t end) const {

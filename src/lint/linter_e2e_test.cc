@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "testsupport/testsupport.h"
 
@@ -366,6 +369,43 @@ TEST_F(LinterE2E, ADetailKeepsItsLineBreaks) {
                          "sequence for another language, escape it by starting with \"$${\" instead of just "
                          "\"${\".") +
                 line(kInfo, "instances: 0  ag: 0  (files: 0)"));
+}
+
+// The CI example's lint step, run as the workflow runs it: it marks the
+// log for upload only when the linter wrote one, and keeps the status.
+TEST_F(LinterE2E, TheCiExampleUploadsOnlyARealLog) {
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/examples/ci/lint-servers.yml");
+  std::string yml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The step's script: the indented lines after "id: lint" and "run: |".
+  size_t at = yml.find("run: |\n", yml.find("id: lint"));
+  ASSERT_NE(at, std::string::npos);
+  std::istringstream lines(yml.substr(at + 7));
+  std::string script;
+  for (std::string l; std::getline(lines, l) && l.rfind("          ", 0) == 0;) script += l.substr(10) + "\n";
+  ASSERT_NE(script.find("./tools/linter -once -format=sarif"), std::string::npos) << script;
+  dir.write("step.sh", "GITHUB_OUTPUT=$PWD/output; export GITHUB_OUTPUT; : > output\n" + script);
+  dir.copyFile(LINTER_PATH, "tools/linter");
+  auto step = [&] {
+    return testsupport::runProgram("/bin/sh", {"step.sh"}, dir.path(), std::chrono::seconds(30));
+  };
+  auto output = [&] {
+    std::ifstream o(dir.path("output"));
+    return std::string((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());
+  };
+  // No servers folder: the log of a failed run is still a log.
+  auto e = step();
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(output(), "log=written\n");
+  dir.write("servers/a.hcl", "server \"a\" {}\nserver \"A\" {}\n");
+  e = step();
+  EXPECT_EQ(e.status, 1);
+  EXPECT_EQ(output(), "log=written\n");
+  // A log cut short is not uploaded.
+  dir.write("tools/linter", "#!/bin/sh\nprintf '{\"version\":\"2.1.0\",\"runs\":[{'\nexit 2\n");
+  std::filesystem::permissions(dir.path("tools/linter"), std::filesystem::perms::owner_all);
+  e = step();
+  EXPECT_EQ(e.status, 2);
+  EXPECT_EQ(output(), "");
 }
 
 }  // namespace

@@ -145,6 +145,19 @@ TEST(Program, Runs) {
            "DATE TIME AG names: 2\n"
            "DATE TIME doagnames: ag_names.csv row 2 has 2 field(s), 3 are needed: [LAB TestAG]\n",
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
+      {"an unclosed quote in ag_names.csv is named where it opens",
+       [](const TempDir& t) {
+         copyConfig(t, "three_servers_one_credential");
+         t.write("config/ag_names.csv", "CORP,SalesAG,\"Sales\nLAB,TestAG,Test\n");
+         t.write("servers/ag_names.hcl", "earlier\n");
+       },
+       1,
+       kHead +
+           "time=T level=error msg=\"bad row in ag_names.csv: [CORP SalesAG]\"\n"
+           "DATE TIME AG names: 1\n"
+           "DATE TIME doagnames: ag_names.csv row 1: the quoted field opened on line 1, column 14 is never closed; "
+           "the fields before it: [CORP SalesAG]\n",
+       {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a value the linter would read back changed keeps the earlier file",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");

@@ -63,12 +63,9 @@ TEST(SarifUri, EncodedUrisPassTheFormatCheck) {
 #ifdef _WIN32
   GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";
 #endif
-  testsupport::TempDir out;
   std::vector<std::string> logs;
   for (const auto& c : kUriCases) logs.push_back(sarifFor(c.file));
-  auto e = validateSarif(out, logs);
-  EXPECT_EQ(e.status, 0) << e.out << e.err;
-  EXPECT_EQ(e.out, "valid " + std::to_string(logs.size()) + "\n");
+  expectValidSarif(logs);
 }
 
 // The format check is live: the same logs with the names left unencoded

@@ -166,16 +166,13 @@ TEST(Report, SarifValidatesAgainstTheSchema) {
 #ifdef _WIN32
   GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";
 #endif
-  testsupport::TempDir out;
   std::vector<std::string> logs;
   for (const auto& c : cases()) {
     testsupport::TempDir dir;
     for (const auto& f : c.files) dir.write("servers/" + f.name, f.text);
     logs.push_back(sarif(lint(dir, platform::osFileSystem())));
   }
-  auto e = validateSarif(out, logs);
-  EXPECT_EQ(e.status, 0) << e.out << e.err;
-  EXPECT_EQ(e.out, "valid " + std::to_string(logs.size()) + "\n");
+  expectValidSarif(logs);
 }
 
 TEST(Report, TheSchemaCheckRefusesBrokenLogs) {

@@ -1,5 +1,7 @@
 #include "report/validate_sarif.h"
 
+#include <gtest/gtest.h>
+
 namespace report {
 
 testsupport::Exit validateSarif(const testsupport::TempDir& dir, const std::vector<std::string>& logs) {
@@ -20,6 +22,13 @@ testsupport::Exit validateSarif(const testsupport::TempDir& dir, const std::vect
   }
   return testsupport::runProgram("/usr/bin/python3", args, dir.path(), std::chrono::seconds(120));
 #endif
+}
+
+void expectValidSarif(const std::vector<std::string>& logs) {
+  testsupport::TempDir out;
+  auto e = validateSarif(out, logs);
+  EXPECT_EQ(e.status, 0) << e.out << e.err;
+  EXPECT_EQ(e.out, "valid " + std::to_string(logs.size()) + "\n");
 }
 
 }  // namespace report

@@ -12,4 +12,7 @@ namespace report {
 
 testsupport::Exit validateSarif(const testsupport::TempDir& dir, const std::vector<std::string>& logs);
 
+// Expects every one of `logs` to pass the check.
+void expectValidSarif(const std::vector<std::string>& logs);
+
 }  // namespace report

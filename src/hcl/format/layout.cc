@@ -130,7 +130,7 @@ class Layout {
       uint32_t start = map(p.start);
       uint32_t end = map(p.end);
       switch (p.kind) {
-        case Kind::Bom: bomEnd_ = end; break;
+        case Kind::Bom: break;  // a byte-order mark is dropped, as the ecosystem's formatter does
         case Kind::Space: trailing_ += end - start; break;
         default:
           items_.push_back(Item{p.kind, p.tok, start, end, 0});
@@ -147,7 +147,6 @@ class Layout {
     align();
     std::string out;
     out.reserve(src_.size() + src_.size() / 8);
-    out.append(src_.substr(0, bomEnd_));
     for (const Item& t : items_) {
       out.append(t.spaces, ' ');
       out.append(src_.substr(t.start, t.end - t.start));
@@ -261,7 +260,6 @@ class Layout {
   std::string_view src_;
   std::vector<Item> items_;
   std::vector<Line> lines_;
-  uint32_t bomEnd_ = 0;
   uint32_t trailing_ = 0;  // blanks after the last item
 };
 

@@ -8,7 +8,8 @@
 // lines, one blank or none between tokens by their kinds, the `=` of
 // consecutive one-line attributes and the comments ending consecutive lines
 // each aligned in a column. Comments, blank lines, line endings and the text
-// of templates and heredocs are written as they are.
+// of templates and heredocs are written as they are; a leading byte-order
+// mark is dropped.
 namespace hcl::formatting {
 
 // Lays out `read`, the text as its reader parses it, which is `original`

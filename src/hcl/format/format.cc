@@ -11,11 +11,14 @@ Formatted format(std::string_view bytes, std::string filename) {
 
 Formatted formatAsRead(std::string_view bytes, std::string_view read, std::string filename) {
   Formatted out;
-  // Only whether the file reads without errors matters here, so no block's
-  // tree is kept once it has been read.
-  syntax::Parsed parsed = syntax::parseConfig(std::string(read), std::move(filename),
-                                              [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
-  out.diags = std::move(parsed.diags);
+  {
+    // Only whether the file reads without errors matters here: no block's
+    // tree is kept once it has been read, and the parser's copy of the text
+    // is gone before the layout is built.
+    syntax::Parsed parsed = syntax::parseConfig(std::string(read), std::move(filename),
+                                                [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
+    out.diags = std::move(parsed.diags);
+  }
   if (out.diags.hasErrors()) {
     out.text = std::string(bytes);
     return out;

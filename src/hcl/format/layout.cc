@@ -1,6 +1,8 @@
 #include "hcl/format/layout.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/unicode.h"
@@ -36,30 +38,47 @@ struct Line {
 };
 
 // Turns offsets of the read text into offsets of the original, asked in
-// increasing order. The read text is the original with bytes inserted, so
+// increasing order. The read text is the original with bytes inserted:
 // walking both side by side, a byte of the read text that differs from the
-// original's next byte is an inserted one.
+// original's next byte is an inserted one. Their places are found once.
 class OffsetMap {
  public:
-  OffsetMap(std::string_view read, std::string_view original)
-      : read_(read), original_(original), same_(read.size() == original.size()) {}
+  OffsetMap(std::string_view read, std::string_view original) {
+    size_t i = 0;
+    size_t j = 0;
+    while (j < read.size()) {
+      size_t n = std::min(read.size() - j, original.size() - i);
+      // Long equal stretches are passed a block at a time.
+      while (n >= kBlock && std::memcmp(read.data() + j, original.data() + i, kBlock) == 0) {
+        i += kBlock;
+        j += kBlock;
+        n -= kBlock;
+      }
+      while (n > 0 && read[j] == original[i]) ++i, ++j, --n;
+      if (j < read.size()) inserted_.push_back(static_cast<uint32_t>(j++));
+    }
+  }
 
   uint32_t operator()(size_t at) {
-    if (same_) return static_cast<uint32_t>(at);
-    for (; read_at_ < at; ++read_at_)
-      if (original_at_ < original_.size() && original_[original_at_] == read_[read_at_]) ++original_at_;
-    return static_cast<uint32_t>(original_at_);
+    while (passed_ < inserted_.size() && inserted_[passed_] < at) ++passed_;
+    return static_cast<uint32_t>(at - passed_);
   }
 
  private:
-  std::string_view read_;
-  std::string_view original_;
-  bool same_;
-  size_t read_at_ = 0;
-  size_t original_at_ = 0;
+  static constexpr size_t kBlock = 64;
+  std::vector<uint32_t> inserted_;  // offsets in the read text
+  size_t passed_ = 0;               // how many of them lie before the last offset asked
 };
 
-int bracketChange(const Item& t) {
+// Columns of a token or comment: grapheme clusters, of which a run of ASCII
+// without a carriage return has one per byte.
+size_t graphemes(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r') return base::graphemeCount(s);
+  return s.size();
+}
+
+inline int bracketChange(const Item& t) {
   if (t.kind != Kind::Token) return 0;
   switch (t.tok) {
     case Tok::OBrace: case Tok::OBrack: case Tok::OParen: case Tok::TemplateInterp: case Tok::TemplateControl:
@@ -122,47 +141,60 @@ bool blankAfter(const Item& t, const Item* before, const Item& next, std::string
   return true;
 }
 
+// Lays out one line at a time as the pieces come: indent and blanks depend
+// only on the lines before, so a line is settled when it ends; only the
+// alignment waits, and only while a run of attribute or comment lines is
+// open. A line that has neither ends both runs, and every line held until
+// then is aligned and written.
 class Layout {
  public:
-  Layout(std::string_view read, std::string_view original) : src_(original) {
-    OffsetMap map(read, original);
-    for (const lossless::Piece& p : lossless::pieces(read)) {
-      uint32_t start = map(p.start);
-      uint32_t end = map(p.end);
+  Layout(std::string_view read, std::string_view original) : src_(original), map_(read, original) {
+    out_.reserve(original.size() + original.size() / 8);
+    lossless::PieceReader reader(read);
+    lossless::Piece p;
+    while (reader.next(p)) {
+      uint32_t start = map_(p.start);
+      uint32_t end = map_(p.end);
       switch (p.kind) {
         case Kind::Bom: break;  // a byte-order mark is dropped, as the ecosystem's formatter does
         case Kind::Space: trailing_ += end - start; break;
         default:
           items_.push_back(Item{p.kind, p.tok, start, end, 0});
           trailing_ = 0;
+          if (isNewline(items_.back())) endLine(static_cast<uint32_t>(items_.size() - 1));
           break;
       }
     }
-    splitLines();
+    endLine(static_cast<uint32_t>(items_.size()));
+    flush();
+    out_.append(trailing_, ' ');
   }
 
-  std::string render() {
-    indent();
-    space();
-    align();
-    std::string out;
-    out.reserve(src_.size() + src_.size() / 8);
-    for (const Item& t : items_) {
-      out.append(t.spaces, ' ');
-      out.append(src_.substr(t.start, t.end - t.start));
-    }
-    out.append(trailing_, ' ');
-    return out;
-  }
+  std::string take() { return std::move(out_); }
 
  private:
-  void splitLines() {
-    uint32_t begin = 0;
-    for (uint32_t i = 0; i <= items_.size(); ++i) {
-      if (i < items_.size() && !isNewline(items_[i])) continue;
-      lines_.push_back(cells(begin, i));
-      begin = i + 1;
+  // The line from the end of the previous one to `end` (its line break or
+  // the end of the input) is complete.
+  void endLine(uint32_t end) {
+    Line l = cells(lineBegin_, end);
+    lineBegin_ = end + 1;
+    lines_.push_back(l);
+    indent(l);
+    space(l);
+    if (!l.hasAssign() && !l.hasComment()) flush();
+  }
+
+  // Aligns the lines held, writes them and drops them.
+  void flush() {
+    align();
+    for (const Item& t : items_) {
+      if (t.spaces == 1) out_ += ' ';
+      else if (t.spaces > 0) out_.append(t.spaces, ' ');
+      out_.append(src_.data() + t.start, t.end - t.start);
     }
+    items_.clear();
+    lines_.clear();
+    lineBegin_ = 0;
   }
 
   Line cells(uint32_t begin, uint32_t end) const {
@@ -179,32 +211,29 @@ class Layout {
     return l;
   }
 
-  // Each line's indent: one level per line that opened brackets and has not
-  // had them all closed yet. A line that closes more than its own opens is
-  // dedented before it is indented.
-  void indent() {
-    std::vector<int> levels;  // brackets each open level still holds
-    for (const Line& l : lines_) {
-      if (l.begin == l.end) continue;
-      int net = 0;
-      for (uint32_t i = l.begin; i < l.assign; ++i) {
-        net += bracketChange(items_[i]);
-        if (items_[i].tok == Tok::OHeredoc) break;
-      }
-      for (uint32_t i = l.assign; i < l.comment; ++i) net += bracketChange(items_[i]);
-      for (int closed = -net; closed > 0 && !levels.empty();) {
-        int& top = levels.back();
-        if (closed < top) {
-          top -= closed;
-          closed = 0;
-        } else {
-          closed -= top;
-          levels.pop_back();
-        }
-      }
-      items_[l.begin].spaces = static_cast<uint32_t>(2 * levels.size());
-      if (net > 0) levels.push_back(net);
+  // A line's indent: one level per earlier line that opened brackets and
+  // has not had them all closed yet. A line that closes more than its own
+  // opens is dedented before it is indented.
+  void indent(const Line& l) {
+    if (l.begin == l.end) return;
+    int net = 0;
+    for (uint32_t i = l.begin; i < l.assign; ++i) {
+      net += bracketChange(items_[i]);
+      if (items_[i].tok == Tok::OHeredoc) break;
     }
+    for (uint32_t i = l.assign; i < l.comment; ++i) net += bracketChange(items_[i]);
+    for (int closed = -net; closed > 0 && !levels_.empty();) {
+      int& top = levels_.back();
+      if (closed < top) {
+        top -= closed;
+        closed = 0;
+      } else {
+        closed -= top;
+        levels_.pop_back();
+      }
+    }
+    items_[l.begin].spaces = static_cast<uint32_t>(2 * levels_.size());
+    if (net > 0) levels_.push_back(net);
   }
 
   void spaceCell(uint32_t begin, uint32_t end) {
@@ -212,20 +241,18 @@ class Layout {
       items_[i + 1].spaces = blankAfter(items_[i], i > begin ? &items_[i - 1] : nullptr, items_[i + 1], src_);
   }
 
-  void space() {
-    for (const Line& l : lines_) {
-      spaceCell(l.begin, l.assign);
-      if (l.hasAssign()) {
-        items_[l.assign].spaces = 1;
-        spaceCell(l.assign, l.comment);
-      }
+  void space(const Line& l) {
+    spaceCell(l.begin, l.assign);
+    if (l.hasAssign()) {
+      items_[l.assign].spaces = 1;
+      spaceCell(l.assign, l.comment);
     }
   }
 
   size_t columns(uint32_t begin, uint32_t end) const {
     size_t n = 0;
     for (uint32_t i = begin; i < end; ++i)
-      n += items_[i].spaces + base::graphemeCount(src_.substr(items_[i].start, items_[i].end - items_[i].start));
+      n += items_[i].spaces + graphemes(src_.substr(items_[i].start, items_[i].end - items_[i].start));
     return n;
   }
 
@@ -236,15 +263,17 @@ class Layout {
   void alignRuns(Has has, Width width, First first) {
     size_t runStart = 0;
     size_t widest = 0;
+    widths_.resize(lines_.size());
     for (size_t i = 0; i <= lines_.size(); ++i) {
       if (i < lines_.size() && has(lines_[i])) {
         if (i == 0 || !has(lines_[i - 1])) runStart = i, widest = 0;
-        widest = std::max(widest, width(lines_[i]));
+        widths_[i] = width(lines_[i]);
+        widest = std::max(widest, widths_[i]);
         continue;
       }
       if (i == 0 || !has(lines_[i - 1])) continue;
       for (size_t k = runStart; k < i; ++k)
-        items_[first(lines_[k])].spaces = static_cast<uint32_t>(widest - width(lines_[k]) + 1);
+        items_[first(lines_[k])].spaces = static_cast<uint32_t>(widest - widths_[k] + 1);
     }
   }
 
@@ -258,13 +287,18 @@ class Layout {
   }
 
   std::string_view src_;
-  std::vector<Item> items_;
-  std::vector<Line> lines_;
-  uint32_t trailing_ = 0;  // blanks after the last item
+  OffsetMap map_;
+  std::string out_;
+  std::vector<Item> items_;   // of the lines held, then of the line being read
+  std::vector<Line> lines_;   // the lines held
+  std::vector<size_t> widths_;
+  std::vector<int> levels_;   // brackets each open indent level still holds
+  uint32_t lineBegin_ = 0;
+  uint32_t trailing_ = 0;     // blanks after the last item
 };
 
 }  // namespace
 
-std::string layout(std::string_view read, std::string_view original) { return Layout(read, original).render(); }
+std::string layout(std::string_view read, std::string_view original) { return Layout(read, original).take(); }
 
 }  // namespace hcl::formatting

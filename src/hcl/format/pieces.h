@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hcl/syntax/scanner.h"
 #include "hcl/syntax/token.h"
 
 // A lossless reading of native-syntax source: every byte of the input lies
@@ -27,7 +28,25 @@ struct Piece {
   uint32_t end = 0;
 };
 
-// The pieces of `src`, in order, covering it without gaps (no Eof piece).
+// The pieces of a source one at a time, as the scanner goes.
+class PieceReader {
+ public:
+  explicit PieceReader(std::string_view src) : src_(src), scanner_(src) {}
+
+  // The next piece; false after the last one.
+  bool next(Piece& out);
+
+ private:
+  Piece gap(size_t to) const;
+
+  std::string_view src_;
+  syntax::Scanner scanner_;
+  syntax::Token token_;
+  bool haveToken_ = false;
+  size_t at_ = 0;
+};
+
+// All the pieces of `src`, in order, covering it without gaps.
 std::vector<Piece> pieces(std::string_view src);
 
 }  // namespace hcl::lossless

@@ -1,11 +1,11 @@
 # Top comment
 /* block
    comment */
-terraform {
+settings {
   required_version = ">= 1.0"
-  required_providers {
-    aws = {
-      source = "hashicorp/aws"
+  required_plugins {
+    cloud = {
+      source = "example/cloud"
       version = "~> 4.0" # pinned
     }
   }
@@ -27,8 +27,8 @@ locals {
   neg = -var.x + 2 * (3 - 1) / 4 % 5
   tpl = "Hello, ${var.name}! %{ if var.x }yes%{ else }no%{ endif }"
   nested = { a = { b = [1, 2, { c = 3 }] } }
-  splat = aws_instance.web[*].id
-  attr = aws_instance.web.0.id
+  splat = cloud_instance.web[*].id
+  attr = cloud_instance.web.0.id
   idx = var.list[0][1]
   fn = lookup(var.m, "k", null)
   long = concat(
@@ -55,7 +55,7 @@ EOF
   strip = "${~ var.x ~}"
 }
 
-resource "aws_instance" "web" {
+resource "cloud_instance" "web" {
   count = 2
   ami           = "ami-123"
   instance_type = "t2.micro"
@@ -75,7 +75,7 @@ resource "aws_instance" "web" {
   provisioner "local-exec" { command = "echo hi" }
 }
 
-output "ip" { value = aws_instance.web[0].public_ip }
+output "ip" { value = cloud_instance.web[0].public_ip }
 module "m" {
   source = "./m"
   list = [

@@ -3,28 +3,16 @@
 // nothing.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
+#include "c2/files.h"
 #include "c2/utils.h"
 #include "hcl/format.h"
 #include "hcl/write.h"
+#include "platform/fs.h"
 
 namespace hclfmt {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // `asServers`: read as the linter reads server files, lone backslashes doubled.
 void expectCanonical(const std::string& bytes, const std::string& name, bool asServers) {
@@ -36,14 +24,19 @@ void expectCanonical(const std::string& bytes, const std::string& name, bool asS
 }
 
 TEST(Canonical, ExporterOutputAndExampleServers) {
-  const fs::path root(TW_SOURCE_DIR);
-  std::vector<fs::path> files;
-  for (const char* top : {"src/export/testdata", "examples/servers"})
-    for (const auto& e : fs::recursive_directory_iterator(root / top))
-      if (e.is_regular_file() && e.path().extension() == ".hcl") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  ASSERT_GE(files.size(), 4u);
-  for (const fs::path& p : files) expectCanonical(readBytes(p), p.string(), true);
+  platform::FileSystem& fs = platform::osFileSystem();
+  size_t files = 0;
+  for (const char* top : {"src/export/testdata", "examples/servers"}) {
+    c2::Found found = c2::findAll(fs, platform::join(TW_SOURCE_DIR, top), ".hcl");
+    ASSERT_FALSE(found.unlisted);
+    for (const std::string& path : found.paths) {
+      auto bytes = fs.readFile(path);
+      ASSERT_TRUE(bytes) << path;
+      expectCanonical(*bytes, path, true);
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 4u);
 }
 
 TEST(Canonical, WriterDocuments) {

@@ -28,7 +28,7 @@ TEST(Canonical, ExporterOutputAndExampleServers) {
   size_t files = 0;
   for (const char* top : {"src/export/testdata", "examples/servers"}) {
     c2::Found found = c2::findAll(fs, platform::join(TW_SOURCE_DIR, top), ".hcl");
-    ASSERT_FALSE(found.unlisted);
+    ASSERT_TRUE(found.unlisted.empty());
     for (const std::string& path : found.paths) {
       auto bytes = fs.readFile(path);
       ASSERT_TRUE(bytes) << path;
@@ -42,18 +42,18 @@ TEST(Canonical, ExporterOutputAndExampleServers) {
 TEST(Canonical, WriterDocuments) {
   hcl::write::Document doc;
   doc.body().appendComment("Written by a test.");
-  doc.body().setAttribute("name", "estate");
-  doc.body().setAttribute("enabled", true);
+  ASSERT_TRUE(doc.body().setAttribute("name", "estate").ok());
+  ASSERT_TRUE(doc.body().setAttribute("enabled", true).ok());
   hcl::write::Body& server = doc.body().appendBlock("server", {"SQL01\\PROD"});
-  server.setAttribute("key", "SQL01\\PROD");
-  server.setAttribute("instance_name", "PROD");
-  server.setAttribute("tags", hcl::write::StringList{"prod", "orders"});
+  ASSERT_TRUE(server.setAttribute("key", "SQL01\\PROD").ok());
+  ASSERT_TRUE(server.setAttribute("instance_name", "PROD").ok());
+  ASSERT_TRUE(server.setAttribute("tags", hcl::write::StringList{"prod", "orders"}).ok());
   server.appendBlankLine();
-  server.setAttribute("description", "line one\nline \"two\"");
+  ASSERT_TRUE(server.setAttribute("description", "line one\nline \"two\"").ok());
   ASSERT_TRUE(server.setAttribute("port", hcl::Value::number(int64_t{1433})).ok());
   hcl::write::Body& inner = server.appendBlock("backup", {});
-  inner.setAttribute("path", "\\\\share\\backups");
-  doc.body().appendBlock("ag_name", {}).setAttribute("domain", "corp");
+  ASSERT_TRUE(inner.setAttribute("path", "\\\\share\\backups").ok());
+  ASSERT_TRUE(doc.body().appendBlock("ag_name", {}).setAttribute("domain", "corp").ok());
   // The writer escapes for the language itself, not for the linter's
   // doubling of lone backslashes.
   expectCanonical(doc.render(), "written.hcl", false);

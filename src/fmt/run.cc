@@ -75,9 +75,11 @@ void path(Formatter& f, platform::FileSystem& fs, const std::string& p) {
   auto info = fs.stat(p);
   if (!info) return f.fail(std::move(info).error().wrap("path").text());
   if (!info->isDir) return f.file(p);
-  c2::Found found = c2::findAll(fs, p, ".hcl");
+  // A folder that cannot be listed is reported and the walk goes on, so one
+  // closed folder does not hide the files after it.
+  c2::Found found = c2::findAll(fs, p, ".hcl", c2::FindOptions{.followRoot = true, .goOn = true});
   for (const std::string& file : found.paths) f.file(file);
-  if (found.unlisted) f.fail(found.unlisted->text());
+  for (const c2::Unlisted& u : found.unlisted) f.fail(u.error.text());
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ const UriCase kUriCases[] = {
      "servers/a%23b%3Fc%5Bd%5D%40e%2Bf%3Bg%3Dh%26i%21j%27k%28l%29m%2An%24o.hcl"},
     {"characters no URI may hold", "servers/\"<>\\^`{|}.hcl", "servers/%22%3C%3E%5C%5E%60%7B%7C%7D.hcl"},
     {"tab and line breaks", "servers/a\tb\nc\rd.hcl", "servers/a%09b%0Ac%0Dd.hcl"},
-    {"an absolute path keeps its slashes", "/srv/tw/servers/a b.hcl", "/srv/tw/servers/a%20b.hcl"},
+    {"an absolute path is a file URI that keeps its slashes", "/srv/tw/servers/a b.hcl",
+     "file:///srv/tw/servers/a%20b.hcl"},
+    {"a Windows drive path is a file URI too", "C:/tw/servers/a b.hcl", "file:///C:/tw/servers/a%20b.hcl"},
 };
 
 std::string sarifFor(const std::string& file) {

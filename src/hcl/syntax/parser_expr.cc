@@ -462,6 +462,8 @@ Expr* Parser::parseTuple() {
 Expr* Parser::parseObject() {
   Token open = read();
   pushNewlines(true);
+  // Line breaks may stand between the brace and a "for", as between items.
+  while (peek().type == Tok::Newline) read();
   if (isKeyword(peek(), "for")) {
     Expr* e = finishFor(open);
     popNewlines();

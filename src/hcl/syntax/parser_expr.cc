@@ -552,6 +552,7 @@ Expr* Parser::parseObject() {
     read();
   }
   popNewlines();
+  if (tooLarge_) object->as<ObjectExpr>().items.clear();  // as takeItems does
   object->span.end = close.end;
   return object;
 }

@@ -91,8 +91,6 @@ TEST(LargeFiles, RealisticShapesAreReadWhole) {
       Parsed p = parseConfig(r.text, "big.hcl", nullptr, s);
       EXPECT_EQ(p.diags.text(), "no diagnostics") << r.shape;
       EXPECT_EQ(countOf(*p.file), r.want) << r.shape;
-      std::printf("%s (%s): %.2f MB, tree %.2f MB\n", r.shape, shortcut ? "shortcut" : "general",
-                  r.text.size() / 1e6, s.held / 1e6);
     }
   }
 }

@@ -63,7 +63,7 @@ TEST(Limits, ConfigurationTreeSize) {
   got = c2::decodeFile("x.hcl", chain(200'000));
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().text(),
-            "x.hcl:2,46280-46281: Configuration too large; The syntax tree of this file needs more memory than the "
+            "x.hcl:2,160264-160265: Configuration too large; The syntax tree of this file needs more memory than the "
             "reader allows (12 MiB and 7 times the file's size). Long expressions (chains of operators, templates of "
             "many parts, long lists) are the usual cause.");
 }

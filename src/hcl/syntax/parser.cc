@@ -312,12 +312,13 @@ void Parser::parseStreamedItem() {
   size_t blocks = blocks_.size();
   parseBodyItem();
   if (blocks_.size() == blocks) return;
-  Block full = *blocks_.back();
+  const Block* made = blocks_.back();
   blocks_.pop_back();
-  if ((*sink_)(full, *file_.source) == Kept::Nothing) {
+  if ((*sink_)(*made, *file_.source) == Kept::Nothing) {
     arena.rewind(mark);
     return;
   }
+  const Block full = *made;
   // The header is made again after the mark. Its labels are set aside
   // first: views of the source as they are, the others copied to litBuf_
   // (empty between top-level items) and kept again after the rewind.

@@ -50,9 +50,9 @@ TEST(Limits, ConfigurationNesting) {
   }
 }
 
-// The syntax tree held at one time: 8 MiB plus four times the file. A chain
-// of 15,000 terms is read (and refused only for its type); one of 200,000
-// needs more and is refused where the budget ran out.
+// The syntax tree held at one time: 12 MiB plus seven times the file. A
+// chain of 15,000 terms is read (and refused only for its type); one of
+// 200,000 needs more and is refused where the budget ran out.
 TEST(Limits, ConfigurationTreeSize) {
   auto chain = [](size_t terms) {
     std::string text = "server \"a\" {\n  tags = 1";
@@ -65,8 +65,8 @@ TEST(Limits, ConfigurationTreeSize) {
   got = c2::decodeFile("x.hcl", chain(200'000));
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().text(),
-            "x.hcl:2,46280-46281: Configuration too large; The syntax tree of this file needs more memory than the "
-            "reader allows (8 MiB and 4 times the file's size). Long expressions (chains of operators, templates of "
+            "x.hcl:2,160264-160265: Configuration too large; The syntax tree of this file needs more memory than the "
+            "reader allows (12 MiB and 7 times the file's size). Long expressions (chains of operators, templates of "
             "many parts, long lists) are the usual cause.");
 }
 
@@ -79,6 +79,25 @@ TEST(Limits, ManySmallBlocksAreRead) {
   ASSERT_TRUE(got.ok()) << got.error().text();
   ASSERT_EQ(got->Instances.size(), 200'000u);
   EXPECT_EQ(got->Instances.back().ID, "s199999");
+}
+
+// A server whose ignore list holds 30,000 databases (330 KB) is read by the
+// linter's load like any other.
+TEST(Limits, LongIgnoreListIsRead) {
+  std::string text = "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  ignore_backups_list = [";
+  for (int i = 0; i < 30'000; ++i) text += (i % 10 == 0 ? "\n    \"db" : " \"db") + std::to_string(10'000 + i) + "\",";
+  text += "\n  ]\n}\n";
+  ASSERT_GT(text.size(), 330'000u);
+  testsupport::TempDir dir;
+  writeTree(dir.path(), {{"servers.hcl", text}});
+  c2::Load load = c2::loadFolder(platform::osFileSystem(), dir.path());
+  ASSERT_FALSE(load.error.has_value()) << load.error->text();
+  EXPECT_EQ(load.messages, std::vector<std::string>{});
+  ASSERT_EQ(load.connections.size(), 1u);
+  const c2::TextList& list = load.connections[0].IgnoreBackupsList;
+  ASSERT_EQ(list.size(), 30'000u);
+  EXPECT_EQ(list[0], "db10000");
+  EXPECT_EQ(list[29'999], "db39999");
 }
 
 TEST(Limits, StoreNesting) {

@@ -113,7 +113,8 @@ std::string toLower(std::string_view s) {
 }
 
 std::string toUpper(std::string_view s) {
-  return mapRunes(s, [](int32_t cp) { return static_cast<int32_t>(utf8proc_toupper(cp)); });
+  // utf8proc maps U+00DF to U+1E9E; Unicode's simple mapping keeps it.
+  return mapRunes(s, [](int32_t cp) { return cp == 0xDF ? cp : static_cast<int32_t>(utf8proc_toupper(cp)); });
 }
 
 std::string caseFold(std::string_view s) {

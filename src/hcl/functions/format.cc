@@ -1,7 +1,7 @@
 #include "hcl/functions/format.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "base/unicode.h"
@@ -59,20 +59,21 @@ std::string inBase(std::string decimal, int base, bool upper) {
   return out.empty() ? "0" : out;
 }
 
-// A number through its text as a double (for %e %f %g only).
+// A number through its text as a double (for %e %f %g only); from_chars and
+// to_chars, unlike strtod and printf, ignore the C locale's decimal point.
 std::string floating(const Number& n, const Spec& spec) {
-  double d = std::strtod(n.text().c_str(), nullptr);
-  std::string fmt = "%";
-  if (spec.plus) fmt += '+';
-  if (spec.space) fmt += ' ';
-  fmt += '.' + std::to_string(spec.precision.value_or(6)) + spec.verb;
-  char buf[512];
-  int len = std::snprintf(buf, sizeof buf, fmt.c_str(), d);
-  if (len >= 0 && static_cast<size_t>(len) < sizeof buf) return buf;
-  std::string big(static_cast<size_t>(len) + 1, '\0');
-  std::snprintf(big.data(), big.size(), fmt.c_str(), d);
-  big.pop_back();
-  return big;
+  std::string text = n.text();
+  double d = 0;
+  std::from_chars(text.data(), text.data() + text.size(), d);  // out of range: infinity
+  const auto style = spec.verb == 'e'   ? std::chars_format::scientific
+                     : spec.verb == 'f' ? std::chars_format::fixed
+                                        : std::chars_format::general;
+  const int precision = static_cast<int>(std::min<size_t>(spec.precision.value_or(6), 1000));
+  std::string out(20000, '\0');
+  auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), d, style, precision);
+  out.resize(ec == std::errc() ? static_cast<size_t>(end - out.data()) : 0);
+  if (out.empty() || out[0] == '-') return out;
+  return spec.plus ? "+" + out : spec.space ? " " + out : out;
 }
 
 base::Result<std::string> formatOne(const Value& v, const Spec& spec, size_t index) {

@@ -88,6 +88,8 @@ TEST(StandardFunctionsTest, Format) {
        R"("3.14 1.500000e+03 abc \"a\\\"b\" true")"},
       {R"(format("%v %v %#v %v", "s", 1.5, "s", [1, {a = null}]))", R"("s 1.5 \"s\" [1,{\"a\":null}]")"},
       {R"(format("%d", 12345678901234567890123))", R"("12345678901234567890123")"},
+      {R"(format("%g|%.1f|% .2e|%08.3f|%.0f", 0.0001, -2.25, 1234.5, -3.14159, 1e20))",
+       R"("0.0001|-2.2| 1.23e+03|-003.142|100000000000000000000")"},
       {R"(format("%s"))",
        "(unknown) | f.hcl:1,1-13: Error in function call; Call to function \"format\" failed: not enough arguments for "
        "\"%s\" at 0: need index 0 but have 0 total."},

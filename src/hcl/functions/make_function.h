@@ -15,7 +15,6 @@
 #include "base/quote.h"
 #include "base/result.h"
 #include "hcl/eval/context.h"
-#include "hcl/eval/convert.h"
 
 // A function from a C++ callable: its parameter types are derived from the
 // callable's, its result is converted back, and a failure it returns as a

@@ -54,7 +54,13 @@ struct Arg<bool> {
   static base::Result<Value> to(bool b) { return Value::boolean(b); }
 };
 
-template <std::integral T>
+// Integers, not characters: a character type taking a number would be a
+// silent conversion (signed and unsigned char stay: they are int8_t and uint8_t).
+template <typename T>
+concept Integer = std::integral<T> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
+                  !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
+
+template <Integer T>
 struct Arg<T> {
   static Type type() { return Type::number(); }
   static base::Result<T> from(const Value& v) {
@@ -120,6 +126,13 @@ struct Arg<std::vector<std::string>> {
   }
 };
 
+// Whether T may be a parameter or result type.
+template <typename T>
+concept Supported = requires(const Value& v) {
+  { Arg<T>::type() } -> std::same_as<Type>;
+  Arg<T>::from(v);
+};
+
 template <typename R>
 struct Result {
   using Plain = R;
@@ -171,6 +184,11 @@ Function makeFunction(F f, std::vector<std::string> names = {}) {
   namespace d = make_function_detail;
   using Sig = d::Signature<decltype(std::function{f})>;
   using Args = typename Sig::Args;
+  static_assert([]<size_t... I>(std::index_sequence<I...>) {
+    return (d::Supported<std::tuple_element_t<I, Args>> && ...);
+  }(std::make_index_sequence<Sig::kCount>()), "makeFunction: a parameter type that has no conversion from a value");
+  static_assert(d::Supported<typename d::Result<typename Sig::Ret>::Plain>,
+                "makeFunction: a result type that has no conversion to a value");
   std::vector<Param> params;
   [&]<size_t... I>(std::index_sequence<I...>) {
     (params.push_back(Param(I < names.size() ? names[I] : "arg" + std::to_string(I + 1),

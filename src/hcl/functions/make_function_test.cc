@@ -97,6 +97,14 @@ TEST(MakeFunctionTest, CallsConvertArgumentsAndResults) {
   for (const Case& c : cases) EXPECT_EQ(evalWith(ctx, c.call), c.want) << c.call;
 }
 
+// The types a callable may take and give; anything else does not compile.
+namespace d = make_function_detail;
+static_assert(d::Supported<std::string> && d::Supported<bool> && d::Supported<int64_t> && d::Supported<uint8_t> &&
+              d::Supported<double> && d::Supported<float> && d::Supported<Value> &&
+              d::Supported<std::vector<std::string>>);
+static_assert(!d::Supported<char> && !d::Supported<char32_t> && !d::Supported<const char*> &&
+              !d::Supported<std::vector<int>> && !d::Supported<std::string_view> && !d::Supported<void>);
+
 TEST(MakeFunctionTest, ParameterTypesComeFromTheCallable) {
   const EvalContext ctx = madeFunctions();
   const Function& repeat = ctx.functions.at("repeat");

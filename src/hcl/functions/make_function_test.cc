@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "hcl/eval.h"
-#include "hcl/parse.h"
+#include "hcl/functions/evaluated_text.h"
 
 namespace hcl {
 namespace {
 
 std::string evalWith(const EvalContext& ctx, const std::string& text) {
-  Parsed parsed = parseExpression(text, "m.hcl");
-  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
-  Diagnosed<Value> v = evaluate(*parsed.file->expr, *parsed.file->source, &ctx);
-  std::string out = v.value.describe();
-  for (const Diagnostic& d : v.diags) out += " | " + d.text();
-  return out;
+  return functions::testing::evaluatedText(text, ctx, "m.hcl");
 }
 
 EvalContext madeFunctions() {

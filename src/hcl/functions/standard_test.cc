@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "hcl/eval.h"
+#include "hcl/functions/evaluated_text.h"
 #include "hcl/functions/library.h"
-#include "hcl/parse.h"
 
 namespace hcl::functions {
 namespace {
@@ -22,12 +21,7 @@ std::string evalText(const std::string& text) {
   ctx.functions = standard();
   ctx.variables["unknown"] = Value::unknown();
   ctx.variables["nothing"] = Value::null();
-  Parsed parsed = parseExpression(text, "f.hcl");
-  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
-  Diagnosed<Value> v = evaluate(*parsed.file->expr, *parsed.file->source, &ctx);
-  std::string out = v.value.describe();
-  for (const Diagnostic& d : v.diags) out += " | " + d.text();
-  return out;
+  return testing::evaluatedText(text, ctx, "f.hcl");
 }
 
 void check(const std::vector<Case>& cases) {

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const hcl::Value want = value(in, 0);
   hcl::write::Document doc;
   hcl::write::Body& inner = doc.body().appendBlock("outer", {"label"}).appendBlock("inner");
-  inner.setAttribute("before", "x");
+  FUZZ_CHECK(inner.setAttribute("before", "x").ok(), "a plain text attribute was refused");
   if (!inner.setAttribute("v", want).ok()) return 0;  // keys that normalise alike
   const std::string text = doc.render();
 

@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Parse: the tree and its diagnostics.
-  hcl::Parsed parsed = hcl::parseConfig(bytes.str(), argv[1]);
+  // Parse: the tree and its diagnostics. The parsed file owns its bytes; the
+  // tree's names and texts are views of them, valid while `parsed` lives.
+  hcl::Parsed parsed = hcl::parseConfig(std::move(bytes).str(), argv[1]);
   const hcl::Source& src = *parsed.file->source;
   hcl::Diagnostics diags = parsed.diags;
 
@@ -107,7 +108,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  summary.setAttribute("tags", tags);
+  // Plain C++ values are written as what they are: a size_t as its number.
+  base::Status s = summary.setAttribute("tags", tags);
+  if (s) s = summary.setAttribute("servers", file.value.blocks.size());
+  if (!s) {
+    std::cerr << s.error().text() << "\n";
+    return 1;
+  }
   std::cout << doc.render();
   std::cout << "nesting limit: " << hcl::limits::kMaxNesting << "\n";
 

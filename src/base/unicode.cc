@@ -45,34 +45,28 @@ bool validUtf8(std::string_view s) {
   return true;
 }
 
-size_t graphemeCount(std::string_view s) {
-  size_t count = 0;
-  utf8proc_int32_t state = 0;
-  int32_t prev = -1;
-  size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    int32_t cp;
-    size_t n = 1;
-    if (c < 0x80) {
-      cp = c;
-    } else {
-      cp = decodeRune(s.substr(i), &n);
-    }
-    if (cp < 0) {
-      // An invalid byte stands alone as one column.
-      ++count;
-      prev = -1;
-      state = 0;
-    } else if (prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state)) {
-      ++count;
-      prev = cp;
-    } else {
-      prev = cp;
-    }
-    i += n;
+size_t GraphemeCounter::step(std::string_view s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  int32_t cp = c;
+  size_t n = 1;
+  if (c >= 0x80) cp = decodeRune(s.substr(i), &n);
+  ++points_;
+  if (cp < 0) {
+    // An invalid byte stands alone as one column.
+    ++count_;
+    prev_ = -1;
+    state_ = 0;
+  } else {
+    if (prev_ < 0 || utf8proc_grapheme_break_stateful(prev_, cp, &state_)) ++count_;
+    prev_ = cp;
   }
-  return count;
+  return i + n;
+}
+
+size_t graphemeCount(std::string_view s) {
+  GraphemeCounter counter;
+  for (size_t i = 0; i < s.size();) i = counter.step(s, i);
+  return counter.count();
 }
 
 namespace {

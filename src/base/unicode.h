@@ -21,6 +21,25 @@ bool validUtf8(std::string_view s);
 // The number of grapheme clusters in `s` (invalid bytes count one each).
 size_t graphemeCount(std::string_view s);
 
+// graphemeCount taken one character at a time, so that a count can stop at a
+// character boundary and later go on from a copy of its state: counting
+// `s` up to `i` and then on to the end gives graphemeCount(s).
+class GraphemeCounter {
+ public:
+  // Takes the character (or invalid byte) at s[i], which must be the end of
+  // the previous step; returns the index after it.
+  size_t step(std::string_view s, size_t i);
+  size_t count() const { return count_; }
+  // The code points taken (invalid bytes count one each), as runeCount.
+  size_t points() const { return points_; }
+
+ private:
+  size_t count_ = 0;
+  size_t points_ = 0;
+  int32_t prev_ = -1;  // the last character taken; -1 at the start and after an invalid byte
+  int32_t state_ = 0;  // the clustering state between prev_ and the next character
+};
+
 // Unicode simple lower-case mapping of every character; invalid bytes kept.
 std::string toLower(std::string_view s);
 

@@ -1,9 +1,8 @@
-# Installs the build into a fresh prefix, configures and builds the consumer
-# example against that installation alone, runs it on its example files and
-# compares what it prints (standard output, then standard error) and its exit
-# status with the expected texts beside them. PROGRAM names the example's
-# executable (hcl_consumer unless given).
-foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX)
+# Installs the build into a fresh prefix, configures and builds a consumer
+# example against that installation alone, runs its program (PROGRAM) on its
+# example files and compares what it prints (standard output, then standard
+# error) and its exit status with the expected texts beside them.
+foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX PROGRAM)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "consumer test: ${_var} is not set")
   endif()
@@ -42,9 +41,6 @@ step(${CMAKE_COMMAND} -S ${EXAMPLE_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
      "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 step(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 
-if(NOT DEFINED PROGRAM)
-  set(PROGRAM hcl_consumer)
-endif()
 set(_failed "")
 foreach(_case example broken)
   execute_process(COMMAND ${WORK_DIR}/build/${PROGRAM} ${_case}.hcl

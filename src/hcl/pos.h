@@ -7,10 +7,10 @@
 //   std::cout << r.text();  // "servers.hcl:3,3-7"
 
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace hcl {
 
@@ -42,35 +42,46 @@ struct Span {
   bool operator==(const Span&) const = default;
 };
 
-// One source file's bytes and name; turns byte offsets into positions. The
-// one place where positions are computed: scanner, parser, evaluator and
-// schema check all ask here, so a byte has the same position whichever
-// diagnostic came before it. Not safe for concurrent use from several threads.
+// One source file's name and bytes, which it owns; turns byte offsets into
+// positions. The one place where positions are computed: scanner, parser,
+// evaluator and schema check all ask here, so a byte has the same position
+// whichever diagnostic came before it. Safe to ask from several threads at
+// once: the line table is built once, on the first position asked for, and
+// never changes after.
 class Source {
  public:
-  Source(std::string filename, std::string_view bytes);
+  // Takes the bytes over (move them in: a source of a large file then
+  // costs no copy). They never change while the source lives.
+  Source(std::string filename, std::string bytes);
+  Source(const Source&) = delete;
+  Source& operator=(const Source&) = delete;
+  ~Source();
 
   const std::string& filename() const { return filename_; }
-  std::string_view bytes() const { return bytes_; }
+  // Views of these bytes (a syntax tree's names and texts are such views)
+  // are valid as long as the source lives.
+  const std::string& bytes() const { return bytes_; }
 
   Pos pos(uint32_t byte) const;
   Range range(Span span) const;
   Range range(uint32_t start, uint32_t end) const { return range(Span{start, end}); }
 
- private:
-  std::string filename_;
-  std::string_view bytes_;
-  Pos fromLineStart(uint32_t byte) const;
-  bool clusterSurelyStartsAt(uint32_t byte) const;
+  // The column of `byte` counted in code points instead of grapheme
+  // clusters (an invalid byte is one), for reports read by editors.
+  uint32_t codePointColumn(uint32_t byte) const;
 
-  // Byte offset of each line's first byte. Built on the first position
-  // asked for: a file that decodes cleanly never needs one.
-  mutable std::vector<uint32_t> lineStarts_;
-  // Every position handed out, by byte offset. The next one on the same line
-  // is counted on from the nearest one before it, so that many diagnostics on
-  // one very long line cost time in proportion to the line, not to the line
-  // times the number of diagnostics.
-  mutable std::map<uint32_t, Pos> known_;
+ private:
+  struct Lines;
+  const std::string filename_;
+  const std::string bytes_;
+  mutable std::once_flag built_;
+  mutable std::unique_ptr<const Lines> lines_;
+
+  const Lines& lines() const;
+  // The line holding `byte` (from 1) and the clusters and code points from
+  // that line's start up to it.
+  struct Walk;
+  Walk walkTo(uint32_t byte) const;
 };
 
 }  // namespace hcl

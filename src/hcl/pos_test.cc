@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/unicode.h"
+
 namespace hcl {
 namespace {
 
@@ -54,6 +56,33 @@ TEST(SourceRange, Columns) {
       {"\xFF\xFE" "a", 2, "f:1,3-3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Source("f", c.text).range(c.byte, c.byte).text(), c.want) << c.text;
+}
+
+// On lines long enough to be counted on from marks inside them, every byte
+// still gets the columns that counting from the line's start gives: pieces
+// of several code points (and invalid bytes) fall across every mark.
+TEST(SourceRange, LongLinesCountAsFromTheirStart) {
+  const std::vector<std::string> pieces = {
+      "\U0001F469\u200D\U0001F4BB", "e\u0301", "\U0001F1E9\U0001F1EA\U0001F1EB", "\xFF\xC3",
+      "\u0436\u0301\u0301", "ab", "\r", "\t", "\U0001F44D\U0001F3FD",
+  };
+  std::string text = "x = 1\n";
+  for (size_t i = 0; text.size() < 5000; ++i) text += pieces[(i * 5) % pieces.size()];
+  text += "\r\n";
+  for (size_t i = 0; text.size() < 9000; ++i) text += pieces[(i * 7) % pieces.size()];
+  Source source("f", text);
+  uint32_t line = 1;
+  size_t lineStart = 0;
+  for (uint32_t b = 0; b <= text.size(); ++b) {
+    if (b > 0 && text[b - 1] == '\n') {
+      ++line;
+      lineStart = b;
+    }
+    std::string_view before = std::string_view(text).substr(lineStart, b - lineStart);
+    Pos want{line, static_cast<uint32_t>(base::graphemeCount(before) + 1), b};
+    ASSERT_EQ(source.pos(b), want) << "byte " << b;
+    ASSERT_EQ(source.codePointColumn(b), base::runeCount(before) + 1) << "byte " << b;
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ inline std::string rangeMismatches(const Diagnostics& diags, std::string_view by
   std::string out;
   for (const Diagnostic& d : diags) {
     if (!d.subject) continue;
-    Range want = Source(d.subject->filename, bytes).range(d.subject->start.byte, d.subject->end.byte);
+    Range want = Source(d.subject->filename, std::string(bytes)).range(d.subject->start.byte, d.subject->end.byte);
     if (want != *d.subject) out += "\nrange of " + d.summary + ": " + d.subject->text() + ", from scratch " + want.text();
   }
   return out;

@@ -2,21 +2,20 @@
 
 #include <algorithm>
 
-#include "base/unicode.h"
-
 namespace report {
 
-FilePositions::FilePositions(std::string bytes) : bytes_(std::move(bytes)), source_("", bytes_) {
+FilePositions::FilePositions(std::string bytes) : source_("", std::move(bytes)) {
+  const std::string& text = source_.bytes();
   uint32_t added = 0;
-  size_t i = bytes_.find('\\');
+  size_t i = text.find('\\');
   while (i != std::string::npos) {
     size_t j = i;
-    while (j < bytes_.size() && bytes_[j] == '\\') ++j;
+    while (j < text.size() && text[j] == '\\') ++j;
     if ((j - i) % 2 == 1) {
       runs_.push_back({static_cast<uint32_t>(i) + added, static_cast<uint32_t>(i), static_cast<uint32_t>(j - i)});
       ++added;
     }
-    i = bytes_.find('\\', j);
+    i = text.find('\\', j);
   }
 }
 
@@ -30,15 +29,20 @@ uint32_t FilePositions::original(uint32_t rewritten) const {
     uint32_t shift = static_cast<uint32_t>(after - runs_.begin());  // one byte per run so far
     out = into <= r.length ? r.original + into : rewritten - shift;
   }
-  return std::min<uint32_t>(out, static_cast<uint32_t>(bytes_.size()));
+  return std::min<uint32_t>(out, static_cast<uint32_t>(source_.bytes().size()));
 }
 
 Position FilePositions::position(uint32_t rewritten) const {
   uint32_t at = original(rewritten);
   hcl::Pos p = source_.pos(at);
-  size_t lineStart = at == 0 ? 0 : bytes_.rfind('\n', at - 1) + 1;  // npos + 1 is 0
-  auto points = base::runeCount(std::string_view(bytes_).substr(lineStart, at - lineStart));
-  return Position{p.line, p.column, static_cast<uint32_t>(points + 1)};
+  Position out{p.line, p.column, source_.codePointColumn(at)};
+  // Editors do not show a byte-order mark, so line 1 counts from after it.
+  if (p.line == 1 && source_.bytes().starts_with("\xEF\xBB\xBF")) {
+    const uint32_t mark = at >= 3 ? 1 : 0;
+    out.column = std::max<uint32_t>(1, out.column - mark);
+    out.codePointColumn = std::max<uint32_t>(1, out.codePointColumn - mark);
+  }
+  return out;
 }
 
 Region FilePositions::region(uint32_t start, uint32_t end) const {

@@ -31,8 +31,7 @@ class FilePositions {
     uint32_t original;   // and on disk
     uint32_t length;     // on disk
   };
-  std::string bytes_;
-  hcl::Source source_;
+  hcl::Source source_;  // owns the file's bytes
   std::vector<Run> runs_;
 };
 

@@ -6,8 +6,10 @@
 
 #include "c2/config_map.h"
 #include "c2/hcl_connections.h"
+#include "export/readback.h"
 #include "export/run.h"
 #include "flags/duration.h"
+#include "hcl/limits.h"
 #include "hardening/tree.h"
 #include "settings/connections.h"
 #include "testsupport/faulty_fs.h"
@@ -108,6 +110,36 @@ TEST(Limits, DurationRange) {
   for (const auto& c : cases) {
     auto d = flags::parseDuration(c.text);
     EXPECT_EQ(d.ok() ? flags::formatDuration(*d) : d.error().text(), c.result) << c.text;
+  }
+}
+
+// A value the configuration format can hold but the reader refuses (a text
+// longer than its templates may build) is refused by the exporter with the
+// reader's own reason, not a bare "would not read back".
+TEST(Limits, ExportNamesTheReadersReasonForAValueOverItsTextLimit) {
+  const std::string huge(hcl::limits::kMaxTemplateBytes + 1, 'x');
+  const std::string shown = "\"" + std::string(40, 'x') + "\"\xE2\x80\xA6 (" + std::to_string(huge.size()) +
+                            " characters) would not read back unchanged: the linter refuses it: Expression too "
+                            "complex; The text built by this template is larger than allowed.";
+  const std::string path = "/x/servers/out.hcl";
+  {
+    c2::Instance server;
+    server.ID = "db";
+    server.Key = "k";
+    server.DisplayName = huge;
+    const std::string text =
+        "defaults {\n}\n\nserver \"db\" {\n  display_name = \"" + huge + "\"\n  key          = \"k\"\n}\n\n";
+    auto st = hclexport::checkServers(path, text, {server});
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().text(), path + ": server \"db\": display_name: " + shown);
+  }
+  {
+    const c2::AGName ag{"CORP", huge, "Sales"};
+    const std::string text = "ag_name {\n  domain       = \"CORP\"\n  name         = \"" + huge +
+                             "\"\n  display_name = \"Sales\"\n}\n\n";
+    auto st = hclexport::checkAGNames(path, text, {ag});
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().text(), path + ": row 1: name: " + shown);
   }
 }
 

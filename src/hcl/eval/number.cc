@@ -1,6 +1,8 @@
 #include "hcl/eval/number.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <utility>
@@ -162,6 +164,31 @@ Number Number::fromInt(int64_t v) {
   uint64_t mag = v < 0 ? uint64_t{0} - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   auto made = make(n.neg_, std::to_string(mag), 0);
   return made ? *made : n;
+}
+
+Number Number::fromUint(uint64_t v) {
+  auto made = make(false, std::to_string(v), 0);
+  return made ? *made : Number();
+}
+
+std::optional<Number> Number::fromDouble(double v) {
+  if (!std::isfinite(v)) return std::nullopt;
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, v);  // the shortest form that reads back
+  return parse(std::string_view(text, static_cast<size_t>(written.ptr - text)));
+}
+
+double Number::toDouble() const {
+  if (digits_.empty()) return neg_ ? -0.0 : 0.0;
+  std::string text = digits_ + "e" + std::to_string(exp_);
+  double v = 0;
+  auto read = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (read.ec == std::errc::result_out_of_range) {
+    // Above the largest double or below the smallest: which, the magnitude tells.
+    bool large = static_cast<int64_t>(digits_.size()) + exp_ > 0;
+    v = large ? std::numeric_limits<double>::infinity() : 0.0;
+  }
+  return neg_ ? -v : v;
 }
 
 std::optional<int64_t> Number::toInt64() const {

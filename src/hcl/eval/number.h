@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,6 +9,15 @@
 #include "base/result.h"
 
 namespace hcl {
+
+// The C++ types whose values are numbers: the integer types other than bool
+// and the character types, float and double. (A long double is left out: it
+// would be rounded to a double without a word.)
+template <typename T>
+concept Arithmetic = (std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
+                      !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
+                      !std::same_as<T, char32_t>) ||
+                     std::same_as<T, float> || std::same_as<T, double>;
 
 // An exact decimal number: a sign, up to kMaxDigits significant digits and a
 // power of ten. Literals keep their exact value; sums, differences and
@@ -27,12 +37,19 @@ class Number {
   // significant digits than can be kept exactly.
   static std::optional<Number> parse(std::string_view s);
   static Number fromInt(int64_t v);
+  static Number fromUint(uint64_t v);
+  // The shortest decimal that reads back as the same double (0.1 is "0.1",
+  // not the binary value's 55 digits); nullopt for NaN and the infinities.
+  static std::optional<Number> fromDouble(double v);
 
   bool isZero() const { return digits_.empty(); }
   bool negative() const { return neg_; }
   bool isInteger() const { return digits_.empty() || exp_ >= 0; }
   // The value when it is an integer within int64's range.
   std::optional<int64_t> toInt64() const;
+
+  // The nearest double: an infinity beyond its range, a zero below it.
+  double toDouble() const;
 
   // Plain decimal form: no exponent, no trailing zeros ("1.5", "-0").
   std::string text() const;

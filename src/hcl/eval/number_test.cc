@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
+
+#include "hcl/eval/value.h"
 
 namespace hcl {
 namespace {
@@ -111,6 +116,42 @@ TEST(NumberTest, CompareAndWholeNumbers) {
   EXPECT_EQ(Number::parse("1.5")->toInt64(), std::nullopt);
   EXPECT_EQ(Number::parse("12e2")->toInt64(), 1200);
   EXPECT_EQ(Number::fromInt(-42).text(), "-42");
+}
+
+// A double becomes the shortest decimal that reads back as the same double,
+// and a number becomes the nearest double (an infinity or a zero beyond the
+// double's range); NaN and the infinities have no number.
+TEST(NumberTest, DoublesBothWays) {
+  const double doubles[] = {0.0, -0.0, 1.5, 0.1, 1.0 / 3, -2.5e-300, 123456789.125, 1e21, 9007199254740993.0,
+                            std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::lowest()};
+  for (double d : doubles) {
+    std::optional<Number> n = Number::fromDouble(d);
+    ASSERT_TRUE(n.has_value()) << d;
+    EXPECT_EQ(n->toDouble(), d) << n->text();
+    EXPECT_EQ(std::signbit(n->toDouble()), std::signbit(d)) << n->text();
+  }
+  EXPECT_EQ(Number::fromDouble(0.1)->text(), "0.1");
+  EXPECT_EQ(Number::fromDouble(-0.0)->text(), "-0");
+  EXPECT_EQ(Number::fromDouble(5e-324)->text(), "0." + std::string(323, '0') + "5");
+  EXPECT_FALSE(Number::fromDouble(std::numeric_limits<double>::quiet_NaN()));
+  EXPECT_FALSE(Number::fromDouble(std::numeric_limits<double>::infinity()));
+  EXPECT_FALSE(Number::fromDouble(-std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(Number::parse("1e400")->toDouble(), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Number::parse("-1e400")->toDouble(), -std::numeric_limits<double>::infinity());
+  EXPECT_EQ(Number::parse("1e-400")->toDouble(), 0.0);
+  EXPECT_TRUE(std::signbit(Number::parse("-1e-400")->toDouble()));
+  EXPECT_EQ(Number::parse("0.30000000000000004")->toDouble(), 0.1 + 0.2);
+  EXPECT_EQ(Number::fromUint(18446744073709551615u).text(), "18446744073709551615");
+}
+
+// Value::number takes every integer and floating-point type as it is.
+TEST(NumberTest, ValuesOfEveryArithmeticType) {
+  EXPECT_EQ(Value::number(0.25).describe(), "0.25");
+  EXPECT_EQ(Value::number(1433).describe(), "1433");
+  EXPECT_EQ(Value::number(uint64_t{18446744073709551615u}).describe(), "18446744073709551615");
+  EXPECT_EQ(Value::number(short{-3}).describe(), "-3");
+  EXPECT_EQ(Value::number(std::numeric_limits<double>::quiet_NaN()).describe(), "(unknown number)");
 }
 
 }  // namespace

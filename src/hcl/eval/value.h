@@ -60,7 +60,20 @@ class Value {
   static Value null() { return Value(); }
   static Value boolean(bool b);
   static Value number(Number n);
-  static Value number(int64_t n) { return number(Number::fromInt(n)); }
+  // Any integer or floating-point number as it is (a double as its shortest
+  // text that reads back the same); a NaN or an infinity, which no Number
+  // holds, gives an unknown number.
+  template <Arithmetic T>
+  static Value number(T n) {
+    if constexpr (std::floating_point<T>) {
+      std::optional<Number> exact = Number::fromDouble(n);
+      return exact ? number(*exact) : unknown(Type::number());
+    } else if constexpr (std::signed_integral<T>) {
+      return number(Number::fromInt(n));
+    } else {
+      return number(Number::fromUint(n));
+    }
+  }
   static Value string(std::string s);
   static Value tuple(std::vector<Value> elements);
   static Value object(Attributes attributes);

@@ -59,12 +59,10 @@ std::string inBase(std::string decimal, int base, bool upper) {
   return out.empty() ? "0" : out;
 }
 
-// A number through its text as a double (for %e %f %g only); from_chars and
-// to_chars, unlike strtod and printf, ignore the C locale's decimal point.
+// A number as the nearest double (for %e %f %g only); to_chars, unlike
+// printf, ignores the C locale's decimal point.
 std::string floating(const Number& n, const Spec& spec) {
-  std::string text = n.text();
-  double d = 0;
-  std::from_chars(text.data(), text.data() + text.size(), d);  // out of range: infinity
+  const double d = n.toDouble();  // out of range: an infinity
   const auto style = spec.verb == 'e'   ? std::chars_format::scientific
                      : spec.verb == 'f' ? std::chars_format::fixed
                                         : std::chars_format::general;

@@ -82,28 +82,22 @@ struct Arg<T> {
   }
   static base::Result<Value> to(T v) {
     if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t)) return Value::number(static_cast<int64_t>(v));
-    else return Value::number(*Number::parse(std::to_string(v)));
+    else return Value::number(Number::fromUint(v));
   }
 };
 
-// Through the number's text: exact numbers hold more digits than a double.
 template <std::floating_point T>
 struct Arg<T> {
   static Type type() { return Type::number(); }
   static base::Result<T> from(const Value& v) {
-    std::string text = v.asNumber().text();
-    double d = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (ec != std::errc() || end != text.data() + text.size() || std::abs(d) > std::numeric_limits<T>::max())
+    double d = v.asNumber().toDouble();
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
       return failure("a number that fits a floating-point value is required");
     return static_cast<T>(d);
   }
   static base::Result<Value> to(T v) {
-    if (!std::isfinite(v)) return failure("the result is not a finite number");
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
-    auto n = Number::parse(std::string_view(buf, static_cast<size_t>(end - buf)));
-    if (ec != std::errc() || !n) return failure("the result is out of range");
+    std::optional<Number> n = Number::fromDouble(static_cast<double>(v));
+    if (!n) return failure("the result is not a finite number");
     return Value::number(*n);
   }
 };

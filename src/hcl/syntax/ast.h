@@ -275,15 +275,17 @@ struct Block {
 
 class Arena;
 
-// A parsed file. `bytes` is the parsed text; the tree lives in the arena.
+// A parsed file: its source, which owns the parsed text, and the tree, which
+// lives in the arena. The tree's names, texts and digits are views of that
+// text: valid as long as this File lives (it never changes).
 struct File {
-  File();
+  File(std::string bytes, std::string filename);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  std::string bytes;
-  std::unique_ptr<Source> source;  // names the file and maps spans to ranges
+  const std::unique_ptr<const Source> source;  // names the file, owns its bytes, maps spans to ranges
+  const std::string& bytes;                    // the parsed text: source->bytes()
   std::unique_ptr<Arena> arena;
   Body body;
   Expr* expr = nullptr;  // set when a lone expression was parsed

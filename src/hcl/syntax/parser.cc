@@ -591,10 +591,7 @@ void Parser::parseSingleAttrBody(Body& body) {
 namespace {
 
 std::unique_ptr<File> newFile(std::string bytes, std::string filename) {
-  auto file = std::make_unique<File>();
-  file->bytes = std::move(bytes);
-  file->source = std::make_unique<Source>(std::move(filename), file->bytes);
-  return file;
+  return std::make_unique<File>(std::move(bytes), std::move(filename));
 }
 
 // Spans are 32-bit byte offsets; anything larger is refused outright.

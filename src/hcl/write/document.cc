@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/quote.h"
 #include "base/unicode.h"
+#include "hcl/syntax/scanner.h"
 #include "hcl/write/expression.h"
 #include "hcl/write/quote.h"
 
@@ -87,29 +89,64 @@ Body::~Body() = default;
 Body::Body(Body&&) noexcept = default;
 Body& Body::operator=(Body&&) noexcept = default;
 
-Body& Body::appendBlock(std::string_view type, std::vector<std::string> labels) {
+bool isIdentifier(std::string_view name) {
+  for (size_t i = 0; i < name.size();) {
+    size_t n = 1;
+    const int32_t cp = static_cast<unsigned char>(name[i]) < 0x80 ? name[i] : base::decodeRune(name.substr(i), &n);
+    if (cp < 0 || !(i == 0 ? syntax::isIdentStart(cp) : syntax::isIdentContinue(cp))) return false;
+    i += n;
+  }
+  return !name.empty();
+}
+
+namespace {
+
+base::Status refusedName(std::string_view what, std::string_view name) {
+  return base::Fail(base::Error(std::string(what) + " " + base::quote(name) + " is not an identifier"));
+}
+
+}  // namespace
+
+Body& Body::appendBlock(BlockType type, std::vector<std::string> labels) {
   auto block = std::make_unique<Block>();
-  block->type = std::string(type);
+  block->type = std::string(type.text());
   block->labels = std::move(labels);
   Body& body = block->body;
   items_.emplace_back(std::move(block));
   return body;
 }
 
-void Body::setValue(std::string_view name, Value value) {
+base::Result<Body*> Body::tryAppendBlock(std::string_view type, std::vector<std::string> labels) {
+  if (!isIdentifier(type)) return base::Fail(refusedName("block type", type).error());
+  auto block = std::make_unique<Block>();
+  block->type = std::string(type);
+  block->labels = std::move(labels);
+  Body* body = &block->body;
+  items_.emplace_back(std::move(block));
+  return body;
+}
+
+base::Status Body::setValue(std::string_view name, Value value) {
+  if (!isIdentifier(name)) return refusedName("attribute name", name);
   for (auto& item : items_) {
     if (auto* attr = std::get_if<Attribute>(&item); attr != nullptr && attr->name == name) {
       attr->value = std::move(value);
-      return;
+      return base::Status::Ok();
     }
   }
   items_.emplace_back(Attribute{std::string(name), std::move(value)});
+  return base::Status::Ok();
 }
 
 base::Status Body::setAttribute(std::string_view name, const hcl::Value& value) {
   if (auto s = checkWritable(value); !s) return base::Fail(std::move(s).error().wrap(name));
-  setValue(name, value);
-  return base::Status::Ok();
+  return setValue(name, value);
+}
+
+base::Status Body::setNumber(std::string_view name, double number) {
+  std::optional<Number> exact = Number::fromDouble(number);
+  if (!exact) return base::Fail(base::Error(std::to_string(number) + " is not a number the reader takes").wrap(name));
+  return setAttribute(name, hcl::Value::number(*exact));
 }
 
 void Body::appendBlankLine() { items_.emplace_back(BlankLine{}); }

@@ -22,9 +22,9 @@ TEST(Render, AgNamesExampleByteForByte) {
                                                       {"LAB", "TestAG", "Cost ${center}"}};
   for (const auto& row : rows) {
     Body& b = doc.body().appendBlock("ag_name");
-    b.setAttribute("domain", row[0]);
-    b.setAttribute("name", row[1]);
-    b.setAttribute("display_name", row[2]);
+    EXPECT_TRUE(b.setAttribute("domain", row[0]).ok());
+    EXPECT_TRUE(b.setAttribute("name", row[1]).ok());
+    EXPECT_TRUE(b.setAttribute("display_name", row[2]).ok());
     doc.body().appendBlankLine();
   }
   EXPECT_EQ(doc.render(), golden("ag_names.hcl"));
@@ -36,20 +36,20 @@ TEST(Render, ServersExampleByteForByte) {
   doc.body().appendBlankLine();
 
   Body& reports = doc.body().appendBlock("server", {"SQL02\\REPORTS"});
-  reports.setAttribute("key", "sql02-reports");
-  reports.setAttribute("ignore_backups_list", StringList{"Staging", "Archive"});
+  EXPECT_TRUE(reports.setAttribute("key", "sql02-reports").ok());
+  EXPECT_TRUE(reports.setAttribute("ignore_backups_list", StringList{"Staging", "Archive"}).ok());
   doc.body().appendBlankLine();
 
   Body& db = doc.body().appendBlock("server", {"db01.corp.test"});
-  db.setAttribute("display_name", "Orders");
-  db.setAttribute("tags", StringList{"prod", "orders"});
-  db.setAttribute("credential", "svc-monitor");
-  db.setAttribute("key", "db01");
+  EXPECT_TRUE(db.setAttribute("display_name", "Orders").ok());
+  EXPECT_TRUE(db.setAttribute("tags", StringList{"prod", "orders"}).ok());
+  EXPECT_TRUE(db.setAttribute("credential", "svc-monitor").ok());
+  EXPECT_TRUE(db.setAttribute("key", "db01").ok());
   doc.body().appendBlankLine();
 
   Body& web = doc.body().appendBlock("server", {"web03.corp.test"});
-  web.setAttribute("key", "web03");
-  web.setAttribute("ignore_backups", true);
+  EXPECT_TRUE(web.setAttribute("key", "web03").ok());
+  EXPECT_TRUE(web.setAttribute("ignore_backups", true).ok());
   doc.body().appendBlankLine();
 
   EXPECT_EQ(doc.render(), golden("servers.tarnwick.hcl"));
@@ -66,15 +66,15 @@ TEST(Render, Layout) {
       {"blank lines and headers end alignment runs",
        [](Body& top) {
          Body& b = top.appendBlock("server", {"a"});
-         b.setAttribute("k", "1");
-         b.setAttribute("longer", "2");
+         EXPECT_TRUE(b.setAttribute("k", "1").ok());
+         EXPECT_TRUE(b.setAttribute("longer", "2").ok());
          b.appendBlankLine();
-         b.setAttribute("x", "3");
+         EXPECT_TRUE(b.setAttribute("x", "3").ok());
          Body& inner = b.appendBlock("nested");
-         inner.setAttribute("abc", false);
-         inner.setAttribute("d", true);
-         b.setAttribute("after_block", "4");
-         b.setAttribute("y", "5");
+         EXPECT_TRUE(inner.setAttribute("abc", false).ok());
+         EXPECT_TRUE(inner.setAttribute("d", true).ok());
+         EXPECT_TRUE(b.setAttribute("after_block", "4").ok());
+         EXPECT_TRUE(b.setAttribute("y", "5").ok());
        },
        "server \"a\" {\n"
        "  k      = \"1\"\n"
@@ -91,11 +91,11 @@ TEST(Render, Layout) {
       {"setting a name again replaces the value in place",
        [](Body& top) {
          Body& b = top.appendBlock("server", {"a"});
-         b.setAttribute("credential", "first");
-         b.setAttribute("key", "k");
-         b.setAttribute("credential", "second");
-         b.setAttribute("tags", StringList{"x"});
-         b.setAttribute("tags", true);
+         EXPECT_TRUE(b.setAttribute("credential", "first").ok());
+         EXPECT_TRUE(b.setAttribute("key", "k").ok());
+         EXPECT_TRUE(b.setAttribute("credential", "second").ok());
+         EXPECT_TRUE(b.setAttribute("tags", StringList{"x"}).ok());
+         EXPECT_TRUE(b.setAttribute("tags", true).ok());
        },
        "server \"a\" {\n"
        "  credential = \"second\"\n"
@@ -105,8 +105,8 @@ TEST(Render, Layout) {
       {"labels and list elements are quoted, normalised and escaped",
        [](Body& top) {
          Body& b = top.appendBlock("block", {"e\xCC\x81", "q\"${x}", ""});
-         b.setAttribute("list", StringList{"A\\b", "", "e\xCC\x81\n"});
-         b.setAttribute("one", StringList{"only"});
+         EXPECT_TRUE(b.setAttribute("list", StringList{"A\\b", "", "e\xCC\x81\n"}).ok());
+         EXPECT_TRUE(b.setAttribute("one", StringList{"only"}).ok());
        },
        "block \"\xC3\xA9\" \"q\\\"$${x}\" \"\" {\n"
        "  list = [\"A\\\\b\", \"\", \"\xC3\xA9\\n\"]\n"
@@ -114,8 +114,8 @@ TEST(Render, Layout) {
        "}\n"},
       {"top-level attributes and an empty block",
        [](Body& top) {
-         top.setAttribute("a", "1");
-         top.setAttribute("bb", "2");
+         EXPECT_TRUE(top.setAttribute("a", "1").ok());
+         EXPECT_TRUE(top.setAttribute("bb", "2").ok());
          top.appendBlock("defaults");
        },
        "a  = \"1\"\n"
@@ -175,11 +175,11 @@ TEST(AppendBlock, MatchesBody) {
     Body& block = (c.depth == 0 ? doc.body() : doc.body().appendBlock("outer")).appendBlock("defaults", std::vector<std::string>(c.labels.begin(), c.labels.end()));
     for (const auto& a : c.attributes) {
       if (const auto* text = std::get_if<std::string_view>(&a.value)) {
-        block.setAttribute(a.name, *text);
+        EXPECT_TRUE(block.setAttribute(a.name, *text).ok());
       } else if (const auto* list = std::get_if<const StringList*>(&a.value)) {
-        block.setAttribute(a.name, **list);
+        EXPECT_TRUE(block.setAttribute(a.name, **list).ok());
       } else {
-        block.setAttribute(a.name, std::get<bool>(a.value));
+        EXPECT_TRUE(block.setAttribute(a.name, std::get<bool>(a.value)).ok());
       }
     }
     EXPECT_EQ(doc.render(), c.depth == 0 ? c.want : "outer {\n" + c.want + "}\n") << c.name;

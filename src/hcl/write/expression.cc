@@ -5,6 +5,7 @@
 
 #include "base/quote.h"
 #include "base/unicode.h"
+#include "hcl/write/document.h"
 #include "hcl/write/quote.h"
 
 namespace hcl::write {
@@ -12,12 +13,6 @@ namespace hcl::write {
 namespace {
 
 constexpr size_t kStep = 2;
-
-bool asciiIdentifier(std::string_view s) {
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (s.empty() || !letter(s[0])) return false;
-  return std::all_of(s.begin(), s.end(), [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-'; });
-}
 
 // Words that read as something else where a key stands: literals, or the
 // start of a 'for' expression.
@@ -138,7 +133,7 @@ base::Result<std::string> expressionText(const hcl::Value& v) {
 }
 
 std::string keyText(std::string_view key) {
-  if (asciiIdentifier(key) && !keyword(key)) return std::string(key);
+  if (plainIdentifier(key) && !keyword(key)) return std::string(key);
   return quotedString(key);
 }
 

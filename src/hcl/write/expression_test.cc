@@ -159,7 +159,7 @@ TEST(WriteValue, RefusesWhatCannotReadBack) {
   };
   for (const auto& c : cases) {
     Document doc;
-    doc.body().setAttribute("kept", "x");
+    EXPECT_TRUE(doc.body().setAttribute("kept", "x").ok());
     auto s = doc.body().setAttribute("v", c.value);
     ASSERT_FALSE(s.ok()) << c.name;
     EXPECT_EQ(s.error().text(), c.want) << c.name;
@@ -176,10 +176,10 @@ TEST(WriteComment, LinesAndReadBack) {
   Document doc;
   doc.body().appendComment("file header");
   Body& b = doc.body().appendBlock("server", {"a"});
-  b.setAttribute("key", "k");
-  b.setAttribute("long_name", "v");
+  EXPECT_TRUE(b.setAttribute("key", "k").ok());
+  EXPECT_TRUE(b.setAttribute("long_name", "v").ok());
   b.appendComment("two\nlines\r\nand\rthree, an empty one:\n");
-  b.setAttribute("x", true);
+  EXPECT_TRUE(b.setAttribute("x", true).ok());
   b.appendComment("bad \xFF byte, e\xCC\x81, */ // # ${x}");
   b.appendComment(std::string("controls \0\x01\t\x7f \xE2\x80\xA8 \xEF\xBB\xBF end", 25));
   const std::string want =

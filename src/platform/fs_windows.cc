@@ -45,6 +45,17 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, pos);
 }
 
+// `path` made absolute against the working folder; as it is when that fails.
+std::string fullPath(const std::string& path) {
+  const std::wstring w = wide(path);
+  const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring buf(n, L'\0');
+  const DWORD got = GetFullPathNameW(w.c_str(), n, buf.data(), nullptr);
+  if (got == 0 || got >= n) return path;
+  return win::utf8(std::wstring_view(buf.data(), got));
+}
+
 // "C:", "C:\" and "\" name a drive or its root, which always exist.
 bool isRoot(const std::string& path) {
   if (path.size() == 1 && isSeparator(path[0])) return true;
@@ -136,7 +147,8 @@ class WindowsFileSystem final : public FileSystem {
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data,
                                uint32_t perm) override {
-    auto resolved = finalPath(path);
+    // A full path: ReplaceFileW under wine refuses relative names.
+    auto resolved = finalPath(fullPath(path));
     if (!resolved) return base::Fail(std::move(resolved).error());
     const std::wstring target = wide(*resolved);
     const DWORD existing = GetFileAttributesW(target.c_str());

@@ -14,12 +14,14 @@ memory. `once` is start to exit of `linter -once`; `first counts` is start
 to the first counts line of the watch mode (the process is then stopped)."""
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import first_counts  # noqa: E402  (beside this script)
 
 
 def once_run(folder):
@@ -36,31 +38,9 @@ def once_run(folder):
 
 
 def first_counts_run(folder):
-    """Start to the watch mode's first counts line, then the process is stopped."""
-    start = time.perf_counter()
-    proc = subprocess.Popen([os.path.join(folder, "linter")], cwd=folder,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-    seen = b""
-    wall = None
-    try:
-        while True:
-            chunk = os.read(proc.stdout.fileno(), 65536)
-            if not chunk:
-                break
-            seen += chunk
-            if b"(files: " in seen:
-                wall = time.perf_counter() - start
-                break
-    finally:
-        proc.send_signal(signal.SIGKILL)
-    _, _, usage = os.wait4(proc.pid, 0)
-    proc.returncode = 0
-    proc.stdout.close()
-    if wall is None:
-        sys.exit("no counts line in: " + seen.decode(errors="replace"))
-    # Processor time and peak memory include the few microseconds between the
-    # line and the signal; nothing is read or decoded in them.
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    """Start to the watch mode's first counts line (first_counts.py's run)."""
+    wall, peak_kib, cpu_ms, _ = first_counts.one_run(folder)
+    return wall, cpu_ms / 1000, peak_kib
 
 
 def figure(name, run, folder, runs):

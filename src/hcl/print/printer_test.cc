@@ -132,12 +132,24 @@ TEST_F(ParseFileTest, ReadsParsesAndPrints) {
                                         "      |            ^\n");
 }
 
+// The message quotes the path as an HCL string: a backslash (a Windows
+// separator) is doubled.
+std::string quotedPath(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 TEST_F(ParseFileTest, RefusedFiles) {
   std::string missing = (dir_ / "missing.hcl").string();
   syntax::Parsed p = parseFile(missing);
   ASSERT_NE(p.file, nullptr);
   EXPECT_TRUE(p.file->body.attributes.empty());
-  EXPECT_EQ(p.diags.text(), "Failed to read file; The configuration file \"" + missing + "\" could not be read.");
+  EXPECT_EQ(p.diags.text(),
+            "Failed to read file; The configuration file \"" + quotedPath(missing) + "\" could not be read.");
 
   std::string wide = write("wide.hcl", std::string("\xFF\xFE" "a\0 \0=\0 \0" "1\0", 12));
   EXPECT_EQ(parseFile(wide).diags.text(), "Invalid file encoding; " + wide +
@@ -145,7 +157,7 @@ TEST_F(ParseFileTest, RefusedFiles) {
                                               "as UTF-8.");
 
   EXPECT_EQ(parseFile(dir_.string()).diags.text(),
-            "Failed to read file; The configuration file \"" + dir_.string() + "\" could not be read.");
+            "Failed to read file; The configuration file \"" + quotedPath(dir_.string()) + "\" could not be read.");
 }
 
 }  // namespace

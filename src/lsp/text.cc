@@ -46,11 +46,7 @@ std::string_view encodingName(Encoding e) {
 
 std::optional<size_t> offsetOf(std::string_view text, Pos p, Encoding e) {
   auto start = lineStart(text, p.line);
-  if (!start) {
-    // Clients replacing a whole text end the range on the line after it.
-    if (p.line > 0 && p.character == 0 && lineStart(text, p.line - 1)) return text.size();
-    return std::nullopt;
-  }
+  if (!start) return std::nullopt;
   size_t end = lineEnd(text, *start);
   size_t i = *start;
   uint32_t units = 0;

@@ -23,8 +23,7 @@ struct Pos {
 };
 
 // The byte offset of `p`, or nothing when the line is past the last one or
-// the character past the line's end (or inside one character). The line just
-// after the last one, at character 0, is the end of the text.
+// the character past the line's end (or inside one character).
 std::optional<size_t> offsetOf(std::string_view text, Pos p, Encoding e);
 
 // The position of a byte offset (at most the text's size).

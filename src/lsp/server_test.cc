@@ -1,0 +1,219 @@
+#include "lsp/server.h"
+
+#include <gtest/gtest.h>
+
+#include "lsp/transcript.h"
+#include "lsp/uri.h"
+#include "testsupport/memory_fs.h"
+
+namespace lsp {
+namespace {
+
+using testing::frame;
+using testing::serveMessages;
+using testing::serveText;
+
+std::string uri(const std::string& rel) { return uriOf(testsupport::native("/w/" + rel)); }
+
+std::string request(int id, const std::string& method, const std::string& params = "{}") {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"method":")" + method + R"(","params":)" + params +
+         "}";
+}
+
+std::string notification(const std::string& method, const std::string& params = "{}") {
+  return R"({"jsonrpc":"2.0","method":")" + method + R"(","params":)" + params + "}";
+}
+
+std::string initialize(const std::string& encodings = "") {
+  std::string general = encodings.empty() ? "" : R"("general":{"positionEncodings":)" + encodings + "}";
+  return request(1, "initialize", R"({"rootUri":")" + uriOf(testsupport::native("/w")) + R"(","capabilities":{)" +
+                                      general + "}}");
+}
+
+std::string initialized(const std::string& encoding = "utf-16") {
+  return R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":")" + encoding +
+         R"(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)"
+         R"("definitionProvider":true},"serverInfo":{"name":"tarnwick-linter"}}})";
+}
+
+std::string result(int id, const std::string& value) {
+  return R"({"jsonrpc":"2.0","id":)" + std::to_string(id) + R"(,"result":)" + value + "}";
+}
+
+std::string error(const std::string& id, int code, const std::string& message) {
+  return R"({"jsonrpc":"2.0","id":)" + id + R"(,"error":{"code":)" + std::to_string(code) + R"(,"message":")" +
+         message + R"("}})";
+}
+
+std::string didOpen(const std::string& rel, const std::string& textJson) {
+  return notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri(rel) +
+                                                  R"(","languageId":"hcl","version":1,"text":)" + textJson + "}}");
+}
+
+std::string position(const std::string& rel, int line, int character) {
+  return R"({"textDocument":{"uri":")" + uri(rel) + R"("},"position":{"line":)" + std::to_string(line) +
+         R"(,"character":)" + std::to_string(character) + "}}";
+}
+
+std::string range(int l1, int c1, int l2, int c2) {
+  return R"({"start":{"line":)" + std::to_string(l1) + R"(,"character":)" + std::to_string(c1) +
+         R"(},"end":{"line":)" + std::to_string(l2) + R"(,"character":)" + std::to_string(c2) + "}}";
+}
+
+std::string publish(const std::string& rel, const std::string& diagnostics) {
+  return R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":")" + uri(rel) +
+         R"(","diagnostics":[)" + diagnostics + "]}}";
+}
+
+std::string duplicate(const std::string& at, const std::string& key, const std::string& firstRel,
+                      const std::string& firstRange) {
+  return R"({"range":)" + at + R"(,"severity":1,"code":"duplicate-key","source":"tarnwick","message":"duplicate key: ')" +
+         key + R"('","relatedInformation":[{"location":{"uri":")" + uri(firstRel) + R"(","range":)" + firstRange +
+         R"(},"message":"first defined here"}]})";
+}
+
+const std::string kShutdown = request(9, "shutdown", "null");
+const std::string kExit = notification("exit");
+const std::string kShutdownResult = result(9, "null");
+
+struct Case {
+  Case(const char* n, std::vector<std::string> i, std::vector<std::string> o, int s = 0, std::string r = {})
+      : name(n), in(std::move(i)), out(std::move(o)), status(s), raw(std::move(r)) {}
+  const char* name;
+  std::vector<std::string> in;  // message bodies, or framed text when `raw` is set
+  std::vector<std::string> out;
+  int status = 0;
+  std::string raw;      // framed input used instead of `in`
+  size_t limit = 4096;  // message size limit
+};
+
+class Transcripts : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Transcripts, AnswersWithTheWholeExpectedMessages) {
+  const Case& c = GetParam();
+  testsupport::MemoryFs fs;
+  fs.write(testsupport::native("/w/servers/a.hcl"), "server \"sql01\" {}\n");
+  fs.write(testsupport::native("/w/servers/b/c.hcl"), "server \"x\" {}\n");
+  Options options;
+  options.fs = &fs;
+  options.messageLimit = c.limit;
+  testing::Transcript t = c.raw.empty() ? serveMessages(c.in, options) : serveText(c.raw, options);
+  EXPECT_EQ(t.out, c.out) << t.log;
+  EXPECT_EQ(t.status, c.status);
+}
+
+const std::string kEmojiDuplicate = R"("/*\ud83d\ude00\u0301*/server \"SQL01\" {}\n")";
+
+INSTANTIATE_TEST_SUITE_P(
+    Server, Transcripts,
+    ::testing::Values(
+        Case{"ShutdownThenExit", {initialize(), kShutdown, kExit}, {initialized(), kShutdownResult}, 0},
+        Case{"ExitWithoutShutdown", {initialize(), kExit}, {initialized()}, 1},
+        Case{"InputEndsBeforeExit", {initialize(), kShutdown}, {initialized(), kShutdownResult}, 1},
+        Case{"OffersUtf8", {initialize(R"(["utf-16","utf-8"])"), kShutdown, kExit},
+             {initialized("utf-8"), kShutdownResult}},
+        Case{"OffersUtf32", {initialize(R"(["utf-16","utf-32"])"), kShutdown, kExit},
+             {initialized("utf-32"), kShutdownResult}},
+        Case{"OffersOnlyUtf16", {initialize(R"(["utf-16"])"), kShutdown, kExit}, {initialized(), kShutdownResult}},
+        Case{"InvalidJson",
+             {initialize(), "{\"jsonrpc\":\"2.0\",", kShutdown, kExit},
+             {initialized(), error("null", -32700, "message is not valid JSON"), kShutdownResult}},
+        Case{"NotJsonRpc",
+             {initialize(), R"({"id":4,"method":"shutdown"})", R"([1,2])", kShutdown, kExit},
+             {initialized(), error("4", -32600, "not a JSON-RPC 2.0 request or notification"),
+              error("null", -32600, "not a JSON-RPC 2.0 request or notification"), kShutdownResult}},
+        Case{"UnknownMethod",
+             {initialize(), request(4, "workspace/frobnicate"), notification("workspace/frobnicated"), kShutdown,
+              kExit},
+             {initialized(), error("4", -32601, "unknown method workspace/frobnicate"), kShutdownResult}},
+        Case{"RequestBeforeInitialize",
+             {request(4, "shutdown"), initialize(), kShutdown, kExit},
+             {error("4", -32002, "the server is not initialized"), initialized(), kShutdownResult}},
+        Case{"SecondInitialize",
+             {initialize(), initialize(), kShutdown, kExit},
+             {initialized(), error("1", -32600, "initialize was already received"), kShutdownResult}},
+        Case{"RequestAfterShutdown",
+             {initialize(), kShutdown, request(4, "textDocument/definition", position("servers/a.hcl", 0, 0)),
+              kExit},
+             {initialized(), kShutdownResult, error("4", -32600, "the server is shutting down")}},
+        Case{"StringIds",
+             {initialize(), R"({"jsonrpc":"2.0","id":"s-1","method":"shutdown"})", kExit},
+             {initialized(), R"({"jsonrpc":"2.0","id":"s-1","result":null})"}},
+        Case{"UnknownDocument",
+             {initialize(), request(4, "textDocument/definition", position("servers/a.hcl", 0, 0)), kShutdown,
+              kExit},
+             {initialized(), error("4", -32602, "unknown document " + uri("servers/a.hcl")), kShutdownResult}},
+        Case{"PositionsOutsideTheDocument",
+             {initialize(), didOpen("servers/a.hcl", R"("server \"sql01\" {}\n")"),
+              request(4, "textDocument/definition", position("servers/a.hcl", 0, 19)),
+              request(5, "textDocument/definition", position("servers/a.hcl", 2, 0)),
+              request(6, "textDocument/definition", position("servers/a.hcl", 1, 0)),
+              request(7, "textDocument/definition", R"({"textDocument":{"uri":"x"}})"), kShutdown, kExit},
+             {initialized(), publish("servers/a.hcl", ""),
+              error("4", -32602, "position 0:19 is outside the document"),
+              error("5", -32602, "position 2:0 is outside the document"), result(6, "null"),
+              error("7", -32602, "textDocument.uri and position are required"), kShutdownResult}},
+        Case{"CancelledBeforeItCame",
+             {initialize(), notification("$/cancelRequest", R"({"id":4})"), request(4, "shutdown"),
+              request(5, "shutdown"), kExit},
+             {initialized(), error("4", -32800, "request cancelled"), result(5, "null")}},
+        Case{"MessageOverTheLimit",
+             {},
+             {initialized(), error("null", -32600, "message of 5000 bytes is larger than the limit of 4096 bytes"),
+              kShutdownResult},
+             0,
+             frame(initialize()) + "Content-Length: 5000\r\n\r\n" + std::string(5000, ' ') + frame(kShutdown) +
+                 frame(kExit)},
+        Case{"HeaderWithoutLength",
+             {},
+             {initialized(), error("null", -32700, "message header without a valid Content-Length"),
+              kShutdownResult},
+             0,
+             frame(initialize()) + "Content-Type: x\r\n\r\n" + frame(kShutdown) + frame(kExit)},
+        Case{"DuplicateAcrossFilesBehindAnEmoji",
+             {initialize(), didOpen("servers/b/c.hcl", kEmojiDuplicate),
+              request(4, "textDocument/definition", position("servers/b/c.hcl", 0, 15)), kShutdown, kExit},
+             {initialized(),
+              publish("servers/b/c.hcl",
+                      duplicate(range(0, 14, 0, 21), "sql01", "servers/a.hcl", range(0, 7, 0, 14))),
+              result(4, R"({"uri":")" + uri("servers/a.hcl") + R"(","range":)" + range(0, 7, 0, 14) + "}"),
+              kShutdownResult}},
+        Case{"DuplicateInUtf8",
+             {initialize(R"(["utf-8"])"), didOpen("servers/b/c.hcl", kEmojiDuplicate), kShutdown, kExit},
+             {initialized("utf-8"),
+              publish("servers/b/c.hcl",
+                      duplicate(range(0, 17, 0, 24), "sql01", "servers/a.hcl", range(0, 7, 0, 14))),
+              kShutdownResult}},
+        Case{"DuplicateInUtf32",
+             {initialize(R"(["utf-32"])"), didOpen("servers/b/c.hcl", kEmojiDuplicate), kShutdown, kExit},
+             {initialized("utf-32"),
+              publish("servers/b/c.hcl",
+                      duplicate(range(0, 13, 0, 20), "sql01", "servers/a.hcl", range(0, 7, 0, 14))),
+              kShutdownResult}},
+        Case{"FirstDefinitionChangesRepublishesTheOtherFile",
+             {initialize(), didOpen("servers/b/c.hcl", R"("server \"sql01\" {}\n")"),
+              didOpen("servers/a.hcl", R"("server \"sql01\" {}\n")"),
+              notification("textDocument/didChange",
+                           R"({"textDocument":{"uri":")" + uri("servers/a.hcl") +
+                               R"(","version":2},"contentChanges":[{"range":)" + range(0, 8, 0, 13) +
+                               R"(,"text":"other"}]})"),
+              kShutdown, kExit},
+             {initialized(),
+              publish("servers/b/c.hcl",
+                      duplicate(range(0, 7, 0, 14), "sql01", "servers/a.hcl", range(0, 7, 0, 14))),
+              publish("servers/a.hcl", ""), publish("servers/a.hcl", ""), publish("servers/b/c.hcl", ""),
+              kShutdownResult}},
+        Case{"DidCloseOfAFileOutsideClearsIt",
+             {initialize(), notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri("x.hcl") +
+                                                                     R"(","version":1,"text":"server {"}})"),
+              notification("textDocument/didClose", R"({"textDocument":{"uri":")" + uri("x.hcl") + R"("}})"),
+              kShutdown, kExit},
+             {initialized(),
+              publish("x.hcl",
+                      R"({"range":)" + range(0, 7, 0, 8) +
+                          R"(,"severity":1,"code":"decode","source":"tarnwick","message":"Unclosed configuration block; There is no closing brace for this block before the end of the file. This may be caused by incorrect brace nesting elsewhere in this file."})"),
+              publish("x.hcl", ""), kShutdownResult}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lsp

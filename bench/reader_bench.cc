@@ -144,7 +144,7 @@ void BM_ReportEstateJson(benchmark::State& state) {
     c2::Load load = c2::loadFolder(files, root.string(), c2::LoadOptions{true, {}});
     if (load.error || load.files.size() != kEstateFiles || load.connections.size() != kEstateServers)
       state.SkipWithError("load failed");
-    std::string out = report::json(report::build(load, {root.string(), "servers"}, files));
+    std::string out = report::json(report::build(load, {root.string(), root.parent_path().string()}, files));
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   });

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   c2::Load text = c2::loadFolder(fs, "/s");
   c2::Load collected = c2::loadFolder(fs, "/s", c2::LoadOptions{true, {}});
-  report::Report r = report::build(collected, {"/s", "s"}, fs);
+  report::Report r = report::build(collected, {"/s", "/"}, fs);
 
   // The counts are the text form's.
   report::Counts want;

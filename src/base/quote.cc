@@ -107,14 +107,15 @@ std::string quote(std::string_view s, Escape escape) {
   return out;
 }
 
-void appendControlsEscaped(std::string& out, std::string_view s) {
+void appendControlsEscaped(std::string& out, std::string_view s, Controls keep) {
+  const bool keepLines = keep == Controls::KeepLines;
   size_t i = 0;
   while (i < s.size()) {
     // Runs of plain ASCII are copied whole.
     size_t run = i;
     while (run < s.size()) {
       auto c = static_cast<unsigned char>(s[run]);
-      if (c >= 0x80 || isAsciiControl(c)) break;
+      if (c >= 0x80 || (isAsciiControl(c) && !(keepLines && (c == '\n' || c == '\t')))) break;
       ++run;
     }
     out.append(s.substr(i, run - i));

@@ -26,8 +26,10 @@ std::string quote(std::string_view s, Escape escape = Escape::Unprintable);
 // U+0080..U+009F (\u009b...) and a stray byte 0x80..0x9F outside any UTF-8
 // sequence (\x9b). Backslashes, quotes, other stray bytes and every
 // printable or invisible character stay as they are, so a text without
-// controls is appended unchanged.
-void appendControlsEscaped(std::string& out, std::string_view s);
+// controls is appended unchanged. With Controls::KeepLines a line feed and a
+// tab stay as they are too (a message whose line breaks are meant).
+enum class Controls { EscapeAll, KeepLines };
+void appendControlsEscaped(std::string& out, std::string_view s, Controls keep = Controls::EscapeAll);
 
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);

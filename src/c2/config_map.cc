@@ -28,7 +28,7 @@ struct Resolved {
   bool valid = false;
   // Which of the fields that defaults fill the block gave itself.
   bool ownTags = false, ownCredential = false, ownIgnoreBackups = false, ownIgnoreList = false;
-  hcl::Span label;
+  hcl::Span label;  // where the key is written: the key attribute's value, else the label
 };
 
 // A sorted list without repeats of `texts`, kept in `store`.
@@ -114,7 +114,9 @@ class Prepared final : public Records {
     scratch_.reserve(kListsOftenUpTo);
   }
   void server(const InstanceView& in, hcl::Span label) override {
-    resolved.push_back(resolveOwn(in, label, entries.emplace_back(), texts, scratch_, work_));
+    // A finding about the key points at where the key is written.
+    const hcl::Span key = in.KeySpan.value_or(label);
+    resolved.push_back(resolveOwn(in, key, entries.emplace_back(), texts, scratch_, work_));
   }
   void agName(AGName&& ag, hcl::Span at) override {
     agNames.push_back(std::move(ag));
@@ -508,12 +510,18 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHoo
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
                 const ReadHook& onRead) {
-  Found found = findAll(fs, root, ".hcl");
+  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
   Load load = loadFiles(fs, std::move(found.paths), options, onRead);
-  if (found.unlisted) {
-    load.unlisted = std::move(found.unlisted)->wrap("findhclfiles");
-    load.unlistedFolder = std::move(found.unlistedFolder);
+  for (Unlisted& u : found.unlisted) {
+    u.error = std::move(u.error).wrap("findhclfiles");
+    if (!load.unlisted) {
+      load.unlisted = std::move(u.error);
+      load.unlistedFolder = std::move(u.folder);
+    } else {
+      load.laterUnlisted.push_back(std::move(u));
+    }
   }
+  if (found.missing && options.collect && !load.error) load.error = std::move(found.missing)->wrap("findhclfiles");
   return load;
 }
 

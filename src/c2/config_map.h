@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "c2/connection.h"
+#include "c2/files.h"
 #include "c2/hcl_connections.h"
 #include "platform/fs.h"
 
@@ -42,12 +43,16 @@ struct FileFailure {
 // decodes every file, keeps each failure, resolves the files that decoded and
 // locates every message; `error` is still the one the default load gives.
 struct LoadOptions {
+  // Also: the walk goes on past a folder it cannot list, and a root that
+  // does not exist is the load's error (a plain load finds nothing there).
   bool collect = false;
   // Told once, early in a load of many files and on the thread that builds
   // the maps, about how many more entries (server and ag_name blocks) the
   // files still to come hold, as the first few files suggest. A program may
   // ready its heap for them; the load itself sets no allocator policy.
   std::function<void(size_t entries)> expecting;
+  // A root that is a link to a folder is loaded as that folder.
+  bool followRoot = false;
 };
 
 // What one load of the servers folder gives.
@@ -62,6 +67,8 @@ struct Load {
   // found by then was loaded. Set beside the rest, not instead of it.
   std::optional<base::Error> unlisted;
   std::string unlistedFolder;  // the folder that could not be listed
+  // A collecting load's walk goes on past such a folder: every later one.
+  std::vector<Unlisted> laterUnlisted;
   // Only a collecting load fills these two.
   std::vector<Located> located;  // one per message, in the same order
   std::vector<FileFailure> failures;

@@ -285,9 +285,21 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   while (first < f.Instances.size() && f.Instances[first].Key != "k100") ++first;
   ASSERT_LT(first, f.Instances.size());
   auto at = [](hcl::Span s) { return "0@" + std::to_string(s.start) + "-" + std::to_string(s.end); };
+  // A finding about a key points at the key attribute's value when the
+  // block sets one (each line of these blocks holds one attribute), else
+  // at the block's label.
+  auto keyAt = [&](hcl::Span label) {
+    const size_t close = text.find("\n}", label.start);
+    const size_t key = text.find("\n  key = ", label.start);
+    if (key == std::string::npos || key > close) return label;
+    const size_t start = key + 9;
+    return hcl::Span{static_cast<uint32_t>(start), static_cast<uint32_t>(text.find('\n', start))};
+  };
   const size_t n = f.Instances.size();
-  EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(f.InstanceLabels[n - 2]) + " first " +
-                                 at(f.InstanceLabels[first]) + "\ninvalid key: 'a b' at " +
+  ASSERT_TRUE(f.Instances[n - 2].Key.has_value());
+  ASSERT_NE(keyAt(f.InstanceLabels[n - 2]), f.InstanceLabels[n - 2]);
+  EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(keyAt(f.InstanceLabels[n - 2])) + " first " +
+                                 at(keyAt(f.InstanceLabels[first])) + "\ninvalid key: 'a b' at " +
                                  at(f.InstanceLabels[n - 1]) + "\n");
 }
 

@@ -9,22 +9,39 @@ base::Result<std::string> Path(const base::Result<std::string>& exeFolder) {
   return platform::join(*exeFolder, "servers");
 }
 
-Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext) {
+Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext,
+              const FindOptions& options) {
   Found found;
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
   };
-  // A folder is listed right after it is visited, so a failed listing is
-  // always that of the folder visited last.
+  // A folder is listed right after it is visited, so a failed listing that
+  // ends the walk is always that of the folder visited last.
   std::string lastFolder = root;
-  auto st = platform::walkNames(fs, root, [&](const std::string& path, const platform::FileInfo& info) {
-    if (ends(info.name)) found.paths.push_back(path);
-    if (info.isDir && !info.isSymlink) lastFolder = path;
-    return true;
-  });
-  if (!st && !st.error().notFound()) {
-    found.unlisted = std::move(st).error();
-    found.unlistedFolder = lastFolder;
+  bool visited = false;  // the root was there
+  platform::WalkOptions walk;
+  walk.followRoot = options.followRoot;
+  if (options.goOn) {
+    walk.unlisted = [&](const std::string& folder, const base::Error& e) {
+      if (!e.notFound()) found.unlisted.push_back({folder, e});
+      return true;
+    };
+  }
+  auto st = platform::walkNames(
+      fs, root,
+      [&](const std::string& path, const platform::FileInfo& info) {
+        visited = true;
+        if (ends(info.name)) found.paths.push_back(path);
+        if (info.isDir && !info.isSymlink) lastFolder = path;
+        return true;
+      },
+      walk);
+  if (!st) {
+    if (!st.error().notFound()) {
+      found.unlisted.push_back({lastFolder, std::move(st).error()});
+    } else if (!visited) {
+      found.missing = std::move(st).error();
+    }
   }
   return found;
 }

@@ -42,6 +42,13 @@ class Fields {
     return d.value.value;
   }
 
+  // Where the attribute's value is written, when it is given.
+  std::optional<hcl::Span> valueSpan(size_t at) const {
+    const hcl::syntax::Attribute* a = slots_.value[at];
+    if (a == nullptr || a->expr == nullptr) return std::nullopt;
+    return a->expr->span;
+  }
+
   // A null list counts as given and empty.
   std::optional<std::span<const std::string_view>> list(size_t at) {
     auto d = hcl::decode::textsView(slots_.value[at], src_, scratch_);
@@ -170,6 +177,7 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
       in.DisplayName = dec.text(kServerDisplayName);
       in.Tags = dec.list(kServerTags);
       in.Key = dec.text(kServerKey);
+      if (in.Key) in.KeySpan = dec.valueSpan(kServerKey);
       in.Credential = dec.text(kServerCredential);
       in.IgnoreBackups = dec.boolean(kServerIgnoreBackups);
       in.IgnoreBackupsList = dec.list(kServerIgnoreBackupsList);

@@ -50,6 +50,8 @@ struct InstanceView {
   std::optional<bool> IgnoreBackups;
   std::optional<std::span<const std::string_view>> IgnoreBackupsList;
   std::optional<bool> Alias;
+  // Where the key attribute's value is written, when `Key` is given.
+  std::optional<hcl::Span> KeySpan;
 
   // Fills `out` with the block, its texts copied.
   void copyTo(Instance& out) const;

@@ -1,5 +1,6 @@
 #include "flags/linter_options.h"
 
+#include "base/quote.h"
 #include "flags/flagset.h"
 
 namespace flags {
@@ -27,6 +28,14 @@ Parsed parseLinterOptions(const std::vector<std::string>& args, std::ostream& er
   std::vector<std::string> words;
   if (!args.empty()) words.assign(args.begin() + 1, args.end());
   if (auto status = set.parse(words, err)) return Parsed{std::nullopt, *status};
+  // A run that ends with a status or writes a report must not pass over a
+  // word the user meant (a folder given without -path): only the plain
+  // watch mode keeps ignoring what follows the options.
+  if ((o.once || o.format != "text") && !set.rest().empty()) {
+    err << "not an option: " << base::quote(set.rest().front()) << '\n' << set.usage();
+    err.flush();
+    return Parsed{std::nullopt, 2};
+  }
   return Parsed{o, 0};
 }
 

@@ -89,6 +89,7 @@ TEST(LinterOptions, OnceAndFormat) {
       {words({"-format", "sarif", "--once=false"}), false, "sarif"},
       {words({"--format=github", "-path=x"}), false, "github"},
       {words({"-format=text"}), false, "text"},
+      {words({"-once", "-format=json", "--"}), true, "json"},
   };
   for (const auto& c : cases) {
     std::ostringstream err;
@@ -129,6 +130,12 @@ TEST(LinterOptions, Refused) {
       {words({"-format=xml"}), 2, "invalid value \"xml\" for flag -format: parse error\n" + kUsage},
       {words({"-format", "JSON"}), 2, "invalid value \"JSON\" for flag -format: parse error\n" + kUsage},
       {words({"-once=maybe"}), 2, "invalid boolean value \"maybe\" for -once: parse error\n" + kUsage},
+      // With -once or a report format, a word after the options is refused.
+      {words({"-once", "-format=json", "other/servers"}), 2, "not an option: \"other/servers\"\n" + kUsage},
+      {words({"-once", "x", "-debug"}), 2, "not an option: \"x\"\n" + kUsage},
+      {words({"-format=sarif", "--", "servers"}), 2, "not an option: \"servers\"\n" + kUsage},
+      {words({"-once", "-"}), 2, "not an option: \"-\"\n" + kUsage},
+      {words({"-format=github", "a\x1b[2J"}), 2, "not an option: \"a\\x1b[2J\"\n" + kUsage},
   };
   for (const auto& c : cases) {
     std::ostringstream err;

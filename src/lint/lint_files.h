@@ -19,16 +19,18 @@ using HeapHint = std::function<void(size_t bytes)>;
 void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
                const HeapHint& readyHeap = {});
 
-// The same pass over the folder `root`. Returns whether it found anything:
-// a folder that could not be listed, a file that could not be read or
-// decoded, an invalid or duplicate key or availability-group name.
+// The same pass over the folder `root` (a link to a folder is followed).
+// Returns whether it found anything: a folder that could not be listed, a
+// file that could not be read or decoded, an invalid or duplicate key or
+// availability-group name.
 bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root,
                 const HeapHint& readyHeap = {});
 
 // How a lint pass loads: collecting every problem or ending at the first;
 // `readyHeap` is told about how many bytes the entries a large load is
-// expected to hold will take.
-c2::LoadOptions loadOptions(bool collect, const HeapHint& readyHeap);
+// expected to hold will take; `followRoot` loads a root that is a link to a
+// folder as that folder.
+c2::LoadOptions loadOptions(bool collect, const HeapHint& readyHeap, bool followRoot = false);
 
 // The trace line before each file is read, through `log`.
 c2::ReadHook traceReads(logging::Logger& log);

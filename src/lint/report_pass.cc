@@ -1,27 +1,12 @@
 #include "lint/report_pass.h"
 
+#include <system_error>
+
 #include "c2/files.h"
 #include "lint/lint_files.h"
+#include "platform/console.h"
 
 namespace lint {
-
-namespace {
-
-void write(const report::Report& r, Format format, std::ostream& out) {
-  std::string text;
-  switch (format) {
-    case Format::Json: text = report::json(r) + "\n"; break;
-    case Format::Sarif: text = report::sarif(r) + "\n"; break;
-    case Format::Github: text = report::github(r); break;
-    case Format::Text: break;
-  }
-  out << text;
-  out.flush();
-}
-
-bool found(const report::Report& r) { return !r.findings.empty(); }
-
-}  // namespace
 
 Format formatNamed(const std::string& name) {
   if (name == "json") return Format::Json;
@@ -30,25 +15,42 @@ Format formatNamed(const std::string& name) {
   return Format::Text;
 }
 
-bool reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
-                logging::Logger& log, const HeapHint& readyHeap) {
-  c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true, readyHeap), traceReads(log));
-  report::Report r = report::build(load, folder, fs);
-  write(r, format, out);
-  return found(r);
+std::optional<base::Error> writeReport(const report::Report& r, Format format, std::ostream& out) {
+  std::string text;
+  switch (format) {
+    case Format::Json: text = report::json(r) + "\n"; break;
+    case Format::Sarif: text = report::sarif(r) + "\n"; break;
+    case Format::Github: text = report::github(r); break;
+    case Format::Text: break;
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (out) return std::nullopt;
+  // The system's reason where the stream's buffer kept it.
+  std::error_code reason = platform::lastWriteError(out);
+  if (!reason) reason = std::make_error_code(std::io_errc::stream);
+  out.clear();
+  return base::systemError("write", "standard output", reason).wrap("report");
 }
 
-bool reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, Format format,
-                   std::ostream& out, logging::Logger& log, const HeapHint& readyHeap) {
+PassResult reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
+                      logging::Logger& log, const HeapHint& readyHeap, bool followRoot) {
+  c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true, readyHeap, followRoot), traceReads(log));
+  report::Report r = report::build(load, folder, fs);
+  return {!r.findings.empty(), writeReport(r, format, out)};
+}
+
+PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
+                         const std::string& cwd, Format format, std::ostream& out, logging::Logger& log,
+                         const HeapHint& readyHeap) {
   auto root = c2::Path(exeFolder);
   if (!root) {
     c2::Load load;
     load.error = std::move(root).error().wrap("path").wrap("findhclfiles");
-    report::Report r = report::build(load, {}, fs);
-    write(r, format, out);
-    return true;
+    report::Report r = report::build(load, {"", cwd}, fs);
+    return {true, writeReport(r, format, out)};
   }
-  return reportPass(fs, {*root, "servers"}, format, out, log, readyHeap);
+  return reportPass(fs, {*root, cwd}, format, out, log, readyHeap);
 }
 
 }  // namespace lint

@@ -38,41 +38,67 @@ void setLevel(logging::Logger& log, const flags::LinterOptions& opts) {
   if (opts.trace) log.setLevel(logging::Level::Trace);
 }
 
+// Why the folder named by -path cannot be linted: it is missing or is no
+// folder. A link to a folder is taken (the walk follows it for the named
+// folder alone).
+std::optional<base::Error> notAFolder(platform::FileSystem& fs, const std::string& path) {
+  auto info = fs.lstat(path);
+  if (!info) return std::move(info).error().wrap("path");
+  if (info->isSymlink) {
+    auto target = fs.stat(path);
+    if (!target) return std::move(target).error().wrap("path");
+    info = std::move(*target);
+  }
+  if (!info->isDir) return base::Error("path: '" + path + "' is not a folder");
+  return std::nullopt;
+}
+
+// The working directory that report paths are shown relative to; empty
+// when it cannot be found (paths are then shown as the walk gave them).
+std::string workingDirectory() {
+  auto cwd = platform::workingDirectory();
+  return cwd ? *cwd : std::string();
+}
+
 // One pass over the folder named by -path, then the exit status: 0 when it
 // found nothing, 1 when it found something, 2 when the folder is missing or
-// is no folder. Text goes through the console log on `out` as in watch mode;
-// a report goes to `out` alone, and the log (trace lines, the fatal line) to
-// `err`.
+// is no folder, or the output could not be written. Text goes through the
+// console log on `out` as in watch mode; a report goes to `out` alone, and
+// the log (trace lines, the fatal line) to `err`.
 int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   Format format = formatNamed(opts.format);
   logging::Logger log(format == Format::Text ? out : err, err);
   setLevel(log, opts);
+  // The status tells of a failed write; one note on `err` says why.
+  if (format == Format::Text) log.setOnWriteFailure(logging::Logger::OnWriteFailure::NoteFirstAndStop);
   platform::FileSystem& fs = platform::osFileSystem();
-  auto info = fs.lstat(opts.path);
-  std::optional<base::Error> bad;
-  if (!info) {
-    bad = std::move(info).error().wrap("path");
-  } else if (!info->isDir) {
-    bad = base::Error("path: '" + opts.path + "' is not a folder");
-  }
-  if (bad) {
+  if (auto bad = notAFolder(fs, opts.path)) {
     log.log(logging::Level::Fatal, bad->text());
+    if (format == Format::Sarif) {
+      // A SARIF log of the failed run, so that CI uploads what went wrong.
+      report::Report stopped;
+      stopped.stopped = report::validText(bad->text());
+      if (auto failed = writeReport(stopped, format, out)) log.log(logging::Level::Fatal, failed->text());
+    }
     return 2;
   }
-  bool found = false;
   if (format == Format::Text) {
-    found = lintFolder(log, fs, opts.path, readyHeap);
-  } else {
-    auto cwd = platform::workingDirectory();
-    report::Folder folder{opts.path, report::rootName(opts.path, cwd ? *cwd : std::string())};
-    found = reportPass(fs, folder, format, out, log, readyHeap);
+    bool found = lintFolder(log, fs, opts.path, readyHeap);
+    if (log.writeFailed()) return 2;
+    return found ? 1 : 0;
   }
-  return found ? 1 : 0;
+  PassResult pass = reportPass(fs, {opts.path, workingDirectory()}, format, out, log, readyHeap, true);
+  if (pass.writeError) {
+    log.log(logging::Level::Fatal, pass.writeError->text());
+    return 2;
+  }
+  return pass.found ? 1 : 0;
 }
 
 // Watch mode in a machine-readable format: each pass writes its report to
 // `out`; the start-up line (only with -debug or -trace) and the loop's lines
-// go to `err`.
+// go to `err`. A report that cannot be written ends the process as a fatal
+// line does.
 int runReports(const flags::LinterOptions& opts, const base::Result<std::string>& exeFolder,
                const std::string& start, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   Format format = formatNamed(opts.format);
@@ -80,11 +106,14 @@ int runReports(const flags::LinterOptions& opts, const base::Result<std::string>
   setLevel(log, opts);
   if (opts.debug || opts.trace) log.log(logging::Level::Info, start);
   platform::FileSystem& fs = platform::osFileSystem();
-  reportServers(fs, exeFolder, format, out, log, readyHeap);
+  const std::string cwd = workingDirectory();
+  auto pass = [&] {
+    PassResult r = reportServers(fs, exeFolder, cwd, format, out, log, readyHeap);
+    if (r.writeError) log.fatal(r.writeError->text());
+  };
+  pass();
   LoopLog loopLog(log);
-  return watch::runLoop({opts.path, opts.watch, opts.tick}, watch::osDeps(loopLog, [&](bool) {
-                          reportServers(fs, exeFolder, format, out, log, readyHeap);
-                        }));
+  return watch::runLoop({opts.path, opts.watch, opts.tick}, watch::osDeps(loopLog, [&](bool) { pass(); }));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void exitNow(int status) { std::_Exit(status); }
 Logger::Logger(std::ostream& out, std::ostream& err, Clock clock, ExitFn exit)
     : out_(out), err_(err), clock_(std::move(clock)), exit_(std::move(exit)) {}
 
-std::string Logger::line(Level level, const LocalTime& t, std::string_view message) {
+std::string Logger::line(Level level, const LocalTime& t, std::string_view message, base::Controls keep) {
   if (!message.empty() && message.back() == '\n') message.remove_suffix(1);
   std::string out;
   out.reserve(message.size() + 64);
@@ -34,18 +34,19 @@ std::string Logger::line(Level level, const LocalTime& t, std::string_view messa
   // Text from files (names, keys, paths) must not reach the terminal as
   // control sequences; the padding counts what is shown.
   const size_t start = out.size();
-  base::appendControlsEscaped(out, message);
+  base::appendControlsEscaped(out, message, keep);
   size_t width = base::runeCount(std::string_view(out).substr(start));
   if (width < kMessageWidth) out.append(kMessageWidth - width, ' ');
   out += " \n";
   return out;
 }
 
-void Logger::log(Level level, std::string_view message) {
+void Logger::log(Level level, std::string_view message, base::Controls keep) {
   if (!enabled(level)) return;
   std::lock_guard<std::mutex> lock(mu_);
+  if (onFailure_ == OnWriteFailure::NoteFirstAndStop && writeFailed()) return;
   // The time is read under the lock, so lines appear in time order.
-  std::string text = line(level, clock_(), message);
+  std::string text = line(level, clock_(), message, keep);
   out_.write(text.data(), static_cast<std::streamsize>(text.size()));
   out_.flush();
   if (!out_) {
@@ -54,6 +55,7 @@ void Logger::log(Level level, std::string_view message) {
     std::error_code reason = platform::lastWriteError(out_);
     if (!reason) reason = std::make_error_code(std::io_errc::stream);
     out_.clear();
+    failed_.store(true, std::memory_order_relaxed);
     std::string note = "Failed to write to log, " + base::reasonText(reason) + "\n";
     err_.write(note.data(), static_cast<std::streamsize>(note.size()));
     err_.flush();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/quote.h"
 #include "log/format.h"
 #include "log/level.h"
 #include "log/localtime.h"
@@ -20,9 +21,10 @@ void exitNow(int status);
 
 // The levelled, coloured console log. Every line reads
 //   ESC "[36mINFO" ESC "[0m[15:04:05] " message-padded-to-44 " " "\n"
-// with the message's control characters escaped (base::appendControlsEscaped),
-// and reaches `out` in one write under a lock, so lines from several threads
-// never mix. The current level starts at info.
+// with the message's control characters escaped (base::appendControlsEscaped;
+// a message whose line breaks are meant, such as a diagnostic's detail, keeps
+// its line feeds and tabs), and reaches `out` in one write under a lock, so
+// lines from several threads never mix. The current level starts at info.
 class Logger {
  public:
   // `err` receives "Failed to write to log, ..." when a line cannot be
@@ -42,7 +44,15 @@ class Logger {
   }
 
   // Writes `message` at `level` when the level is enabled.
-  void log(Level level, std::string_view message);
+  void log(Level level, std::string_view message, base::Controls keep = base::Controls::EscapeAll);
+
+  // After a line could not be written: note every failed line on `err` and
+  // go on trying (the default), or note the first failure alone and drop
+  // every later line (a run whose exit status reports the failure).
+  enum class OnWriteFailure { NoteEach, NoteFirstAndStop };
+  void setOnWriteFailure(OnWriteFailure how) { onFailure_ = how; }
+  // Whether any line could not be written.
+  bool writeFailed() const { return failed_.load(std::memory_order_relaxed); }
 
   // Fills `fmt` (see format.h) only when the line will be written.
   template <typename... A>
@@ -58,7 +68,8 @@ class Logger {
   }
 
   // The whole line for `message` at `level` and time `t`, as log() writes it.
-  static std::string line(Level level, const LocalTime& t, std::string_view message);
+  static std::string line(Level level, const LocalTime& t, std::string_view message,
+                          base::Controls keep = base::Controls::EscapeAll);
 
  private:
   std::ostream& out_;
@@ -66,6 +77,8 @@ class Logger {
   Clock clock_;
   ExitFn exit_;
   std::atomic<int> level_{static_cast<int>(Level::Info)};
+  OnWriteFailure onFailure_ = OnWriteFailure::NoteEach;
+  std::atomic<bool> failed_{false};
   std::mutex mu_;
 };
 

@@ -130,6 +130,43 @@ TEST(ConsoleLog, FailedWriteGivesTheSystemsReason) {
             "Failed to write to log, no space left on device\n");
 }
 
+// A message whose line breaks are meant (a diagnostic's detail) keeps its
+// line feeds and tabs; every other control is still escaped, and the padding
+// counts what is written.
+TEST(ConsoleLog, AMessageMayKeepItsLineBreaks) {
+  struct Case {
+    std::string message, want;
+  };
+  const Case cases[] = {
+      {"a.hcl:2,17-18: Extra; found extra.\n\nThis can happen",
+       "\x1b[31mERRO\x1b[0m[14:03:07] a.hcl:2,17-18: Extra; found extra.\n\nThis can happen \n"},
+      {"x\ty\n", "\x1b[31mERRO\x1b[0m[14:03:07] x\ty" + std::string(41, ' ') + " \n"},
+      {"bell\a\x1b[2J\r\nnext", "\x1b[31mERRO\x1b[0m[14:03:07] bell\\a\\x1b[2J\\r\nnext" +
+                                     std::string(24, ' ') + " \n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    Logger log(out, err, fixedTime);
+    log.log(Level::Error, c.message, base::Controls::KeepLines);
+    EXPECT_EQ(out.str(), c.want) << c.message;
+  }
+}
+
+// A run whose status reports a failed write notes the first failure alone
+// and tries no later line.
+TEST(ConsoleLog, NoteFirstAndStopNotesOneFailure) {
+  FullBuf full;
+  std::ostream out(&full);
+  std::ostringstream err;
+  Logger log(out, err, fixedTime);
+  log.setOnWriteFailure(Logger::OnWriteFailure::NoteFirstAndStop);
+  EXPECT_FALSE(log.writeFailed());
+  log.log(Level::Info, "lost");
+  log.log(Level::Error, "lost too");
+  EXPECT_TRUE(log.writeFailed());
+  EXPECT_EQ(err.str(), "Failed to write to log, no space left on device\n");
+}
+
 // Lines written from several threads at once arrive whole.
 TEST(ConsoleLog, ConcurrentLinesStayWhole) {
   std::ostringstream out, err;

@@ -118,4 +118,16 @@ base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit);
 // no sizes, times or modes.
 base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit);
 
+// What a walk may do beyond the plain rule.
+struct WalkOptions {
+  // A root that is a symbolic link to a folder is walked as that folder,
+  // under the root's own path; links below it are still not followed.
+  bool followRoot = false;
+  // Told about each folder whose listing failed; returning true goes on with
+  // the rest of the walk. Without it, or when it returns false, the walk
+  // ends with that error.
+  std::function<bool(const std::string& folder, const base::Error& error)> unlisted;
+};
+base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit, const WalkOptions& options);
+
 }  // namespace platform

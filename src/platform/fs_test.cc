@@ -48,6 +48,74 @@ TEST(Walk, MissingRootIsAnError) {
   EXPECT_EQ(st.error().text(), "lstat " + t.path("none") + ": no such file or directory");
 }
 
+// The real file system, except that listing one folder is refused.
+class RefusedListing final : public FileSystem {
+ public:
+  explicit RefusedListing(std::string refused) : refused_(std::move(refused)) {}
+  base::Result<std::string> readFile(const std::string& p) override { return osFileSystem().readFile(p); }
+  base::Status writeFileAtomic(const std::string& p, std::string_view d, uint32_t perm) override {
+    return osFileSystem().writeFileAtomic(p, d, perm);
+  }
+  base::Status mkdirAll(const std::string& p, uint32_t perm) override { return osFileSystem().mkdirAll(p, perm); }
+  base::Result<FileInfo> lstat(const std::string& p) override { return osFileSystem().lstat(p); }
+  base::Result<FileInfo> stat(const std::string& p) override { return osFileSystem().stat(p); }
+  base::Result<std::vector<FileInfo>> readDir(const std::string& p) override {
+    if (p == refused_)
+      return base::Fail(base::systemError("open", p, std::make_error_code(std::errc::permission_denied)));
+    return osFileSystem().readDir(p);
+  }
+
+ private:
+  std::string refused_;
+};
+
+// What the walk options change: a root that is a link to a folder is walked
+// under its own name when asked (links below it stay unfollowed), and a
+// folder that cannot be listed is told about and passed when asked.
+TEST(Walk, OptionsFollowTheRootAndGoOnPastAFolder) {
+  TempDir t;
+  t.write("real/a/x.hcl", "");
+  t.write("real/b/y.hcl", "");
+  t.write("real/c.hcl", "");
+  ASSERT_EQ(::symlink(t.path("real").c_str(), t.path("link").c_str()), 0);
+  ASSERT_EQ(::symlink(t.path("real/a").c_str(), t.path("real/d").c_str()), 0);
+  struct Case {
+    std::string what, root;
+    bool followRoot, goOn;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"a link root is an entry of its own", "link", false, false, "link@\n"},
+      {"a link root followed", "link", true, false,
+       "link/\nlink/a/\nlink/a/x.hcl\nlink/b/\nlink/b/y.hcl\nlink/c.hcl\nlink/d@\n"},
+      {"a folder root is walked either way", "real", true, false,
+       "real/\nreal/a/\nreal/a/x.hcl\nreal/b/\nreal/b/y.hcl\nreal/c.hcl\nreal/d@\n"},
+      {"an unlisted folder ends the walk", "link", true, false, "link/\nlink/a/\n! link/a\n"},
+      {"an unlisted folder is passed", "link", true, true,
+       "link/\nlink/a/\n? link/a\nlink/b/\nlink/b/y.hcl\nlink/c.hcl\nlink/d@\n"},
+  };
+  for (const auto& c : cases) {
+    const bool refuse = c.what.find("unlisted") != std::string::npos;
+    RefusedListing fs(refuse ? t.path("link/a") : std::string());
+    std::string seen;
+    WalkOptions options;
+    options.followRoot = c.followRoot;
+    if (c.goOn) {
+      options.unlisted = [&](const std::string& folder, const base::Error& e) {
+        EXPECT_EQ(e.text(), "open " + folder + ": permission denied");
+        seen += "? " + folder.substr(t.path().size() + 1) + "\n";
+        return true;
+      };
+    }
+    auto st = walkNames(fs, t.path(c.root), [&](const std::string& p, const FileInfo& fi) {
+      seen += p.substr(t.path().size() + 1) + (fi.isDir ? "/" : "") + (fi.isSymlink ? "@" : "") + "\n";
+      return true;
+    }, options);
+    if (!st.ok()) seen += "! " + st.error().text().substr(5 + t.path().size() + 1, 6) + "\n";
+    EXPECT_EQ(seen, c.want) << c.what;
+  }
+}
+
 TEST(ReadFile, ErrorsNameOperationAndPath) {
   TempDir t;
   t.write("d.hcl/x", "");

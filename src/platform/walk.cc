@@ -6,11 +6,12 @@ namespace {
 
 using ListFn = base::Result<std::vector<FileInfo>> (FileSystem::*)(const std::string&);
 
-// Returns false when the visitor asked to stop; `err` is set on failure.
-bool walkDir(FileSystem& fs, ListFn list, const std::string& path, const WalkFn& visit,
+// Returns false when the walk must end; `err` is set when a failure ends it.
+bool walkDir(FileSystem& fs, ListFn list, const std::string& path, const WalkFn& visit, const WalkOptions& options,
              std::optional<base::Error>& err) {
   auto entries = (fs.*list)(path);
   if (!entries) {
+    if (options.unlisted && options.unlisted(path, entries.error())) return true;
     err = entries.error();
     return false;
   }
@@ -18,19 +19,29 @@ bool walkDir(FileSystem& fs, ListFn list, const std::string& path, const WalkFn&
     std::string child = join(path, e.name);
     if (!visit(child, e)) return false;
     if (e.isDir && !e.isSymlink) {
-      if (!walkDir(fs, list, child, visit, err)) return false;
+      if (!walkDir(fs, list, child, visit, options, err)) return false;
     }
   }
   return true;
 }
 
-base::Status walkWith(FileSystem& fs, ListFn list, const std::string& root, const WalkFn& visit) {
+base::Status walkWith(FileSystem& fs, ListFn list, const std::string& root, const WalkFn& visit,
+                      const WalkOptions& options) {
   auto info = fs.lstat(root);
   if (!info) return base::Fail(info.error());
+  if (info->isSymlink && options.followRoot) {
+    auto target = fs.stat(root);
+    if (!target) return base::Fail(std::move(target).error());
+    // The root's own name, with the facts of the folder it leads to.
+    if (target->isDir) {
+      info = std::move(*target);
+      info->isSymlink = false;
+    }
+  }
   if (!visit(root, *info)) return base::Status::Ok();
-  if (!info->isDir) return base::Status::Ok();
+  if (!info->isDir || info->isSymlink) return base::Status::Ok();
   std::optional<base::Error> err;
-  walkDir(fs, list, root, visit, err);
+  walkDir(fs, list, root, visit, options, err);
   if (err) return base::Fail(std::move(*err));
   return base::Status::Ok();
 }
@@ -38,11 +49,15 @@ base::Status walkWith(FileSystem& fs, ListFn list, const std::string& root, cons
 }  // namespace
 
 base::Status walk(FileSystem& fs, const std::string& root, const WalkFn& visit) {
-  return walkWith(fs, &FileSystem::readDir, root, visit);
+  return walkWith(fs, &FileSystem::readDir, root, visit, {});
 }
 
 base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit) {
-  return walkWith(fs, &FileSystem::listDir, root, visit);
+  return walkWith(fs, &FileSystem::listDir, root, visit, {});
+}
+
+base::Status walkNames(FileSystem& fs, const std::string& root, const WalkFn& visit, const WalkOptions& options) {
+  return walkWith(fs, &FileSystem::listDir, root, visit, options);
 }
 
 base::Result<FileInfo> lookUp(FileSystem& fs, const std::string& path) {

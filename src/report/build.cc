@@ -60,7 +60,7 @@ Report build(const c2::Load& load, const Folder& folder, platform::FileSystem& f
   Report r;
   if (!load.error) r.counts = {load.connections.size(), load.agNames.size(), load.files.size()};
   r.files.reserve(load.files.size());
-  auto rel = [&](size_t file) { return relativePath(folder.root, folder.name, load.files[file]); };
+  auto rel = [&](size_t file) { return shownPath(load.files[file], folder.cwd); };
   for (size_t i = 0; i < load.files.size(); ++i) r.files.push_back(rel(i));
   Positions positions(load, fs);
   auto locate = [&](const c2::Where& w) {
@@ -70,11 +70,13 @@ Report build(const c2::Load& load, const Folder& folder, platform::FileSystem& f
     return l;
   };
 
-  if (load.unlisted) {
-    Finding f{"unlisted-folder", Severity::Error, validText(load.unlisted->text()), {}, {}};
-    f.at.file = relativePath(folder.root, folder.name, load.unlistedFolder);
+  auto unlisted = [&](const base::Error& e, const std::string& path) {
+    Finding f{"unlisted-folder", Severity::Error, validText(e.text()), {}, {}};
+    f.at.file = shownPath(path, folder.cwd);
     r.findings.push_back(std::move(f));
-  }
+  };
+  if (load.unlisted) unlisted(*load.unlisted, load.unlistedFolder);
+  for (const auto& u : load.laterUnlisted) unlisted(u.error, u.folder);
   if (load.error && load.failures.empty()) {
     // The load stopped before any file (the folder could not be found).
     r.findings.push_back({"read", Severity::Error, validText(load.error->text()), {}, {}});

@@ -8,11 +8,11 @@
 
 namespace report {
 
-// The linted folder: the path the load walked, and the name the report
-// shows it under (see rootName).
+// The linted folder: the path the load walked, and the working directory
+// that the report's paths are shown relative to (see shownPath).
 struct Folder {
   std::string root;
-  std::string name;
+  std::string cwd;
 };
 
 // The report of a collecting load of `folder.root`. Files with findings are

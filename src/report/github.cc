@@ -1,3 +1,4 @@
+#include "base/quote.h"
 #include "report/report.h"
 
 namespace report {
@@ -5,20 +6,31 @@ namespace report {
 namespace {
 
 // The workflow-command escapes: "%", CR and LF everywhere, and in a
-// property's value also ":" and ",".
+// property's value also ":" and ","; the other controls (ESC, BEL, C1 ...)
+// as the linter's console shows them, so an annotation never carries them.
 std::string escape(std::string_view s, bool property) {
   std::string out;
   out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '%': out += "%25"; break;
-      case '\r': out += "%0D"; break;
-      case '\n': out += "%0A"; break;
-      case ':': out += property ? "%3A" : ":"; break;
-      case ',': out += property ? "%2C" : ","; break;
-      default: out += c;
+  size_t plain = 0;  // start of the run not yet written
+  auto flush = [&](size_t end) {
+    base::appendControlsEscaped(out, s.substr(plain, end - plain), base::Controls::KeepLines);
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char* code = nullptr;
+    switch (s[i]) {
+      case '%': code = "%25"; break;
+      case '\r': code = "%0D"; break;
+      case '\n': code = "%0A"; break;
+      case ':': code = property ? "%3A" : nullptr; break;
+      case ',': code = property ? "%2C" : nullptr; break;
+      default: break;
     }
+    if (code == nullptr) continue;
+    flush(i);
+    out += code;
+    plain = i + 1;
   }
+  flush(s.size());
   return out;
 }
 

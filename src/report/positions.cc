@@ -35,7 +35,14 @@ uint32_t FilePositions::original(uint32_t rewritten) const {
 Position FilePositions::position(uint32_t rewritten) const {
   uint32_t at = original(rewritten);
   hcl::Pos p = source_.pos(at);
-  return Position{p.line, p.column, source_.codePointColumn(at)};
+  Position out{p.line, p.column, source_.codePointColumn(at)};
+  // Editors do not show a byte-order mark, so line 1 counts from after it.
+  if (p.line == 1 && source_.bytes().starts_with("\xEF\xBB\xBF")) {
+    const uint32_t mark = at >= 3 ? 1 : 0;
+    out.column = std::max<uint32_t>(1, out.column - mark);
+    out.codePointColumn = std::max<uint32_t>(1, out.codePointColumn - mark);
+  }
+  return out;
 }
 
 Region FilePositions::region(uint32_t start, uint32_t end) const {

@@ -38,5 +38,29 @@ TEST(FilePositions, ColumnsInGraphemesAndCodePoints) {
   EXPECT_EQ(p.region(z, z + 1), (Region{{2, 3, 5}, {2, 4, 6}}));
 }
 
+// A byte-order mark is not a column: line 1 counts from after it, in
+// graphemes and code points alike; later lines are as they were.
+TEST(FilePositions, AByteOrderMarkIsNoColumn) {
+  struct Case {
+    std::string disk;
+    uint32_t at;
+    Position want;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const Case cases[] = {
+      {bom + "server \"a\" {}\n", 3, {1, 1, 1}},
+      {bom + "server \"a\" {}\n", 10, {1, 8, 8}},
+      {bom + "e\xCC\x81 x\n", 7, {1, 3, 4}},
+      {bom + "a\nserver \"a\" {}\n", 12, {2, 8, 8}},
+      {bom, 0, {1, 1, 1}},
+      {"server \"a\" {}\n", 7, {1, 8, 8}},
+      {"x" + bom + "y", 4, {1, 3, 3}},  // a mark later in the line is no byte-order mark
+  };
+  for (const auto& c : cases) {
+    FilePositions p(c.disk);
+    EXPECT_EQ(p.position(c.at), c.want) << c.disk << " at " << c.at;
+  }
+}
+
 }  // namespace
 }  // namespace report

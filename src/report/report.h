@@ -28,8 +28,8 @@ struct Region {
 };
 
 struct Location {
-  // Relative to the linted folder's parent, "/" between names; empty when
-  // the finding is about no file.
+  // Relative to the working directory when below it, else absolute; "/"
+  // between names; empty when the finding is about no file.
   std::string file;
   std::optional<Region> region;
   std::string message;  // said of a related location
@@ -56,6 +56,9 @@ struct Report {
   Counts counts;
   std::vector<std::string> files;  // every file found, relative as above
   std::vector<Finding> findings;
+  // Set when the run stopped before any pass (the linted folder is missing
+  // or is no folder): why. Only SARIF has a place for it.
+  std::optional<std::string> stopped;
 };
 
 struct Rule {

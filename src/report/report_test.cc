@@ -103,7 +103,7 @@ std::vector<Case> cases() {
        R"({"counts":{"instances":1,"ag":0,"files":2},"files":["servers/a,b:c%.hcl","servers/caf)"
        "\xEF\xBF\xBD"
        R"(.hcl"],"findings":[)"
-       R"({"file":"servers/a,b:c%.hcl","line":1,"column":8,"endLine":1,"endColumn":11,"severity":"error",)"
+       R"({"file":"servers/a,b:c%.hcl","line":1,"column":20,"endLine":1,"endColumn":25,"severity":"error",)"
        R"("rule":"invalid-key","message":"invalid key: 'a%b'","related":[]},)"
        R"({"file":"servers/caf)"
        "\xEF\xBF\xBD"
@@ -112,17 +112,59 @@ std::vector<Case> cases() {
        R"({"file":"servers/caf)"
        "\xEF\xBF\xBD"
        R"(.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
-       "::error file=servers/a%2Cb%3Ac%25.hcl,line=1,col=8,endLine=1,endColumn=11,title=invalid-key::"
+       "::error file=servers/a%2Cb%3Ac%25.hcl,line=1,col=20,endLine=1,endColumn=25,title=invalid-key::"
        "invalid key: 'a%25b'\n"
        "::error file=servers/caf\xEF\xBF\xBD.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
        "duplicate key: 'k' (first defined here: servers/caf\xEF\xBF\xBD.hcl:1:8)\n"
        "::notice title=counts::instances: 1  ag: 0  (files: 2)\n"},
+      {"controls in a file name are shown escaped, not sent to the runner",
+       {{"e\x1b[31m\x07\t.hcl", "server \"k\" {}\nserver \"K\" {}\n"}},
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/e\u001b[31m\u0007\t.hcl"],"findings":[)"
+       R"({"file":"servers/e\u001b[31m\u0007\t.hcl","line":2,"column":8,"endLine":2,"endColumn":11,)"
+       R"("severity":"error","rule":"duplicate-key","message":"duplicate key: 'k'","related":[)"
+       R"({"file":"servers/e\u001b[31m\u0007\t.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
+       "::error file=servers/e\\x1b[31m\\a\t.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
+       "duplicate key: 'k' (first defined here: servers/e\\x1b[31m\\a\t.hcl:1:8)\n"
+       "::notice title=counts::instances: 1  ag: 0  (files: 1)\n"},
 #endif
+      {"a byte-order mark is not a column",
+       {{"a.hcl", "\xEF\xBB\xBFserver \"a\" {}\nserver \"A\" {}\n"}},
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
+       R"({"file":"servers/a.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
+       R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+       R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
+       "::error file=servers/a.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
+       "duplicate key: 'a' (first defined here: servers/a.hcl:1:8)\n"
+       "::notice title=counts::instances: 1  ag: 0  (files: 1)\n"},
+      {"a duplicate key set by the key attribute points at its value, the kept one at its label",
+       {{"a.hcl", "server \"sql01\" {}\nserver \"y\" { key = \"SQL01\" }\n"}},
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
+       R"({"file":"servers/a.hcl","line":2,"column":20,"endLine":2,"endColumn":27,"severity":"error",)"
+       R"("rule":"duplicate-key","message":"duplicate key: 'sql01'","related":[)"
+       R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
+       "::error file=servers/a.hcl,line=2,col=20,endLine=2,endColumn=27,title=duplicate-key::"
+       "duplicate key: 'sql01' (first defined here: servers/a.hcl:1:8)\n"
+       "::notice title=counts::instances: 1  ag: 0  (files: 1)\n"},
+      {"a detail's line breaks are line breaks of the message",
+       {{"a.hcl", "server \"a\" {\n  server = \"${a b}\"\n}\n"}},
+       R"({"counts":{"instances":0,"ag":0,"files":0},"files":["servers/a.hcl"],"findings":[)"
+       R"({"file":"servers/a.hcl","line":2,"column":17,"endLine":2,"endColumn":18,"severity":"error",)"
+       R"("rule":"decode","message":"Extra characters after interpolation expression; Expected a closing brace )"
+       R"(to end the interpolation expression, but found extra characters.\n\nThis can happen when you include )"
+       R"(interpolation syntax for another language, such as shell scripting, but forget to escape the )"
+       R"(interpolation start token. If this is an embedded sequence for another language, escape it by starting )"
+       R"(with \"$${\" instead of just \"${\".","related":[]}]})",
+       "::error file=servers/a.hcl,line=2,col=17,endLine=2,endColumn=18,title=decode::Extra characters after "
+       "interpolation expression; Expected a closing brace to end the interpolation expression, but found extra "
+       "characters.%0A%0AThis can happen when you include interpolation syntax for another language, such as "
+       "shell scripting, but forget to escape the interpolation start token. If this is an embedded sequence for "
+       "another language, escape it by starting with \"$${\" instead of just \"${\".\n"
+       "::notice title=counts::instances: 0  ag: 0  (files: 0)\n"},
   };
 }
 
 Report lint(const testsupport::TempDir& dir, platform::FileSystem& fs) {
-  Folder folder{dir.path("servers"), "servers"};
+  Folder folder{dir.path("servers"), dir.path()};
   c2::Load load = c2::loadFolder(fs, folder.root, c2::LoadOptions{true, {}});
   return build(load, folder, fs);
 }
@@ -183,6 +225,9 @@ TEST(Report, SarifValidatesAgainstTheSchema) {
     for (const auto& f : c.files) dir.write("servers/" + f.name, f.text);
     logs.push_back(sarif(lint(dir, platform::osFileSystem())));
   }
+  Report stopped;
+  stopped.stopped = "path: lstat nosuch: no such file or directory";
+  logs.push_back(sarif(stopped));
   auto e = validate(out, logs);
   EXPECT_EQ(e.status, 0) << e.out << e.err;
   EXPECT_EQ(e.out, "valid " + std::to_string(logs.size()) + "\n");
@@ -261,6 +306,82 @@ TEST(Report, AFolderThatCannotBeListedIsNamed) {
             R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
             R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
             R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(b) + R"(: permission denied","related":[]}]})");
+}
+
+}  // namespace
+}  // namespace report
+
+namespace report {
+namespace {
+
+// A collecting walk goes on past every folder it cannot list: each is a
+// finding, and the files after it are still checked.
+TEST(Report, TheWalkGoesOnPastFoldersThatCannotBeListed) {
+  testsupport::TempDir dir;
+  dir.write("servers/a.hcl", "server \"a\" {}\n");
+  dir.write("servers/b/c.hcl", "server \"c\" {}\n");
+  dir.write("servers/d/e.hcl", "server \"A\" {}\n");
+  dir.write("servers/f/g.hcl", "server \"g\" {}\n");
+  testsupport::FaultyFileSystem fs(platform::osFileSystem());
+  const std::string b = platform::join(dir.path("servers"), "b");
+  const std::string f = platform::join(dir.path("servers"), "f");
+  fs.add({testsupport::FaultyFileSystem::Op::ReadDir, b, "open", std::errc::permission_denied});
+  fs.add({testsupport::FaultyFileSystem::Op::ReadDir, f, "open", std::errc::permission_denied});
+  Report r = lint(dir, fs);
+  EXPECT_EQ(json(r),
+            R"({"counts":{"instances":1,"ag":0,"files":2},"files":["servers/a.hcl","servers/d/e.hcl"],"findings":[)"
+            R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(b) + R"(: permission denied","related":[]},)"
+            R"({"file":"servers/f","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(f) + R"(: permission denied","related":[]},)"
+            R"({"file":"servers/d/e.hcl","line":1,"column":8,"endLine":1,"endColumn":11,"severity":"error",)"
+            R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+            R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})");
+}
+
+// A linted folder that does not exist is no clean estate: the report holds
+// it as a finding.
+TEST(Report, AMissingFolderIsAFinding) {
+  testsupport::TempDir dir;
+  Report r = lint(dir, platform::osFileSystem());
+  EXPECT_EQ(json(r),
+            R"({"counts":{"instances":0,"ag":0,"files":0},"files":[],"findings":[)"
+            R"({"file":null,"line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+            R"("rule":"read","message":"findhclfiles: lstat )" + inJson(dir.path("servers")) +
+                R"(: no such file or directory","related":[]}]})");
+  EXPECT_EQ(github(r), "::error title=read::findhclfiles: lstat " + dir.path("servers") +
+                           ": no such file or directory\n::notice title=counts::instances: 0  ag: 0  (files: 0)\n");
+}
+
+// A run that stopped before its pass says so in SARIF, with the reason.
+TEST(Report, SarifRecordsAStoppedRun) {
+  Report r;
+  r.stopped = "path: 'servers/a.hcl' is not a folder";
+  auto log = nlohmann::json::parse(sarif(r));
+  const auto& run = log["runs"][0];
+  EXPECT_EQ(run["invocations"].dump(),
+            R"([{"executionSuccessful":false,"toolExecutionNotifications":[{"level":"error",)"
+            R"("message":{"text":"path: 'servers/a.hcl' is not a folder"}}]}])");
+  EXPECT_EQ(run["results"].dump(), "[]");
+  // A run that did its pass has no invocation, as before.
+  EXPECT_FALSE(nlohmann::json::parse(sarif(Report{}))["runs"][0].contains("invocations"));
+}
+
+// Paths outside the working directory are absolute: a file URI in SARIF.
+TEST(Report, PathsOutsideTheWorkingDirectoryAreAbsolute) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a drive path's URI differs";
+#endif
+  testsupport::TempDir dir;
+  dir.write("servers/a.hcl", "server \"a\" {}\nserver \"a\" {}\n");
+  const std::string root = dir.path("servers");
+  c2::Load load = c2::loadFolder(platform::osFileSystem(), root, c2::LoadOptions{true, {}});
+  Report r = build(load, {root, dir.path("elsewhere")}, platform::osFileSystem());
+  const std::string file = platform::join(root, "a.hcl");
+  EXPECT_EQ(r.files, std::vector<std::string>{file});
+  auto log = nlohmann::json::parse(sarif(r));
+  EXPECT_EQ(log["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"],
+            "file://" + file);
 }
 
 }  // namespace

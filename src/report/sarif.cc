@@ -27,9 +27,17 @@ std::string uri(std::string_view path) {
   return out;
 }
 
+// A path below the working directory is a relative reference; an absolute
+// one ("/x/a.hcl", "C:/x/a.hcl") a file URI.
+std::string fileUri(std::string_view path) {
+  if (!path.empty() && path[0] == '/') return "file://" + uri(path);
+  if (path.size() >= 2 && path[1] == ':') return "file:///" + std::string(path.substr(0, 2)) + uri(path.substr(2));
+  return uri(path);
+}
+
 Json physical(const Location& l) {
   Json p = Json::object();
-  p["artifactLocation"] = {{"uri", uri(l.file)}};
+  p["artifactLocation"] = {{"uri", fileUri(l.file)}};
   if (l.region) {
     // Columns in code points, as the run's columnKind says.
     p["region"] = {{"startLine", l.region->start.line},
@@ -70,6 +78,11 @@ std::string sarif(const Report& r) {
   }
   Json run = Json::object();
   run["tool"] = {{"driver", {{"name", "linter"}, {"rules", std::move(rules)}}}};
+  if (r.stopped) {
+    run["invocations"] = Json::array({{{"executionSuccessful", false},
+                                       {"toolExecutionNotifications",
+                                        Json::array({{{"level", "error"}, {"message", {{"text", *r.stopped}}}}})}}});
+  }
   run["columnKind"] = "unicodeCodePoints";
   run["results"] = std::move(results);
   run["properties"] = {{"instances", r.counts.instances}, {"ag", r.counts.ag}, {"files", r.counts.files}};

@@ -1,5 +1,6 @@
 #include "report/text.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/unicode.h"
@@ -35,36 +36,79 @@ std::string validText(std::string_view s) {
   return out;
 }
 
-std::string rootName(std::string_view root, std::string_view cwd) {
+namespace {
+
+// An absolute path cut into its start ("/", "//" for a network path, or a
+// drive such as "C:/") and its names, "." and ".." applied.
+struct Names {
+  std::string start;
   std::vector<std::string_view> names;
-  auto push = [&](std::string_view p) {
-    size_t i = 0;
-    while (i < p.size()) {
-      size_t j = i;
-      while (j < p.size() && !isSeparator(p[j])) ++j;
-      std::string_view name = p.substr(i, j - i);
-      if (name == "..") {
-        if (!names.empty()) names.pop_back();
-      } else if (!name.empty() && name != ".") {
-        names.push_back(name);
-      }
-      i = j + 1;
+};
+
+void push(Names& n, std::string_view p) {
+  size_t i = 0;
+  while (i < p.size()) {
+    size_t j = i;
+    while (j < p.size() && !isSeparator(p[j])) ++j;
+    std::string_view name = p.substr(i, j - i);
+    if (name == "..") {
+      if (!n.names.empty()) n.names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      n.names.push_back(name);
     }
-  };
-  if (!isAbsolute(root)) push(cwd);
-  push(root);
-  if (names.empty() || (names.size() == 1 && names[0].size() == 2 && names[0][1] == ':')) return "";
-  return std::string(names.back());
+    i = j + 1;
+  }
 }
 
-std::string relativePath(std::string_view root, std::string_view name, std::string_view path) {
-  std::string_view rest = path;
-  if (rest.substr(0, root.size()) == root) rest.remove_prefix(root.size());
-  while (!rest.empty() && isSeparator(rest[0])) rest.remove_prefix(1);
-  std::string out(name);
-  if (!out.empty() && !rest.empty()) out += '/';
-  for (char c : rest) out += isSeparator(c) ? '/' : c;
-  return validText(out);
+std::string_view startOf(std::string_view p, std::string& start) {
+  if (p.size() >= 2 && p[1] == ':') {
+    start = std::string(p.substr(0, 2)) + "/";
+    return p.substr(2);
+  }
+  start = p.size() >= 2 && isSeparator(p[0]) && isSeparator(p[1]) ? "//" : "/";
+  return p;
+}
+
+bool sameStart(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;  // a drive letter's case does not matter
+  }
+  return true;
+}
+
+std::string joined(const std::vector<std::string_view>& names, size_t from) {
+  std::string out;
+  for (size_t i = from; i < names.size(); ++i) {
+    if (i > from) out += '/';
+    out += names[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string shownPath(std::string_view path, std::string_view cwd) {
+  const bool absolute = isAbsolute(path);
+  if (!absolute && !isAbsolute(cwd)) {
+    std::string out;
+    for (char c : path) out += isSeparator(c) ? '/' : c;
+    return validText(out);
+  }
+  Names here;
+  push(here, startOf(cwd, here.start));
+  Names full;
+  if (absolute) {
+    push(full, startOf(path, full.start));
+  } else {
+    full = here;
+    push(full, path);
+  }
+  bool below = isAbsolute(cwd) && sameStart(full.start, here.start) && full.names.size() >= here.names.size() &&
+               std::equal(here.names.begin(), here.names.end(), full.names.begin());
+  if (below) return validText(full.names.size() == here.names.size() ? "." : joined(full.names, here.names.size()));
+  return validText(full.start + joined(full.names, 0));
 }
 
 }  // namespace report

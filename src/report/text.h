@@ -10,13 +10,10 @@ namespace report {
 // becomes U+FFFD, so no output ever holds raw invalid bytes.
 std::string validText(std::string_view s);
 
-// The name the linted folder `root` is shown under: its last name after
-// resolving it against `cwd` ("." and ".." applied), or empty for a root
-// folder of the file system.
-std::string rootName(std::string_view root, std::string_view cwd);
-
-// `path`, found below `root` by the load, as the report shows it: `name`,
-// then the names below `root`, joined by "/".
-std::string relativePath(std::string_view root, std::string_view name, std::string_view path);
+// `path` (as a load found it) as a report shows it, with "/" between names:
+// relative to the working directory `cwd` when it lies below it ("." for
+// `cwd` itself), absolute otherwise; "." and ".." are applied. With an
+// empty `cwd` a relative `path` is shown as it is.
+std::string shownPath(std::string_view path, std::string_view cwd);
 
 }  // namespace report

@@ -12,30 +12,32 @@ TEST(ReportText, ValidText) {
   EXPECT_EQ(validText("a\xFF\xFE"), "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
-TEST(ReportText, RootName) {
+TEST(ReportText, ShownPath) {
   struct Case {
-    std::string root, cwd, want;
+    std::string path, cwd, want;
   };
   const Case cases[] = {
-      {"servers", "/repo", "servers"},
-      {"servers/", "/repo", "servers"},
-      {"./cfg/servers", "/repo", "servers"},
-      {".", "/repo/servers", "servers"},
-      {"..", "/repo/servers/x", "servers"},
-      {"/etc/tw/servers", "/repo", "servers"},
-      {"/", "/repo", ""},
-      {"a/../b", "/repo", "b"},
+      {"servers/a/b.hcl", "/repo", "servers/a/b.hcl"},
+      {"./servers//a.hcl", "/repo", "servers/a.hcl"},
+      {"config/servers/test/a.hcl", "/repo", "config/servers/test/a.hcl"},
+      {"./prod/a.hcl", "/repo/servers", "prod/a.hcl"},
+      {"/repo/servers/a.hcl", "/repo", "servers/a.hcl"},
+      {"/repo/servers/a.hcl", "/repo/", "servers/a.hcl"},
+      {"../other/servers/a.hcl", "/repo/x", "/repo/other/servers/a.hcl"},
+      {"/etc/tw/servers/a.hcl", "/repo", "/etc/tw/servers/a.hcl"},
+      {"/repository/a.hcl", "/repo", "/repository/a.hcl"},
+      {"/a.hcl", "/", "a.hcl"},
+      {".", "/repo", "."},
+      {"servers/a.hcl", "", "servers/a.hcl"},
+      {"/x/a.hcl", "", "/x/a.hcl"},
+      {"s/\xE9.hcl", "/repo", "s/\xEF\xBF\xBD.hcl"},
+#ifdef _WIN32
+      {"C:\\repo\\servers\\a.hcl", "c:\\repo", "servers/a.hcl"},
+      {"D:\\servers\\a.hcl", "C:\\repo", "D:/servers/a.hcl"},
+      {"servers\\a.hcl", "C:\\repo", "servers/a.hcl"},
+#endif
   };
-  for (const auto& c : cases) EXPECT_EQ(rootName(c.root, c.cwd), c.want) << c.root;
-}
-
-TEST(ReportText, RelativePath) {
-  EXPECT_EQ(relativePath("servers", "servers", "servers/a/b.hcl"), "servers/a/b.hcl");
-  EXPECT_EQ(relativePath("/x/servers/", "servers", "/x/servers/b.hcl"), "servers/b.hcl");
-  EXPECT_EQ(relativePath(".", "repo", "./prod/a.hcl"), "repo/prod/a.hcl");
-  EXPECT_EQ(relativePath("/x/servers", "servers", "/x/servers"), "servers");
-  EXPECT_EQ(relativePath("/", "", "/a.hcl"), "a.hcl");
-  EXPECT_EQ(relativePath("s", "s", "s/\xE9.hcl"), "s/\xEF\xBF\xBD.hcl");
+  for (const auto& c : cases) EXPECT_EQ(shownPath(c.path, c.cwd), c.want) << c.path << " in " << c.cwd;
 }
 
 }  // namespace

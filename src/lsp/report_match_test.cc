@@ -53,7 +53,7 @@ TEST_P(MatchesTheReport, SameTextsAndPositions) {
 
   std::ostringstream reportText, logText;
   logging::Logger log(logText, logText);
-  lint::reportPass(platform::osFileSystem(), {dir.path("servers"), "servers"}, lint::Format::Json, reportText,
+  lint::reportPass(platform::osFileSystem(), {dir.path("servers"), dir.path()}, lint::Format::Json, reportText,
                    log);
   Json report = Json::parse(reportText.str());
   std::set<std::string> rules;

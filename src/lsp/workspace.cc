@@ -109,14 +109,14 @@ std::vector<Json> Workspace::diagnose(const std::vector<std::string>& always) {
   Texts texts(overlay);
   std::map<std::string, Json> now;
   if (root_) {
-    c2::Load load = c2::loadFolder(overlay, *root_, lint::loadOptions(true, {}));
-    report::Report r = report::build(load, {*root_, "servers"}, overlay);
+    c2::Load load = c2::loadFolder(overlay, *root_, lint::loadOptions(true, {}, true));
+    report::Report r = report::build(load, {*root_, *root_}, overlay);
     collect(load, r, false, texts, encoding_, now);
   }
   for (const auto& entry : texts_) {
     if (inside(entry.first)) continue;
-    c2::Load load = c2::loadFolder(overlay, entry.first, lint::loadOptions(true, {}));
-    report::Report r = report::build(load, {entry.first, "file"}, overlay);
+    c2::Load load = c2::loadFolder(overlay, entry.first, lint::loadOptions(true, {}, true));
+    report::Report r = report::build(load, {entry.first, entry.first}, overlay);
     collect(load, r, true, texts, encoding_, now);
   }
   std::set<std::string> paths(always.begin(), always.end());

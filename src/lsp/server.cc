@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lsp/framing.h"
+#include "lsp/symbols.h"
 #include "lsp/uri.h"
 #include "lsp/workspace.h"
 
@@ -132,6 +133,11 @@ class Server {
       return Json(nullptr);
     }
     if (method == "textDocument/definition") return definition(params);
+    if (method == "textDocument/documentSymbol") {
+      auto path = openDocument(params);
+      if (auto* f = std::get_if<Failure>(&path)) return *f;
+      return documentSymbols(*workspace_.text(std::get<std::string>(path)), encoding_);
+    }
     return Failure{kMethodNotFound, "unknown method " + method};
   }
 
@@ -193,6 +199,7 @@ class Server {
     caps2["positionEncoding"] = encodingName(encoding);
     caps2["textDocumentSync"] = {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}};
     caps2["definitionProvider"] = true;
+    caps2["documentSymbolProvider"] = true;
     return Json{{"capabilities", caps2}, {"serverInfo", {{"name", "tarnwick-linter"}}}};
   }
 
@@ -265,21 +272,29 @@ class Server {
     publish({*path});
   }
 
-  // The document and position a position request names, or the failure.
-  std::variant<std::pair<std::string, size_t>, Failure> located(const Json& params) {
+  // The path of the open document a request names, or the failure.
+  std::variant<std::string, Failure> openDocument(const Json& params) {
     const Json* doc = member(params, "textDocument");
     auto uri = doc != nullptr ? stringAt(*doc, "uri") : std::nullopt;
-    auto pos = posAt(params, "position");
-    if (!uri || !pos) return Failure{kInvalidParams, "textDocument.uri and position are required"};
+    if (!uri) return Failure{kInvalidParams, "textDocument.uri is required"};
     auto path = pathOf(*uri);
-    const std::string* text = path ? workspace_.text(*path) : nullptr;
-    if (text == nullptr) return Failure{kInvalidParams, "unknown document " + *uri};
+    if (!path || !workspace_.isOpen(*path)) return Failure{kInvalidParams, "unknown document " + *uri};
+    return *path;
+  }
+
+  // The document and position a position request names, or the failure.
+  std::variant<std::pair<std::string, size_t>, Failure> located(const Json& params) {
+    auto path = openDocument(params);
+    if (auto* f = std::get_if<Failure>(&path)) return *f;
+    auto pos = posAt(params, "position");
+    if (!pos) return Failure{kInvalidParams, "position is required"};
+    const std::string* text = workspace_.text(std::get<std::string>(path));
     auto offset = offsetOf(*text, *pos, encoding_);
     if (!offset) {
       return Failure{kInvalidParams, "position " + std::to_string(pos->line) + ":" + std::to_string(pos->character) +
                                          " is outside the document"};
     }
-    return std::make_pair(*path, *offset);
+    return std::make_pair(std::get<std::string>(path), *offset);
   }
 
   // From a duplicate's diagnostic to where the first definition is.

@@ -33,7 +33,7 @@ std::string initialize(const std::string& encodings = "") {
 std::string initialized(const std::string& encoding = "utf-16") {
   return R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":")" + encoding +
          R"(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)"
-         R"("definitionProvider":true},"serverInfo":{"name":"tarnwick-linter"}}})";
+         R"("definitionProvider":true,"documentSymbolProvider":true},"serverInfo":{"name":"tarnwick-linter"}}})";
 }
 
 std::string result(int id, const std::string& value) {
@@ -148,11 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
               request(4, "textDocument/definition", position("servers/a.hcl", 0, 19)),
               request(5, "textDocument/definition", position("servers/a.hcl", 2, 0)),
               request(6, "textDocument/definition", position("servers/a.hcl", 1, 0)),
-              request(7, "textDocument/definition", R"({"textDocument":{"uri":"x"}})"), kShutdown, kExit},
+              request(7, "textDocument/definition", R"({"textDocument":{"uri":")" + uri("servers/a.hcl") + R"("}})"), kShutdown, kExit},
              {initialized(), publish("servers/a.hcl", ""),
               error("4", -32602, "position 0:19 is outside the document"),
               error("5", -32602, "position 2:0 is outside the document"), result(6, "null"),
-              error("7", -32602, "textDocument.uri and position are required"), kShutdownResult}},
+              error("7", -32602, "position is required"), kShutdownResult}},
         Case{"CancelledBeforeItCame",
              {initialize(), notification("$/cancelRequest", R"({"id":4})"), request(4, "shutdown"),
               request(5, "shutdown"), kExit},
@@ -203,6 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
                       duplicate(range(0, 7, 0, 14), "sql01", "servers/a.hcl", range(0, 7, 0, 14))),
               publish("servers/a.hcl", ""), publish("servers/a.hcl", ""), publish("servers/b/c.hcl", ""),
               kShutdownResult}},
+        Case{"DocumentSymbols",
+             {initialize(),
+              didOpen("servers/a.hcl",
+                      R"("/*\u00e9*/server \"a\\\\b\" {\n}\nag_name {\n\tdomain = \"corp\"\n\tname = \"ag1\"\n\tdisplay_name = \"AG\"\n}\n")"),
+              request(4, "textDocument/documentSymbol", R"({"textDocument":{"uri":")" + uri("servers/a.hcl") + R"("}})"),
+              request(5, "textDocument/documentSymbol", R"({"textDocument":{"uri":")" + uri("servers/z.hcl") + R"("}})"),
+              kShutdown, kExit},
+             {initialized(), publish("servers/a.hcl", ""),
+              result(4, R"([{"name":"a\\b","detail":"server","kind":5,"range":)" + range(0, 5, 1, 1) +
+                            R"(,"selectionRange":)" + range(0, 12, 0, 18) +
+                            R"(},{"name":"ag1","detail":"ag_name in corp","kind":20,"range":)" + range(2, 0, 6, 1) +
+                            R"(,"selectionRange":)" + range(2, 0, 2, 7) + "}]"),
+              error("5", -32602, "unknown document " + uri("servers/z.hcl")), kShutdownResult}},
         Case{"DidCloseOfAFileOutsideClearsIt",
              {initialize(), notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri("x.hcl") +
                                                                      R"(","version":1,"text":"server {"}})"),

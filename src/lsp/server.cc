@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "lsp/assist.h"
 #include "lsp/framing.h"
 #include "lsp/symbols.h"
 #include "lsp/uri.h"
@@ -133,6 +134,13 @@ class Server {
       return Json(nullptr);
     }
     if (method == "textDocument/definition") return definition(params);
+    if (method == "textDocument/completion" || method == "textDocument/hover") {
+      auto where = located(params);
+      if (auto* f = std::get_if<Failure>(&where)) return *f;
+      auto [path, offset] = std::get<std::pair<std::string, size_t>>(where);
+      const std::string& text = *workspace_.text(path);
+      return method == "textDocument/hover" ? hover(text, offset, encoding_) : completion(text, offset);
+    }
     if (method == "textDocument/documentSymbol") {
       auto path = openDocument(params);
       if (auto* f = std::get_if<Failure>(&path)) return *f;
@@ -200,6 +208,8 @@ class Server {
     caps2["textDocumentSync"] = {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}};
     caps2["definitionProvider"] = true;
     caps2["documentSymbolProvider"] = true;
+    caps2["completionProvider"] = Json::object();
+    caps2["hoverProvider"] = true;
     return Json{{"capabilities", caps2}, {"serverInfo", {{"name", "tarnwick-linter"}}}};
   }
 

@@ -33,7 +33,8 @@ std::string initialize(const std::string& encodings = "") {
 std::string initialized(const std::string& encoding = "utf-16") {
   return R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":")" + encoding +
          R"(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)"
-         R"("definitionProvider":true,"documentSymbolProvider":true},"serverInfo":{"name":"tarnwick-linter"}}})";
+         R"("definitionProvider":true,"documentSymbolProvider":true,"completionProvider":{},"hoverProvider":true},)"
+         R"("serverInfo":{"name":"tarnwick-linter"}}})";
 }
 
 std::string result(int id, const std::string& value) {
@@ -216,6 +217,29 @@ INSTANTIATE_TEST_SUITE_P(
                             R"(},{"name":"ag1","detail":"ag_name in corp","kind":20,"range":)" + range(2, 0, 6, 1) +
                             R"(,"selectionRange":)" + range(2, 0, 2, 7) + "}]"),
               error("5", -32602, "unknown document " + uri("servers/z.hcl")), kShutdownResult}},
+        Case{"CompletionAndHover",
+             {initialize(), didOpen("servers/a.hcl", R"("server \"a\" {\n  server = \"h\"\n  \n}\n\n")"),
+              request(4, "textDocument/completion", position("servers/a.hcl", 2, 2)),
+              request(5, "textDocument/hover", position("servers/a.hcl", 1, 4)),
+              request(6, "textDocument/hover", position("servers/a.hcl", 1, 12)),
+              request(7, "textDocument/completion", position("servers/a.hcl", 4, 0)), kShutdown, kExit},
+             {initialized(), publish("servers/a.hcl", ""),
+              result(4,
+                     R"([{"label":"display_name","kind":10,"detail":"text","documentation":{"kind":"markdown","value":"`display_name` (text)\n\nThe name the monitoring product shows for this entry."},"insertText":"display_name = "},)"
+                     R"({"label":"key","kind":10,"detail":"text","documentation":{"kind":"markdown","value":"`key` (text)\n\nThe key the entry is known by; the block's label when absent."},"insertText":"key = "},)"
+                     R"({"label":"tags","kind":10,"detail":"list of text","documentation":{"kind":"markdown","value":"`tags` (list of text)\n\nThe entry's tags; a server block's tags replace those of the defaults."},"insertText":"tags = "},)"
+                     R"({"label":"credential","kind":10,"detail":"text","documentation":{"kind":"markdown","value":"`credential` (text)\n\nThe name of the stored credential to log in with; a server block without one takes that of the defaults."},"insertText":"credential = "},)"
+                     R"({"label":"ignore_backups","kind":10,"detail":"boolean","documentation":{"kind":"markdown","value":"`ignore_backups` (boolean)\n\nWhether missing backups of the server are ignored; else the defaults' value, else false."},"insertText":"ignore_backups = "},)"
+                     R"({"label":"ignore_backups_list","kind":10,"detail":"list of text","documentation":{"kind":"markdown","value":"`ignore_backups_list` (list of text)\n\nDatabases whose backups are ignored; else the defaults' list."},"insertText":"ignore_backups_list = "},)"
+                     R"({"label":"alias","kind":10,"detail":"boolean","documentation":{"kind":"markdown","value":"`alias` (boolean)\n\nWhether the entry is another name for a server; false when absent."},"insertText":"alias = "}])"),
+              result(5,
+                     R"({"contents":{"kind":"markdown","value":"`server` (text)\n\nThe connection name: the computer, and the instance after a backslash."},"range":)" +
+                         range(1, 2, 1, 8) + "}"),
+              result(6, "null"),
+              result(7, R"([{"label":"server","kind":15,"detail":"server block","insertTextFormat":2,"insertText":"server \"${1:key}\" {\n  server = \"${2:host}\"\n}"},)"
+                        R"({"label":"defaults","kind":15,"detail":"defaults block","insertTextFormat":2,"insertText":"defaults {\n  $0\n}"},)"
+                        R"({"label":"ag_name","kind":15,"detail":"availability group","insertTextFormat":2,"insertText":"ag_name {\n  domain = \"$1\"\n  name = \"$2\"\n  display_name = \"$3\"\n}"}])"),
+              kShutdownResult}},
         Case{"DidCloseOfAFileOutsideClearsIt",
              {initialize(), notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri("x.hcl") +
                                                                      R"(","version":1,"text":"server {"}})"),

@@ -1,16 +1,20 @@
 #include "lsp/uri.h"
 
+#include <charconv>
+
 #include "platform/fs.h"
 
 namespace lsp {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+// The byte of a "%XX" escape at the start of `s`.
+std::optional<char> escaped(std::string_view s) {
+  unsigned value = 0;
+  if (s.size() < 3 || s[0] != '%') return std::nullopt;
+  auto [end, ec] = std::from_chars(s.data() + 1, s.data() + 3, value, 16);
+  if (ec != std::errc() || end != s.data() + 3) return std::nullopt;
+  return static_cast<char>(value);
 }
 
 bool driveLetter(std::string_view s) {
@@ -28,10 +32,8 @@ std::optional<std::string> pathOf(std::string_view uri) {
   rest = rest.substr(slash);  // the authority (a host name) is dropped
   std::string path;
   for (size_t i = 0; i < rest.size(); ++i) {
-    int hi = 0, lo = 0;
-    if (rest[i] == '%' && i + 2 < rest.size() && (hi = hexValue(rest[i + 1])) >= 0 &&
-        (lo = hexValue(rest[i + 2])) >= 0) {
-      path.push_back(static_cast<char>(hi * 16 + lo));
+    if (auto byte = escaped(rest.substr(i))) {
+      path.push_back(*byte);
       i += 2;
     } else {
       path.push_back(rest[i]);

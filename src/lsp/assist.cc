@@ -1,0 +1,132 @@
+#include "lsp/assist.h"
+
+#include <vector>
+
+#include "c2/utils.h"
+#include "hcl/parse.h"
+#include "report/positions.h"
+
+namespace lsp {
+
+namespace {
+
+struct AttributeDoc {
+  const char* name;
+  const char* type;
+  const char* doc;
+};
+
+const AttributeDoc kServerName{"server", "text", "The connection name: the computer, and the instance after a backslash."};
+const AttributeDoc kDisplayName{"display_name", "text", "The name the monitoring product shows for this entry."};
+const AttributeDoc kKey{"key", "text", "The key the entry is known by; the block's label when absent."};
+const AttributeDoc kTags{"tags", "list of text", "The entry's tags; a server block's tags replace those of the defaults."};
+const AttributeDoc kCredential{"credential", "text",
+                               "The name of the stored credential to log in with; a server block without one takes "
+                               "that of the defaults."};
+const AttributeDoc kIgnoreBackups{"ignore_backups", "boolean",
+                                  "Whether missing backups of the server are ignored; else the defaults' value, else "
+                                  "false."};
+const AttributeDoc kIgnoreBackupsList{"ignore_backups_list", "list of text",
+                                      "Databases whose backups are ignored; else the defaults' list."};
+const AttributeDoc kAlias{"alias", "boolean", "Whether the entry is another name for a server; false when absent."};
+const AttributeDoc kDomain{"domain", "text (required)", "The domain of the availability group."};
+const AttributeDoc kAGName{"name", "text (required)", "The availability group's name."};
+const AttributeDoc kAGDisplay{"display_name", "text (required)", "The name the monitoring product shows for the group."};
+
+const std::vector<AttributeDoc>* attributesOf(const std::string& blockType) {
+  static const std::vector<AttributeDoc> server{kServerName,     kDisplayName,      kKey,  kTags,
+                                                kCredential,     kIgnoreBackups,    kIgnoreBackupsList, kAlias};
+  static const std::vector<AttributeDoc> defaults{kCredential, kTags, kIgnoreBackups, kIgnoreBackupsList};
+  static const std::vector<AttributeDoc> agName{kDomain, kAGName, kAGDisplay};
+  if (blockType == "server") return &server;
+  if (blockType == "defaults") return &defaults;
+  if (blockType == "ag_name") return &agName;
+  return nullptr;
+}
+
+std::string markdown(const AttributeDoc& a) { return std::string("`") + a.name + "` (" + a.type + ")\n\n" + a.doc; }
+
+// A document parsed, with spans mapped back to the text as typed.
+struct Parse {
+  explicit Parse(const std::string& text)
+      : positions(text), parsed(hcl::parseConfig(c2::FixSlashes(text), "document.hcl")) {}
+  size_t at(uint32_t rewritten) const { return positions.original(rewritten); }
+  // The top-level block whose braces hold `offset`.
+  const hcl::syntax::Block* enclosing(size_t offset) const {
+    if (!parsed.file) return nullptr;
+    for (const hcl::syntax::Block* b : parsed.file->body.blocks) {
+      size_t open = at(b->openBraceSpan.end);
+      size_t close = b->closeBraceSpan.end > b->closeBraceSpan.start ? at(b->closeBraceSpan.start) : SIZE_MAX;
+      if (b->openBraceSpan.end > 0 && open <= offset && offset <= close) return b;
+    }
+    return nullptr;
+  }
+  report::FilePositions positions;
+  hcl::Parsed parsed;
+};
+
+constexpr int kKindProperty = 10;
+constexpr int kKindSnippet = 15;
+constexpr int kSnippetFormat = 2;
+
+}  // namespace
+
+Json completion(const std::string& text, size_t offset) {
+  Parse p(text);
+  Json items = Json::array();
+  const hcl::syntax::Block* b = p.enclosing(offset);
+  if (b == nullptr) {
+    items.push_back({{"label", "server"},
+                     {"kind", kKindSnippet},
+                     {"detail", "server block"},
+                     {"insertTextFormat", kSnippetFormat},
+                     {"insertText", "server \"${1:key}\" {\n  server = \"${2:host}\"\n}"}});
+    items.push_back({{"label", "defaults"},
+                     {"kind", kKindSnippet},
+                     {"detail", "defaults block"},
+                     {"insertTextFormat", kSnippetFormat},
+                     {"insertText", "defaults {\n  $0\n}"}});
+    items.push_back({{"label", "ag_name"},
+                     {"kind", kKindSnippet},
+                     {"detail", "availability group"},
+                     {"insertTextFormat", kSnippetFormat},
+                     {"insertText", "ag_name {\n  domain = \"$1\"\n  name = \"$2\"\n  display_name = \"$3\"\n}"}});
+    return items;
+  }
+  const auto* attributes = attributesOf(b->type);
+  if (attributes == nullptr) return items;
+  for (const auto& a : *attributes) {
+    bool set = false;
+    for (const hcl::syntax::Attribute* have : b->body.attributes) set = set || have->name == a.name;
+    if (set) continue;
+    items.push_back({{"label", a.name},
+                     {"kind", kKindProperty},
+                     {"detail", a.type},
+                     {"documentation", {{"kind", "markdown"}, {"value", markdown(a)}}},
+                     {"insertText", std::string(a.name) + " = "}});
+  }
+  return items;
+}
+
+Json hover(const std::string& text, size_t offset, Encoding e) {
+  Parse p(text);
+  const hcl::syntax::Block* b = p.enclosing(offset);
+  if (b == nullptr) return Json(nullptr);
+  const auto* attributes = attributesOf(b->type);
+  if (attributes == nullptr) return Json(nullptr);
+  for (const hcl::syntax::Attribute* have : b->body.attributes) {
+    size_t start = p.at(have->nameSpan.start), end = p.at(have->nameSpan.end);
+    if (offset < start || offset > end) continue;
+    for (const auto& a : *attributes) {
+      if (have->name != a.name) continue;
+      Pos s = positionOf(text, start, e), t = positionOf(text, end, e);
+      return Json{{"contents", {{"kind", "markdown"}, {"value", markdown(a)}}},
+                  {"range",
+                   {{"start", {{"line", s.line}, {"character", s.character}}},
+                    {"end", {{"line", t.line}, {"character", t.character}}}}}};
+    }
+  }
+  return Json(nullptr);
+}
+
+}  // namespace lsp

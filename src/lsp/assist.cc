@@ -1,7 +1,9 @@
 #include "lsp/assist.h"
 
+#include <set>
 #include <vector>
 
+#include "c2/config_map.h"
 #include "c2/utils.h"
 #include "hcl/parse.h"
 #include "report/positions.h"
@@ -66,12 +68,57 @@ struct Parse {
 };
 
 constexpr int kKindProperty = 10;
+constexpr int kKindValue = 12;
 constexpr int kKindSnippet = 15;
 constexpr int kSnippetFormat = 2;
 
+// The attribute named at the start of the line before `offset`, when only
+// "name =" and a partial value stand between them.
+std::string attributeBefore(const std::string& text, size_t offset) {
+  size_t start = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+  start = start == std::string::npos || offset == 0 ? 0 : start + 1;
+  std::string_view line(text.data() + start, offset - start);
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string_view::npos) return {};
+  size_t end = line.find_first_of(" \t=", i);
+  if (end == std::string_view::npos) return {};
+  size_t eq = line.find_first_not_of(" \t", end);
+  if (eq == std::string_view::npos || line[eq] != '=') return {};
+  return std::string(line.substr(i, end - i));
+}
+
+Json valueItems(const std::set<std::string>& values) {
+  Json items = Json::array();
+  for (const auto& v : values) items.push_back({{"label", v}, {"kind", kKindValue}});
+  return items;
+}
+
+Json range(const std::string& text, size_t start, size_t end, Encoding e) {
+  Pos s = positionOf(text, start, e), t = positionOf(text, end, e);
+  return Json{{"start", {{"line", s.line}, {"character", s.character}}},
+              {"end", {{"line", t.line}, {"character", t.character}}}};
+}
+
+std::string joined(const c2::TextList& list) {
+  std::string out;
+  for (auto item : list) out += (out.empty() ? "" : ", ") + std::string(item);
+  return out.empty() ? "(none)" : out;
+}
+
 }  // namespace
 
-Json completion(const std::string& text, size_t offset) {
+Json completion(const std::string& text, size_t offset, const c2::ConnectionMap& known) {
+  std::string before = attributeBefore(text, offset);
+  if (before == "credential" || before == "tags") {
+    std::set<std::string> values;
+    for (const auto& c : known) {
+      if (before == "credential" && !c.CredentialName.empty()) values.emplace(c.CredentialName);
+      if (before == "tags") {
+        for (auto t : c.Tags) values.emplace(t);
+      }
+    }
+    return valueItems(values);
+  }
   Parse p(text);
   Json items = Json::array();
   const hcl::syntax::Block* b = p.enclosing(offset);
@@ -108,8 +155,35 @@ Json completion(const std::string& text, size_t offset) {
   return items;
 }
 
-Json hover(const std::string& text, size_t offset, Encoding e) {
+Json hover(const std::string& text, size_t offset, Encoding e, const c2::ConnectionMap& known,
+           const std::string& fileName) {
   Parse p(text);
+  if (p.parsed.file) {
+    bool defaults = false;
+    for (const hcl::syntax::Block* b : p.parsed.file->body.blocks) defaults = defaults || b->type == "defaults";
+    for (const hcl::syntax::Block* b : p.parsed.file->body.blocks) {
+      if (b->type != "server" || b->labelSpans.empty()) continue;
+      size_t start = p.at(b->labelSpans[0].start), end = p.at(b->labelSpans[0].end);
+      if (offset < start || offset > end) continue;
+      std::string key = b->labels[0];
+      for (const hcl::syntax::Attribute* a : b->body.attributes) {
+        if (a->name == "key" && a->expr != nullptr) {
+          std::string v = p.parsed.file->bytes.substr(a->expr->span.start, a->expr->span.end - a->expr->span.start);
+          if (v.size() >= 2 && v.front() == '"' && v.back() == '"') key = v.substr(1, v.size() - 2);
+        }
+      }
+      const c2::Connection* c = known.find(c2::normaliseKey(key));
+      if (c == nullptr) return Json(nullptr);
+      auto orNone = [](std::string_view v) { return v.empty() ? std::string("(none)") : std::string(v); };
+      std::string md = "server `" + std::string(c->Key) + "`\n\n- connection name: " + std::string(c->Server) +
+                       "\n- display name: " + orNone(c->DisplayName) + "\n- tags: " + joined(c->Tags) +
+                       "\n- credential: " + orNone(c->CredentialName) +
+                       "\n- ignore backups: " + (c->IgnoreBackups ? "true" : "false") +
+                       "\n- ignore backups list: " + joined(c->IgnoreBackupsList) +
+                       "\n- defaults from: " + (defaults ? fileName : "(none)");
+      return Json{{"contents", {{"kind", "markdown"}, {"value", md}}}, {"range", range(text, start, end, e)}};
+    }
+  }
   const hcl::syntax::Block* b = p.enclosing(offset);
   if (b == nullptr) return Json(nullptr);
   const auto* attributes = attributesOf(b->type);
@@ -119,11 +193,7 @@ Json hover(const std::string& text, size_t offset, Encoding e) {
     if (offset < start || offset > end) continue;
     for (const auto& a : *attributes) {
       if (have->name != a.name) continue;
-      Pos s = positionOf(text, start, e), t = positionOf(text, end, e);
-      return Json{{"contents", {{"kind", "markdown"}, {"value", markdown(a)}}},
-                  {"range",
-                   {{"start", {{"line", s.line}, {"character", s.character}}},
-                    {"end", {{"line", t.line}, {"character", t.character}}}}}};
+      return Json{{"contents", {{"kind", "markdown"}, {"value", markdown(a)}}}, {"range", range(text, start, end, e)}};
     }
   }
   return Json(nullptr);

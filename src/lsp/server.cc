@@ -139,7 +139,8 @@ class Server {
       if (auto* f = std::get_if<Failure>(&where)) return *f;
       auto [path, offset] = std::get<std::pair<std::string, size_t>>(where);
       const std::string& text = *workspace_.text(path);
-      return method == "textDocument/hover" ? hover(text, offset, encoding_) : completion(text, offset);
+      if (method == "textDocument/completion") return completion(text, offset, workspace_.connections());
+      return hover(text, offset, encoding_, workspace_.connections(), std::string(platform::baseName(path)));
     }
     if (method == "textDocument/documentSymbol") {
       auto path = openDocument(params);

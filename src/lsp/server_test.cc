@@ -240,6 +240,25 @@ INSTANTIATE_TEST_SUITE_P(
                         R"({"label":"defaults","kind":15,"detail":"defaults block","insertTextFormat":2,"insertText":"defaults {\n  $0\n}"},)"
                         R"({"label":"ag_name","kind":15,"detail":"availability group","insertTextFormat":2,"insertText":"ag_name {\n  domain = \"$1\"\n  name = \"$2\"\n  display_name = \"$3\"\n}"}])"),
               kShutdownResult}},
+        Case{"ResolvedEntryAndValuesUsedElsewhere",
+             {initialize(),
+              didOpen("servers/a.hcl",
+                      R"("defaults {\n  credential = \"svc\"\n  tags = [\"t1\"]\n}\n)"
+                      R"(server \"x\" {\n  server = \"h\\\\i\"\n  tags = [\"t2\", \"t1\"]\n}\n")"),
+              didOpen("servers/b/c.hcl", R"("server \"y\" {\n  credential = \n}\n")"),
+              request(4, "textDocument/hover", position("servers/a.hcl", 4, 8)),
+              request(5, "textDocument/completion", position("servers/b/c.hcl", 1, 15)),
+              request(6, "textDocument/completion", position("servers/a.hcl", 6, 9)), kShutdown, kExit},
+             {initialized(), publish("servers/a.hcl", ""),
+              // c.hcl on disk holds a server "x" too, until its document replaces it.
+              publish("servers/b/c.hcl", duplicate(range(0, 7, 0, 10), "x", "servers/a.hcl", range(4, 7, 4, 10))),
+              publish("servers/b/c.hcl",
+                      R"({"range":)" + range(1, 15, 2, 0) +
+                          R"(,"severity":1,"code":"decode","source":"tarnwick","message":"Invalid expression; Expected the start of an expression, but found an invalid expression token."})"),
+              result(4, R"({"contents":{"kind":"markdown","value":"server `x`\n\n- connection name: h\\i\n- display name: (none)\n- tags: t1, t2\n- credential: svc\n- ignore backups: false\n- ignore backups list: (none)\n- defaults from: a.hcl"},"range":)" +
+                            range(4, 7, 4, 10) + "}"),
+              result(5, R"([{"label":"svc","kind":12}])"),
+              result(6, R"([{"label":"t1","kind":12},{"label":"t2","kind":12}])"), kShutdownResult}},
         Case{"DidCloseOfAFileOutsideClearsIt",
              {initialize(), notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri("x.hcl") +
                                                                      R"(","version":1,"text":"server {"}})"),

@@ -112,6 +112,7 @@ std::vector<Json> Workspace::diagnose(const std::vector<std::string>& always) {
     c2::Load load = c2::loadFolder(overlay, *root_, lint::loadOptions(true, {}, true));
     report::Report r = report::build(load, {*root_, *root_}, overlay);
     collect(load, r, false, texts, encoding_, now);
+    connections_ = std::move(load.connections);
   }
   for (const auto& entry : texts_) {
     if (inside(entry.first)) continue;

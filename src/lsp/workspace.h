@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "c2/connection.h"
 #include "lsp/text.h"
 #include "platform/fs.h"
 
@@ -37,6 +38,9 @@ class Workspace {
   // (the URIs of files just opened, changed or closed).
   std::vector<Json> diagnose(const std::vector<std::string>& always);
 
+  // The server entries of the last load of the servers folder.
+  const c2::ConnectionMap& connections() const { return connections_; }
+
   // The diagnostics of a file as last published, by path (an empty array
   // when none were).
   Json published(const std::string& path) const;
@@ -49,6 +53,7 @@ class Workspace {
   std::optional<std::string> root_;
   std::map<std::string, std::string> texts_;   // open documents by path
   std::map<std::string, Json> published_;      // non-empty diagnostics by path
+  c2::ConnectionMap connections_;
 };
 
 }  // namespace lsp

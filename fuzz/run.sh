@@ -19,7 +19,7 @@ src=${TW_FUZZ_SOURCE:-$root}  # a tree whose top-level list adds fuzz/
 build=${TW_FUZZ_BUILD:-/tmp/build-fuzz}
 work=${TW_FUZZ_WORK:-/tmp/tw-fuzz-work}
 jobs=${TW_FUZZ_JOBS:-2}  # build jobs, and targets fuzzed at the same time
-targets=${*:-"hcl_reader hcl_stream hcl_decode hcl_values hcl_writer settings_json csv uuid connstr options lint_report"}
+targets=${*:-"hcl_reader hcl_stream hcl_decode hcl_format hcl_values hcl_writer settings_json csv uuid connstr options lint_report"}
 
 CC=clang-14 CXX=clang++-14 cmake -S "$src" -B "$build" -G Ninja -DTW_FUZZ=ON -DTW_SANITIZE=ON \
   -DTW_BENCHMARKS=OFF -DTW_WERROR=ON >/dev/null

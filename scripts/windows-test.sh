@@ -81,6 +81,22 @@ for f in ag_names.hcl servers.tarnwick.hcl; do
   check "hclexport.exe servers/$f" src/export/testdata/three_servers_one_credential/servers/$f "$E2E/export/servers/$f"
 done
 
+# hclfmt: the bundled examples are canonical already; a CRLF file keeps its
+# line endings through standard input and through -w.
+mkdir -p "$E2E/fmt"
+cp "$BUILD_DIR/cmd/hclfmt/hclfmt.exe" "$E2E/fmt/"
+cp -R examples/servers "$E2E/fmt/servers"
+printf 'b {\r\nc=1 # note\r\n}\r\n' >"$E2E/fmt/crlf.hcl"
+printf 'b {\r\n  c = 1 # note\r\n}\r\n' >"$E2E/fmt.want"
+( cd "$E2E/fmt" && timeout -k 5 60 wine hclfmt.exe -check servers </dev/null >"$E2E/fmt.check" 2>&1; echo $? >"$E2E/fmt.status" )
+check "hclfmt.exe -check on the examples: status" "$E2E/zero" "$E2E/fmt.status"
+: >"$E2E/empty"
+check "hclfmt.exe -check on the examples: output" "$E2E/empty" "$E2E/fmt.check"
+( cd "$E2E/fmt" && timeout -k 5 60 wine hclfmt.exe <crlf.hcl >"$E2E/fmt.stdout" 2>/dev/null )
+check "hclfmt.exe standard input keeps CRLF" "$E2E/fmt.want" "$E2E/fmt.stdout"
+( cd "$E2E/fmt" && timeout -k 5 60 wine hclfmt.exe -w crlf.hcl </dev/null >/dev/null 2>&1 )
+check "hclfmt.exe -w keeps CRLF" "$E2E/fmt.want" "$E2E/fmt/crlf.hcl"
+
 # linter: the bundled examples, output piped (so the escape bytes stay), the
 # first pass awaited, then an interrupt through the console handler.
 mkdir -p "$E2E/lint"

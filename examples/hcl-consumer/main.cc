@@ -83,11 +83,12 @@ int main(int argc, char** argv) {
   hcl::write::StringList tags;
   for (const hcl::decode::ContentBlock& server : file.value.blocks) {
     const hcl::decode::Content& body = *server.body;
+    const std::string id(server.block->labels[0]);
     hcl::EvalContext scope = ctx.child();  // sees domain and upper, adds id
-    scope.variables["id"] = hcl::Value::string(server.block->labels[0]);
+    scope.variables["id"] = hcl::Value::string(id);
     std::optional<std::string> host =
         take(hcl::decode::text(body.attribute("host"), src, Null::Refused, &scope), diags);
-    if (host) hosts[server.block->labels[0]] = hcl::Value::string(*host);
+    if (host) hosts[id] = hcl::Value::string(*host);
     std::optional<std::vector<std::string>> texts =
         take(hcl::decode::texts(body.attribute("tags"), src, Null::Absent, &scope), diags);
     if (texts) tags.insert(tags.end(), texts->begin(), texts->end());

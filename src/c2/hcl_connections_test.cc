@@ -119,7 +119,10 @@ TEST(Decode, ProblemReports) {
        "error: " + f + ":2,12-16: Unsuitable value type; Unsuitable value: null value is not allowed"},
       {"ag_name {\n  domain = \"d\"\n  name = \"a${null}\"\n  display_name = \"d\"\n}\n",
        "error: " + f + ":3,14-18: Invalid template interpolation value; The expression result is null. "
-       "Cannot include a null value in a string template., and 1 other diagnostic(s)"},
+       "Cannot include a null value in a string template."},
+      {"ag_name {\n  domain = \"d\"\n  name = \"a${[1]}\"\n  display_name = \"d\"\n}\n",
+       "error: " + f + ":3,14-17: Invalid template interpolation value; Cannot include the given value in a "
+       "string template: string required."},
   };
   for (const auto& c : cases) EXPECT_EQ(decodeText(c.in), c.want) << c.in;
 }

@@ -17,12 +17,19 @@ constexpr size_t kPartBytes = 256 * 1024;
 
 AGNamesFile::AGNamesFile(std::string path, uint64_t maxBytes) : path_(std::move(path)), maxBytes_(maxBytes) {}
 
-void AGNamesFile::add(const Record& row) {
+void AGNamesFile::add(const Record& row, const std::optional<fileio::ParseError>& fault) {
   const size_t index = rows_++;
   if (shortRow_) return;
   if (row.size() < 3) {
-    shortRow_ = base::Error("ag_names.csv row " + std::to_string(index + 1) + " has " + std::to_string(row.size()) +
-                            " field(s), 3 are needed: " + fileio::shownRecord(row));
+    const std::string name = "ag_names.csv row " + std::to_string(index + 1);
+    // A quote fault drops the faulty field and those after it: the fault,
+    // not the count, is what to mend.
+    if (fault && fault->kind != fileio::ParseError::Kind::FieldCount) {
+      shortRow_ = base::Error(name + ": " + fault->cause() + "; the fields before it: " + fileio::shownRecord(row));
+    } else {
+      shortRow_ = base::Error(name + " has " + std::to_string(row.size()) + " field(s), 3 are needed: " +
+                              fileio::shownRecord(row));
+    }
     return;
   }
   const hcl::write::AttributeRef attributes[] = {
@@ -68,7 +75,10 @@ base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>
                        const std::string& srvpath, const Logs& logs) {
   const std::string path = platform::join(srvpath, "ag_names.hcl");
   AGNamesFile file(path);
-  auto read = fileio::EachConfigCSV(fs, exeFolder, "ag_names.csv", logs.error, [&](Record&& row) { file.add(row); });
+  auto read = fileio::EachConfigCSV(fs, exeFolder, "ag_names.csv", logs.error,
+                                    [&](Record&& row, const std::optional<fileio::ParseError>& fault) {
+                                      file.add(row, fault);
+                                    });
   if (!read) return base::Fail(std::move(read).error().wrap("fileio.readconfigcsv"));
   logs.print("AG names: " + std::to_string(file.rows()));
   auto text = std::move(file).finish();

@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "c2/hcl_connections.h"
 #include "export/logs.h"
+#include "fileio/reader.h"
 #include "platform/fs.h"
 
 namespace hclexport {
@@ -22,7 +23,9 @@ class AGNamesFile {
   // linter reads.
   explicit AGNamesFile(std::string path, uint64_t maxBytes = platform::kMaxReadBytes);
 
-  void add(const Record& row);
+  // `fault`: what the CSV reader found wrong with the row, if anything; a
+  // row cut short by it is refused naming that fault.
+  void add(const Record& row, const std::optional<fileio::ParseError>& fault = std::nullopt);
 
   // Rows added so far.
   size_t rows() const { return rows_; }

@@ -114,6 +114,38 @@ TEST(ExportAGNames, LargeFilesAreCheckedInParts) {
   EXPECT_EQ(outcome(rows), "error: ag_names.csv row 20000 has 2 field(s), 3 are needed: [D19999 N19999]");
 }
 
+// A row that the CSV reader cut short at a quote is refused naming the
+// quote, not the count of the fields that were left.
+TEST(ExportAGNames, RowsCutShortByAQuoteNameIt) {
+  struct Case {
+    const char* name;
+    std::string csv;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"an unclosed quote swallows the rows after it", "CORP,SalesAG,\"Sales\nLAB,TestAG,Test\n",
+       "error: ag_names.csv row 1: the quoted field opened on line 1, column 14 is never closed; the fields before "
+       "it: [CORP SalesAG]"},
+      {"a bare quote", "CORP,SalesAG,Sales\nLAB,Te\"st,Test\n",
+       "error: ag_names.csv row 2: parse error on line 2, column 7: bare \" in non-quoted-field; the fields before "
+       "it: [LAB]"},
+      {"text after a closing quote", "CORP,\"Sales\"AG,Sales\n",
+       "error: ag_names.csv row 1: parse error on line 1, column 12: extraneous or missing \" in quoted-field; the "
+       "fields before it: [CORP]"},
+      {"a short row without a quote fault is named by its count", "CORP,SalesAG,Sales\nLAB,TestAG\n",
+       "error: ag_names.csv row 2 has 2 field(s), 3 are needed: [LAB TestAG]"},
+      {"a first row of two fields is short, not miscounted", "LAB,TestAG\nCORP,SalesAG,Sales\n",
+       "error: ag_names.csv row 1 has 2 field(s), 3 are needed: [LAB TestAG]"},
+  };
+  for (const auto& c : cases) {
+    AGNamesFile file(kPath);
+    fileio::Reader reader(c.csv, true);
+    while (auto row = reader.next()) file.add(row->record, row->error);
+    auto text = std::move(file).finish();
+    EXPECT_EQ(text ? *text : "error: " + text.error().text(), c.want) << c.name;
+  }
+}
+
 TEST(ExportAGNames, TextTheLinterWouldNotReadIsRefused) {
   const Record row = {"CORP", "SalesAG", "Sales"};  // 89 bytes once written
   struct Case {

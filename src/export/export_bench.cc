@@ -198,7 +198,7 @@ void BM_ExportAGNames(benchmark::State& state) {
       // As the program does it: each row goes into the file as it is read.
       hclexport::AGNamesFile file("ag_names.hcl");
       fileio::Reader reader(csv, true);
-      while (auto rec = reader.next()) file.add(rec->record);
+      while (auto rec = reader.next()) file.add(rec->record, rec->error);
       auto text = std::move(file).finish();
       if (!text) {
         state.SkipWithError(text.error().text().c_str());

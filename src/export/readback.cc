@@ -19,8 +19,27 @@ using hcl::write::Body;
 using hcl::write::Document;
 using hcl::write::StringList;
 
-base::Result<c2::ConnectionFile> readBack(const std::string& path, std::string_view rendered) {
-  return c2::decodeFile(path, c2::FixSlashes(rendered));
+c2::Decoded readBack(const std::string& path, std::string_view rendered) {
+  return c2::decode(path, c2::FixSlashes(rendered));
+}
+
+// The reader's first error about a value read back on its own, without its
+// range (which points into that probe, not into the file).
+std::string refusal(const c2::Decoded& alone) {
+  if (alone.file) return "";
+  for (const hcl::Diagnostic& d : alone.diags) {
+    if (d.severity != hcl::Severity::Error) continue;
+    hcl::Diagnostic shown = d;
+    shown.subject.reset();
+    return "the linter refuses it: " + shown.text();
+  }
+  return "";
+}
+
+// Why a value would not come back: the character the format cannot hold,
+// else the reader's reason for refusing the value on its own.
+std::string why(std::string unwritable, const c2::Decoded& alone) {
+  return unwritable.empty() ? refusal(alone) : std::move(unwritable);
 }
 
 // A value as an error line shows it: quoted, cut after a few dozen
@@ -69,15 +88,17 @@ std::string unwritable(std::string_view text) {
   return "";
 }
 
+const char kCannotHold[] = ", which the configuration format cannot hold; remove or replace it";
+
 std::string reason(const std::string& text) {
   const std::string what = unwritable(text);
-  return what.empty() ? "" : "it holds " + what;
+  return what.empty() ? "" : "it holds " + what + kCannotHold;
 }
 
 std::string reason(const StringList& list) {
   for (size_t i = 0; i < list.size(); ++i) {
     if (std::string what = unwritable(list[i]); !what.empty())
-      return "element " + std::to_string(i + 1) + " holds " + what;
+      return "element " + std::to_string(i + 1) + " holds " + what + kCannotHold;
   }
   return "";
 }
@@ -86,7 +107,7 @@ base::Status lost(const std::string& path, const std::string& item, std::string_
                   const std::string& writtenValue, const std::string& why) {
   std::string message = path + ": " + item + ": " + std::string(attribute) + ": " + writtenValue +
                         " would not read back unchanged";
-  if (!why.empty()) message += ": " + why + ", which the configuration format cannot hold; remove or replace it";
+  if (!why.empty()) message += ": " + why;
   return base::Fail(base::Error(std::move(message)));
 }
 
@@ -159,16 +180,16 @@ base::Status blameServer(const std::string& path, const std::vector<c2::Instance
     Document label;
     label.body().appendBlock("server", {in.ID});
     auto back = readBack(path, label.render());
-    if (!back || back->Instances.size() != 1 || back->Instances[0].ID != in.ID)
-      return lost(path, serverItem(in), "label", written(in.ID), reason(in.ID));
+    if (!back.file || back.file->Instances.size() != 1 || back.file->Instances[0].ID != in.ID)
+      return lost(path, serverItem(in), "label", written(in.ID), why(reason(in.ID), back));
     for (const auto& f : serverFields()) {
       Document one;
       f.set(one.body().appendBlock("server", {"x"}), in);
       auto got = readBack(path, one.render());
       c2::Instance probe = in;
       probe.ID = "x";
-      if (!got || got->Instances.size() != 1 || !f.same(probe, got->Instances[0]))
-        return lost(path, serverItem(in), f.name, f.written(in), f.reason(in));
+      if (!got.file || got.file->Instances.size() != 1 || !f.same(probe, got.file->Instances[0]))
+        return lost(path, serverItem(in), f.name, f.written(in), why(f.reason(in), got));
     }
   }
   return base::Status::Ok();
@@ -186,8 +207,11 @@ constexpr AGField kAGFields[] = {
     {"display_name", &c2::AGName::DisplayName},
 };
 
-base::Status lostAGField(const std::string& path, size_t row, const AGField& f, const c2::AGName& want) {
-  return lost(path, agItem(row), f.name, written(want.*f.member), reason(want.*f.member));
+base::Status lostAGField(const std::string& path, size_t row, const AGField& f, const c2::AGName& want,
+                         const c2::Decoded* alone = nullptr) {
+  std::string because = reason(want.*f.member);
+  if (alone) because = why(std::move(because), *alone);
+  return lost(path, agItem(row), f.name, written(want.*f.member), because);
 }
 
 base::Status blameAGName(const std::string& path, const std::vector<c2::AGName>& want, size_t firstRow) {
@@ -199,8 +223,8 @@ base::Status blameAGName(const std::string& path, const std::vector<c2::AGName>&
       for (const auto& g : kAGFields)
         static_cast<void>(body.setAttribute(g.name, g.member == f.member ? want[i].*f.member : ""));
       auto got = readBack(path, one.render());
-      if (!got || got->AGNames.size() != 1 || got->AGNames[0].*f.member != want[i].*f.member)
-        return lostAGField(path, firstRow + i, f, want[i]);
+      if (!got.file || got.file->AGNames.size() != 1 || got.file->AGNames[0].*f.member != want[i].*f.member)
+        return lostAGField(path, firstRow + i, f, want[i], &got);
     }
   }
   return base::Status::Ok();
@@ -228,11 +252,12 @@ base::Status fitsTheLinter(const std::string& path, uint64_t size, uint64_t maxB
 base::Status checkAGNames(const std::string& path, std::string_view rendered, const std::vector<c2::AGName>& want,
                           size_t firstRow) {
   if (auto st = fitsTheLinter(path, rendered.size()); !st) return st;
-  auto got = readBack(path, rendered);
-  if (!got) {
+  auto back = readBack(path, rendered);
+  if (!back.file) {
     if (auto blame = blameAGName(path, want, firstRow); !blame) return blame;
-    return unexplained(path, got.error(), firstRow);
+    return unexplained(path, base::Error(back.diags.text()), firstRow);
   }
+  const c2::ConnectionFile* got = &*back.file;
   if (got->Defaults || !got->Instances.empty() || got->AGNames.size() != want.size())
     return unexplained(path, base::Error("the blocks read back differ from those written"), firstRow);
   for (size_t i = 0; i < want.size(); ++i) {
@@ -246,11 +271,12 @@ base::Status checkAGNames(const std::string& path, std::string_view rendered, co
 base::Status checkServers(const std::string& path, std::string_view rendered,
                           const std::vector<c2::Instance>& want) {
   if (auto st = fitsTheLinter(path, rendered.size()); !st) return st;
-  auto got = readBack(path, rendered);
-  if (!got) {
+  auto back = readBack(path, rendered);
+  if (!back.file) {
     if (auto blame = blameServer(path, want); !blame) return blame;
-    return unexplained(path, got.error());
+    return unexplained(path, base::Error(back.diags.text()));
   }
+  const c2::ConnectionFile* got = &*back.file;
   if (got->Defaults != c2::Defaults{} || !got->AGNames.empty() || got->Instances.size() != want.size())
     return unexplained(path, base::Error("the blocks read back differ from those written"));
   for (size_t i = 0; i < want.size(); ++i) {

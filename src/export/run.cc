@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "export/agnames.h"
+#include "base/quote.h"
 #include "export/servers.h"
 #include "log/keyvalue.h"
 #include "log/plain.h"
@@ -59,7 +60,14 @@ int run(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, co
 int run(std::ostream& err, const HeapNeed& heapNeed) {
   logging::PlainLogger plain(err);
   logging::KeyValueLogger levelled(err);
-  Logs logs{[&](std::string_view message) { plain.print(message); },
+  // Names and values from the store and the CSV files reach the terminal
+  // with their control characters escaped, as in the linter's console log.
+  std::string shown;
+  Logs logs{[&](std::string_view message) {
+              shown.clear();
+              base::appendControlsEscaped(shown, message);
+              plain.print(shown);
+            },
             [&](const std::string& message) { levelled.log(logging::Level::Error, message); }};
   return run(platform::osFileSystem(), platform::executableFolder(), logs, heapNeed);
 }

@@ -145,6 +145,19 @@ TEST(Program, Runs) {
            "DATE TIME AG names: 2\n"
            "DATE TIME doagnames: ag_names.csv row 2 has 2 field(s), 3 are needed: [LAB TestAG]\n",
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
+      {"an unclosed quote in ag_names.csv is named where it opens",
+       [](const TempDir& t) {
+         copyConfig(t, "three_servers_one_credential");
+         t.write("config/ag_names.csv", "CORP,SalesAG,\"Sales\nLAB,TestAG,Test\n");
+         t.write("servers/ag_names.hcl", "earlier\n");
+       },
+       1,
+       kHead +
+           "time=T level=error msg=\"bad row in ag_names.csv: [CORP SalesAG]\"\n"
+           "DATE TIME AG names: 1\n"
+           "DATE TIME doagnames: ag_names.csv row 1: the quoted field opened on line 1, column 14 is never closed; "
+           "the fields before it: [CORP SalesAG]\n",
+       {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a value the linter would read back changed keeps the earlier file",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");
@@ -165,6 +178,25 @@ TEST(Program, Runs) {
            "\"say \\\"hi\\\"\" would not read back unchanged: it holds a double quote at character 5, which the "
            "configuration format cannot hold; remove or replace it\n",
        {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
+      {"control characters from the store and the CSV files are escaped on the terminal",
+       [](const TempDir& t) {
+         copyConfig(t, "three_servers_one_credential");
+         t.write("config/ignoredBackups.csv", "\x1b[2J\nx,db\x1b[31m\a,Nightly\x1b]0;\a\n");
+         t.write("config/connections.json",
+                 R"({"servers": {"1": {"serverKey": "k", "FQDN": "db\u001b[31m\u0007\r"}}})");
+       },
+       1,
+       kHead +
+           "DATE TIME AG names: 2\n"
+           "DATE TIME connections: 1\n"
+           "DATE TIME ignored backups: 2\n"
+           "DATE TIME ERROR: skipped: [\\x1b[2J]\n"
+           "DATE TIME map[db\\x1b[31m\\a:[Nightly\\x1b]0;\\a]]\n"
+           "DATE TIME fqdn: db\\x1b[31m\\a\\r\n"
+           "DATE TIME doconnections: readback: <DIR>/servers/servers.tarnwick.hcl: server \"db\\u001b[31m\\u0007\\r\": "
+           "label: \"db\\u001b[31m\\u0007\\r\" would not read back unchanged: it holds a control character U+001B at "
+           "character 3, which the configuration format cannot hold; remove or replace it\n",
+       {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"an empty FQDN writes no server file",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");

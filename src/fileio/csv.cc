@@ -7,7 +7,7 @@ namespace fileio {
 base::Result<std::vector<Record>> ReadConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
                                                 const std::string& name, const ErrorLog& logError) {
   std::vector<Record> records;
-  auto st = EachConfigCSV(fs, exeFolder, name, logError, [&](Record&& row) { records.push_back(std::move(row)); });
+  auto st = EachConfigCSV(fs, exeFolder, name, logError, [&](Record&& row, const std::optional<ParseError>&) { records.push_back(std::move(row)); });
   if (!st) return base::Fail(std::move(st).error());
   return records;
 }
@@ -27,7 +27,7 @@ base::Status EachConfigCSV(platform::FileSystem& fs, const base::Result<std::str
   while (auto row = reader.next()) {
     // The message names ag_names.csv whatever file is read: it is the one file this reads.
     if (row->error && logError) logError("bad row in ag_names.csv: " + shownRecord(row->record));
-    visit(std::move(row->record));
+    visit(std::move(row->record), row->error);
   }
   return base::Status::Ok();
 }

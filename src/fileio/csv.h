@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ using ErrorLog = std::function<void(const std::string& message)>;
 base::Result<std::vector<Record>> ReadConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
                                                 const std::string& name, const ErrorLog& logError);
 
-// ReadConfigCSV handing each record to `visit` as it is read, instead of
-// collecting them: for callers that convert rows one by one.
-using RecordFn = std::function<void(Record&& record)>;
+// ReadConfigCSV handing each record to `visit` as it is read, with the
+// row's fault if it had one, instead of collecting them: for callers that
+// convert rows one by one.
+using RecordFn = std::function<void(Record&& record, const std::optional<ParseError>& fault)>;
 base::Status EachConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
                            const std::string& name, const ErrorLog& logError, const RecordFn& visit);
 

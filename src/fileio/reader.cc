@@ -48,13 +48,20 @@ std::string ParseError::text() const {
   const char* what = "";
   switch (kind) {
     case Kind::BareQuote: what = "bare \" in non-quoted-field"; break;
-    case Kind::Quote: what = "extraneous or missing \" in quoted-field"; break;
+    case Kind::Quote:
+    case Kind::UnclosedQuote: what = "extraneous or missing \" in quoted-field"; break;
     case Kind::FieldCount:
       return "record on line " + std::to_string(line) + ": wrong number of fields";
   }
   std::string where = "parse error on line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
   if (startLine != line) where = "record on line " + std::to_string(startLine) + "; " + where;
   return where + what;
+}
+
+std::string ParseError::cause() const {
+  if (kind != Kind::UnclosedQuote) return text();
+  return "the quoted field opened on line " + std::to_string(openLine) + ", column " + std::to_string(openColumn) +
+         " is never closed";
 }
 
 Reader::Reader(std::string_view input, bool fixedFieldCount) : in_(input), fixed_(fixedFieldCount) {
@@ -127,6 +134,8 @@ std::optional<ReadRecord> Reader::next() {
     }
 
     // A quoted field: it may hold commas, doubled quotes and line breaks.
+    const int openLine = line_;
+    const int openColumn = column;
     rest.remove_prefix(1);
     column += 1;
     std::string field;
@@ -157,7 +166,9 @@ std::optional<ReadRecord> Reader::next() {
       size_t taken = rest.size() + (newline ? 1 : 0);
       if (taken == 0) {
         // The input ended inside the quotes.
-        fail(ParseError::Kind::Quote, posLine, column);
+        fail(ParseError::Kind::UnclosedQuote, posLine, column);
+        out.error->openLine = openLine;
+        out.error->openColumn = openColumn;
         more = false;
         break;
       }

@@ -20,12 +20,20 @@ std::string shownRecord(const Record& record);
 // A malformed row, located by physical line (from 1) and byte column
 // (from 1). text() reads as the user sees it.
 struct ParseError {
-  enum class Kind { BareQuote, Quote, FieldCount };
+  // UnclosedQuote: the input ended inside a quoted field; its text() is
+  // that of Quote, and openLine/openColumn say where the field began.
+  enum class Kind { BareQuote, Quote, UnclosedQuote, FieldCount };
   Kind kind;
   int startLine;  // the line the record began on
   int line;       // the line of the fault
   int column;
+  int openLine = 0;
+  int openColumn = 0;
   std::string text() const;
+  // What to mend, for a user: text(), except that a quote never closed is
+  // named by where it opens (the end of the input, where the fault shows,
+  // may be many lines further on).
+  std::string cause() const;
 };
 
 // One record and, when the row was malformed, what was wrong with it.

@@ -85,6 +85,30 @@ TEST(Reader, FreeFieldCount) {
   for (const auto& c : cases) EXPECT_EQ(readAll(c.input, false), c.want) << c.name;
 }
 
+// What a user is told to mend: an unclosed quote by where it opens, every
+// other fault as its text.
+TEST(Reader, CauseNamesWhereAnUnclosedQuoteOpens) {
+  const Case cases[] = {
+      {"opened in the third field, rows after it swallowed", "CORP,SalesAG,\"Sales\nLAB,TestAG,Test\n",
+       "the quoted field opened on line 1, column 14 is never closed"},
+      {"opened after blanks on a later line", "a,b\n\n  \"x,\ny\n",
+       "the quoted field opened on line 3, column 3 is never closed"},
+      {"columns count from after the byte-order mark", "\xEF\xBB\xBF\"x", "the quoted field opened on line 1, column 1 is never closed"},
+      {"an opening quote alone at the end", "a,\"", "the quoted field opened on line 1, column 3 is never closed"},
+      {"a bare quote keeps its text", "x,ab\"c\n", "parse error on line 1, column 5: bare \" in non-quoted-field"},
+      {"text after a closing quote keeps its text", "\"ab\"x\n",
+       "parse error on line 1, column 4: extraneous or missing \" in quoted-field"},
+  };
+  for (const auto& c : cases) {
+    Reader r(c.input, false);
+    std::string got = "(no fault)";
+    while (auto row = r.next()) {
+      if (row->error) got = row->error->cause();
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(Reader, FormatRecord) {
   EXPECT_EQ(formatRecord({}), "[]");
   EXPECT_EQ(formatRecord({"a", "b c", ""}), "[a b c ]");

@@ -4,12 +4,11 @@
 // NAME.out: the syntax tree, the values and every diagnostic with its range.
 // The parser's shortcut for plain blocks must not change the tree either.
 // TW_UPDATE_TESTDATA=1 rewrites the .out files from the whole reading, for
-// review before committing.
+// review before committing; such a run fails, listing the files it changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "hcl/testing/readings.h"
+#include "testsupport/golden.h"
 
 namespace hcl {
 namespace {
@@ -61,10 +61,7 @@ TEST_P(LanguageFile, WholeAndStreamedGiveTheExpectedOutput) {
   const std::string bytes = readBytes(hcl);
   const std::string name = hcl.filename().string();
   const std::string whole = readings::whole(bytes, name);
-  const char* update = std::getenv("TW_UPDATE_TESTDATA");
-  if (update != nullptr && std::string(update) == "1") {
-    std::ofstream(out, std::ios::binary) << whole;
-  }
+  testsupport::updateGoldenFile(out.string(), whole);
   ASSERT_TRUE(fs::exists(out)) << out << " is missing; TW_UPDATE_TESTDATA=1 writes it";
   EXPECT_EQ(whole, readBytes(out)) << "whole reading of " << GetParam();
   EXPECT_EQ(readings::streamed(bytes, name), readBytes(out)) << "streamed reading of " << GetParam();

@@ -136,7 +136,7 @@ TEST(ShortcutLimits, AFileOfFewPlainBlocksStopsTrying) {
 // either way, so the shortcut builds exactly what the budget counts.
 TEST(ShortcutLimits, ATooLargeTreeIsRefusedAtTheSamePlace) {
   std::string text;
-  for (int i = 0; text.size() < (size_t{3} << 20) / 2; ++i)
+  for (int i = 0; text.size() < (size_t{3} << 20); ++i)
     text += "server \"SQL" + std::to_string(i) + "\\\\INST\" {\n  server = \"h" + std::to_string(i) +
             ".corp,1433\"\n  tags = [\"a\", \"b\"]\n  on = true\n}\n";
   size_t taken = 0;

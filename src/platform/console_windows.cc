@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_windows.h"
 #include "platform/sgr.h"
 #include "platform/winapi.h"
 
@@ -24,7 +25,7 @@ std::error_code failure() { return std::make_error_code(std::errc::io_error); }
 // console as runs of text in their colours.
 class ConsoleBuf final : public ReasonBuf {
  public:
-  ConsoleBuf(HANDLE console, WORD initial) : console_(console), sgr_(initial) {}
+  ConsoleBuf(win::ConsoleDevice& console, WORD initial) : console_(console), sgr_(initial) {}
 
  protected:
   int_type overflow(int_type ch) override {
@@ -58,30 +59,47 @@ class ConsoleBuf final : public ReasonBuf {
     buffer_.erase(0, buffer_.size() - keep);
     bool ok = true;
     for (const ConsoleRun& run : sgr_.feed(text)) {
-      SetConsoleTextAttribute(console_, run.attributes);
+      console_.setAttributes(run.attributes);
       const std::wstring w = win::wide(run.text);
       size_t done = 0;
       while (ok && done < w.size()) {
         DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(w.size() - done, 8192));
-        const BOOL wrote = WriteConsoleW(console_, w.data() + done, chunk, &written, nullptr);
-        ok = wrote != 0 && written > 0;
-        if (!ok) lastError_ = wrote == 0 ? win::lastError() : failure();
+        size_t chunk = std::min<size_t>(w.size() - done, win::kConsoleWriteUnits);
+        // A surrogate pair cut between two writes would show as two
+        // replacement characters.
+        const wchar_t last = w[done + chunk - 1];
+        if (done + chunk < w.size() && chunk > 1 && last >= 0xD800 && last <= 0xDBFF) --chunk;
+        const std::error_code wrote = console_.write(w.data() + done, static_cast<DWORD>(chunk), written);
+        ok = !wrote && written > 0;
+        if (!ok) lastError_ = wrote ? wrote : failure();
         done += written;
       }
       if (!ok) break;
     }
     // Text written by others (standard error shares the console) continues
     // in the colour the sequences asked for, as on a console that reads them.
-    SetConsoleTextAttribute(console_, sgr_.attributes());
+    console_.setAttributes(sgr_.attributes());
     return ok ? 0 : -1;
   }
 
  private:
-  static constexpr size_t kFlushAt = 1 << 14;
-  HANDLE console_;
+  static constexpr size_t kFlushAt = win::kConsoleFlushBytes;
+  win::ConsoleDevice& console_;
   SgrTranslator sgr_;
   std::string buffer_;
+};
+
+class SystemConsole final : public win::ConsoleDevice {
+ public:
+  explicit SystemConsole(HANDLE handle) : handle_(handle) {}
+  void setAttributes(WORD attributes) override { SetConsoleTextAttribute(handle_, attributes); }
+  std::error_code write(const wchar_t* text, DWORD n, DWORD& written) override {
+    if (!WriteConsoleW(handle_, text, n, &written, nullptr)) return win::lastError();
+    return {};
+  }
+
+ private:
+  HANDLE handle_;
 };
 
 // Hands every write straight to the standard output handle, bytes as they
@@ -163,12 +181,17 @@ std::ostream* chooseStream() {
   WORD initial = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
   if (GetConsoleScreenBufferInfo(out, &info)) initial = info.wAttributes;
   // Lives for the whole process, like std::cout.
-  static ConsoleBuf buf(out, initial);
+  static SystemConsole console(out);
+  static ConsoleBuf buf(console, initial);
   static std::ostream stream(&buf);
   return &stream;
 }
 
 }  // namespace
+
+std::unique_ptr<ReasonBuf> win::consoleBuf(win::ConsoleDevice& device, WORD initial) {
+  return std::make_unique<ConsoleBuf>(device, initial);
+}
 
 std::ostream& colourStdout() {
   static std::ostream* stream = chooseStream();

@@ -1,16 +1,10 @@
-#define SECURITY_WIN32
-#include <windows.h>
-#include <security.h>
-#include <sspi.h>
-#include <ntsecapi.h>
+#include "probe/security_windows.h"
 
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
 #include "platform/winapi.h"
-
-#include "probe/explain.h"
 #include "probe/sspi_status.h"
 
 // The logon session's tickets through the LSA, the KDC through SSPI's
@@ -40,20 +34,35 @@ std::string text(const UNICODE_STRING& s) {
 
 }  // namespace
 
-TicketFacts readTickets() {
+const SecurityCalls& systemSecurityCalls() {
+  static const SecurityCalls calls{
+      LsaConnectUntrusted,        LsaLookupAuthenticationPackage,
+      LsaCallAuthenticationPackage, LsaFreeReturnBuffer,
+      LsaDeregisterLogonProcess,  AcquireCredentialsHandleA,
+      InitializeSecurityContextA, FreeContextBuffer,
+      DeleteSecurityContext,      FreeCredentialsHandle,
+  };
+  return calls;
+}
+
+TicketFacts readTickets() { return readTickets(systemSecurityCalls()); }
+
+KdcFacts askKdc(const std::string& spn) { return askKdc(spn, systemSecurityCalls()); }
+
+TicketFacts readTickets(const SecurityCalls& calls) {
   TicketFacts t;
   t.cache = "LSA logon session";
   HANDLE lsa = nullptr;
-  if (NTSTATUS st = LsaConnectUntrusted(&lsa); st != 0) {
+  if (NTSTATUS st = calls.connectLsa(&lsa); st != 0) {
     t.cacheError = "cannot reach the LSA (" + statusWord(st) + ")";
     return t;
   }
   char name[] = MICROSOFT_KERBEROS_NAME_A;
   LSA_STRING package{static_cast<USHORT>(sizeof name - 1), static_cast<USHORT>(sizeof name), name};
   ULONG id = 0;
-  if (NTSTATUS st = LsaLookupAuthenticationPackage(lsa, &package, &id); st != 0) {
+  if (NTSTATUS st = calls.lookUpPackage(lsa, &package, &id); st != 0) {
     t.cacheError = "no Kerberos package (" + statusWord(st) + ")";
-    LsaDeregisterLogonProcess(lsa);
+    calls.disconnectLsa(lsa);
     return t;
   }
   KERB_QUERY_TKT_CACHE_REQUEST request{};
@@ -61,7 +70,7 @@ TicketFacts readTickets() {
   void* reply = nullptr;
   ULONG replyLength = 0;
   NTSTATUS status = 0;
-  NTSTATUS st = LsaCallAuthenticationPackage(lsa, id, &request, sizeof request, &reply, &replyLength, &status);
+  NTSTATUS st = calls.callPackage(lsa, id, &request, sizeof request, &reply, &replyLength, &status);
   if (st != 0 || status != 0) {
     t.cacheError = "the ticket list cannot be read (" + statusWord(st != 0 ? st : status) + ")";
   } else if (reply != nullptr) {
@@ -79,20 +88,20 @@ TicketFacts readTickets() {
       }
     }
   }
-  if (reply != nullptr) LsaFreeReturnBuffer(reply);
-  LsaDeregisterLogonProcess(lsa);
+  if (reply != nullptr) calls.freeLsaBuffer(reply);
+  calls.disconnectLsa(lsa);
   return t;
 }
 
-KdcFacts askKdc(const std::string& spn) {
+KdcFacts askKdc(const std::string& spn, const SecurityCalls& calls) {
   KdcFacts f;
   f.asked = true;
   f.principal = spn;
   CredHandle cred;
   TimeStamp expiry;
   char package[] = "Kerberos";
-  SECURITY_STATUS s = AcquireCredentialsHandleA(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr,
-                                                nullptr, &cred, &expiry);
+  SECURITY_STATUS s = calls.acquireCredentials(nullptr, package, SECPKG_CRED_OUTBOUND, nullptr, nullptr, nullptr,
+                                               nullptr, &cred, &expiry);
   if (s != SEC_E_OK) {
     f.error = statusText(s);
     return f;
@@ -103,15 +112,15 @@ KdcFacts askKdc(const std::string& spn) {
   SecBufferDesc outDesc{SECBUFFER_VERSION, 1, &out};
   CtxtHandle ctx;
   ULONG attrs = 0;
-  s = InitializeSecurityContextA(&cred, nullptr, target.data(), ISC_REQ_ALLOCATE_MEMORY, 0, SECURITY_NATIVE_DREP,
-                                 nullptr, 0, &ctx, &outDesc, &attrs, &expiry);
-  if (out.pvBuffer != nullptr) FreeContextBuffer(out.pvBuffer);
+  s = calls.initializeContext(&cred, nullptr, target.data(), ISC_REQ_ALLOCATE_MEMORY, 0, SECURITY_NATIVE_DREP, nullptr,
+                             0, &ctx, &outDesc, &attrs, &expiry);
+  if (out.pvBuffer != nullptr) calls.freeContextBuffer(out.pvBuffer);
   if (s == SEC_E_OK || s == SEC_I_CONTINUE_NEEDED) {
-    DeleteSecurityContext(&ctx);
+    calls.deleteContext(&ctx);
   } else {
     f.error = statusText(s);
   }
-  FreeCredentialsHandle(&cred);
+  calls.freeCredentials(&cred);
   return f;
 }
 

@@ -8,6 +8,7 @@
 #include "c2/config_map.h"
 #include "report/build.h"
 #include "report/report.h"
+#include "report/validate_sarif.h"
 #include "testsupport/faulty_fs.h"
 #include "testsupport/testsupport.h"
 
@@ -202,23 +203,11 @@ TEST(Report, SarifResultsFollowTheFindings) {
   }
 }
 
-// Runs the schema check over `logs`; returns its exit status and output.
-testsupport::Exit validate(const testsupport::TempDir& dir, const std::vector<std::string>& logs) {
-  std::vector<std::string> args{TW_SOURCE_DIR "/src/report/testdata/validate_sarif.py",
-                                TW_SOURCE_DIR "/src/report/testdata/sarif-schema-2.1.0.json"};
-  for (size_t i = 0; i < logs.size(); ++i) {
-    std::string name = "log" + std::to_string(i) + ".sarif";
-    dir.write(name, logs[i]);
-    args.push_back(dir.path(name));
-  }
-  return testsupport::runProgram("/usr/bin/python3", args, dir.path(), std::chrono::seconds(120));
-}
 
 TEST(Report, SarifValidatesAgainstTheSchema) {
 #ifdef _WIN32
   GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";
 #endif
-  testsupport::TempDir out;
   std::vector<std::string> logs;
   for (const auto& c : cases()) {
     testsupport::TempDir dir;
@@ -228,9 +217,7 @@ TEST(Report, SarifValidatesAgainstTheSchema) {
   Report stopped;
   stopped.stopped = "path: lstat nosuch: no such file or directory";
   logs.push_back(sarif(stopped));
-  auto e = validate(out, logs);
-  EXPECT_EQ(e.status, 0) << e.out << e.err;
-  EXPECT_EQ(e.out, "valid " + std::to_string(logs.size()) + "\n");
+  expectValidSarif(logs);
 }
 
 TEST(Report, TheSchemaCheckRefusesBrokenLogs) {
@@ -249,7 +236,7 @@ TEST(Report, TheSchemaCheckRefusesBrokenLogs) {
        "'fatal' is not one of"},
   };
   for (const auto& c : cases) {
-    auto e = validate(out, {c.log});
+    auto e = validateSarif(out, {c.log});
     EXPECT_EQ(e.status, 1) << c.log;
     EXPECT_NE(e.out.find(c.problem), std::string::npos) << e.out;
   }

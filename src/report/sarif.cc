@@ -31,7 +31,11 @@ std::string uri(std::string_view path) {
 // one ("/x/a.hcl", "C:/x/a.hcl") a file URI.
 std::string fileUri(std::string_view path) {
   if (!path.empty() && path[0] == '/') return "file://" + uri(path);
-  if (path.size() >= 2 && path[1] == ':') return "file:///" + std::string(path.substr(0, 2)) + uri(path.substr(2));
+  // Only a drive letter, colon and slash make a Windows path absolute; a
+  // relative name may hold a colon ("a:b.hcl" on Linux).
+  const bool drive = path.size() >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
+                     path[2] == '/';
+  if (drive) return "file:///" + std::string(path.substr(0, 2)) + uri(path.substr(2));
   return uri(path);
 }
 

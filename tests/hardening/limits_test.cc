@@ -6,8 +6,10 @@
 
 #include "c2/config_map.h"
 #include "c2/hcl_connections.h"
+#include "export/readback.h"
 #include "export/run.h"
 #include "flags/duration.h"
+#include "hcl/limits.h"
 #include "hardening/tree.h"
 #include "settings/connections.h"
 #include "testsupport/faulty_fs.h"
@@ -48,9 +50,9 @@ TEST(Limits, ConfigurationNesting) {
   }
 }
 
-// The syntax tree held at one time: 8 MiB plus four times the file. A chain
-// of 15,000 terms is read (and refused only for its type); one of 200,000
-// needs more and is refused where the budget ran out.
+// The syntax tree held at one time: 12 MiB plus seven times the file. A
+// chain of 15,000 terms is read (and refused only for its type); one of
+// 200,000 needs more and is refused where the budget ran out.
 TEST(Limits, ConfigurationTreeSize) {
   auto chain = [](size_t terms) {
     std::string text = "server \"a\" {\n  tags = 1";
@@ -63,8 +65,8 @@ TEST(Limits, ConfigurationTreeSize) {
   got = c2::decodeFile("x.hcl", chain(200'000));
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().text(),
-            "x.hcl:2,46280-46281: Configuration too large; The syntax tree of this file needs more memory than the "
-            "reader allows (8 MiB and 4 times the file's size). Long expressions (chains of operators, templates of "
+            "x.hcl:2,160264-160265: Configuration too large; The syntax tree of this file needs more memory than the "
+            "reader allows (12 MiB and 7 times the file's size). Long expressions (chains of operators, templates of "
             "many parts, long lists) are the usual cause.");
 }
 
@@ -77,6 +79,25 @@ TEST(Limits, ManySmallBlocksAreRead) {
   ASSERT_TRUE(got.ok()) << got.error().text();
   ASSERT_EQ(got->Instances.size(), 200'000u);
   EXPECT_EQ(got->Instances.back().ID, "s199999");
+}
+
+// A server whose ignore list holds 30,000 databases (330 KB) is read by the
+// linter's load like any other.
+TEST(Limits, LongIgnoreListIsRead) {
+  std::string text = "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  ignore_backups_list = [";
+  for (int i = 0; i < 30'000; ++i) text += (i % 10 == 0 ? "\n    \"db" : " \"db") + std::to_string(10'000 + i) + "\",";
+  text += "\n  ]\n}\n";
+  ASSERT_GT(text.size(), 330'000u);
+  testsupport::TempDir dir;
+  writeTree(dir.path(), {{"servers.hcl", text}});
+  c2::Load load = c2::loadFolder(platform::osFileSystem(), dir.path());
+  ASSERT_FALSE(load.error.has_value()) << load.error->text();
+  EXPECT_EQ(load.messages, std::vector<std::string>{});
+  ASSERT_EQ(load.connections.size(), 1u);
+  const c2::TextList& list = load.connections[0].IgnoreBackupsList;
+  ASSERT_EQ(list.size(), 30'000u);
+  EXPECT_EQ(list[0], "db10000");
+  EXPECT_EQ(list[29'999], "db39999");
 }
 
 TEST(Limits, StoreNesting) {
@@ -108,6 +129,36 @@ TEST(Limits, DurationRange) {
   for (const auto& c : cases) {
     auto d = flags::parseDuration(c.text);
     EXPECT_EQ(d.ok() ? flags::formatDuration(*d) : d.error().text(), c.result) << c.text;
+  }
+}
+
+// A value the configuration format can hold but the reader refuses (a text
+// longer than its templates may build) is refused by the exporter with the
+// reader's own reason, not a bare "would not read back".
+TEST(Limits, ExportNamesTheReadersReasonForAValueOverItsTextLimit) {
+  const std::string huge(hcl::limits::kMaxTemplateBytes + 1, 'x');
+  const std::string shown = "\"" + std::string(40, 'x') + "\"\xE2\x80\xA6 (" + std::to_string(huge.size()) +
+                            " characters) would not read back unchanged: the linter refuses it: Expression too "
+                            "complex; The text built by this template is larger than allowed.";
+  const std::string path = "/x/servers/out.hcl";
+  {
+    c2::Instance server;
+    server.ID = "db";
+    server.Key = "k";
+    server.DisplayName = huge;
+    const std::string text =
+        "defaults {\n}\n\nserver \"db\" {\n  display_name = \"" + huge + "\"\n  key          = \"k\"\n}\n\n";
+    auto st = hclexport::checkServers(path, text, {server});
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().text(), path + ": server \"db\": display_name: " + shown);
+  }
+  {
+    const c2::AGName ag{"CORP", huge, "Sales"};
+    const std::string text = "ag_name {\n  domain       = \"CORP\"\n  name         = \"" + huge +
+                             "\"\n  display_name = \"Sales\"\n}\n\n";
+    auto st = hclexport::checkAGNames(path, text, {ag});
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().text(), path + ": row 1: name: " + shown);
   }
 }
 

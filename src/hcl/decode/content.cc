@@ -55,14 +55,16 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
   Decoded<Content> out;
   Body checkedBody;
   std::vector<Attribute*> attrs;
+  std::vector<Block*> blocks;
   if (partial) {
     // Only what the schema names takes part in the check.
     for (Attribute* a : body.attributes)
       if (namesAttribute(schema, a->name)) attrs.push_back(a);
     checkedBody.attributes = syntax::List<Attribute*>(attrs.data(), attrs.size());
     for (Block* b : body.blocks)
-      if (blockSchema(schema, b->type) != nullptr) checkedBody.blocks.push_back(b);
+      if (blockSchema(schema, b->type) != nullptr) blocks.push_back(b);
       else out.value.otherBlocks.push_back(b);
+    checkedBody.blocks = syntax::List<Block*>(blocks.data(), blocks.size());
     checkedBody.span = body.span;
     checkedBody.endSpan = body.endSpan;
   }

@@ -63,7 +63,7 @@ TEST(LoneTemplate, TextInterpolationsAndDirectives) {
       // Evaluation errors, with ranges.
       {"é\n${nmae}",
        "(unknown string) | t.tmpl:2,3-7: Unknown variable; There is no variable named \"nmae\". Did you mean \"name\"?"},
-      {"a${nothing}", "(unknown string) | t.tmpl:1,4-11: Invalid template interpolation value; The expression result "
+      {"a${nothing}", "\"a\" | t.tmpl:1,4-11: Invalid template interpolation value; The expression result "
                       "is null. Cannot include a null value in a string template."},
       {"%{for s in port}${s}%{endfor}", "(unknown string) | t.tmpl:1,12-16: Iteration over non-iterable value; A "
                                         "value of type number cannot be used as the collection in a 'for' expression."},

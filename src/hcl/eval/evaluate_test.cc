@@ -119,11 +119,13 @@ TEST(EvaluateTest, Templates) {
       {R"("%{if false}yes%{endif}")", R"("")"},
       {R"("%{for i, v in ["a", "b"]}${i}=${v};%{endfor}")", R"("0=a;1=b;")"},
       {R"("%{for k, v in {b = 2, a = 1}}${k}${v}%{endfor}")", R"("a1b2")"},
-      {R"("a${null}")",
-       "(unknown string) | t.hcl:1,5-9: Invalid template interpolation value; The expression result is null. Cannot "
+      // A part that cannot be included is reported and left out: the rest is
+      // a known text, so no consumer reports the same mistake again.
+      {R"("a${null}b")",
+       "\"ab\" | t.hcl:1,5-9: Invalid template interpolation value; The expression result is null. Cannot "
        "include a null value in a string template."},
       {R"("a${[1]}")",
-       "(unknown string) | t.hcl:1,5-8: Invalid template interpolation value; Cannot include the given value in a "
+       "\"a\" | t.hcl:1,5-8: Invalid template interpolation value; Cannot include the given value in a "
        "string template: string required."},
       {R"("a${x}")", "(unknown string) | t.hcl:1,5-6: Variables not allowed; Variables may not be used here."},
       {R"("%{if null}a%{endif}")",

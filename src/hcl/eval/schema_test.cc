@@ -22,7 +22,10 @@ std::string check(const std::string& text, const BodySchema& schema, bool ofFirs
   auto parsed = syntax::parseConfig(text, "/srv/servers/a.hcl");
   if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
   const syntax::Body* body = &parsed.file->body;
-  if (ofFirstBlock) body = &body->blocks.at(0)->body;
+  if (ofFirstBlock) {
+    if (body->blocks.empty()) return "no block";
+    body = &body->blocks[0]->body;
+  }
   Diagnostics diags;
   BodyContent c = content(*body, schema, *parsed.file->source, diags);
   std::string out;
@@ -32,8 +35,8 @@ std::string check(const std::string& text, const BodySchema& schema, bool ofFirs
   for (const auto& [name, a] : c.attributes) out += " " + name;
   out += "; blocks:";
   for (const auto* b : c.blocks) {
-    out += " " + b->type;
-    for (const auto& l : b->labels) out += "/" + l;
+    out += " " + std::string(b->type);
+    for (std::string_view l : b->labels) out += "/" + std::string(l);
   }
   return out;
 }
@@ -126,8 +129,9 @@ TEST(SchemaTest, BlockBodies) {
 TEST(SchemaTest, ReportOfAMissingArguments) {
   auto parsed = syntax::parseConfig("ag_name {}", "/srv/servers/ag.hcl");
   ASSERT_FALSE(parsed.diags.hasErrors());
+  ASSERT_EQ(parsed.file->body.blocks.size(), 1u);
   Diagnostics diags;
-  (void)content(parsed.file->body.blocks.at(0)->body, kAGName, *parsed.file->source, diags);
+  (void)content(parsed.file->body.blocks[0]->body, kAGName, *parsed.file->source, diags);
   EXPECT_EQ(diags.text(),
             "/srv/servers/ag.hcl:1,9-9: Missing required argument; The argument \"display_name\" is required, but no "
             "definition was found., and 2 other diagnostic(s)");

@@ -13,10 +13,12 @@ bool Evaluator::chargeTemplateBytes(size_t n, Span at) {
   return false;
 }
 
+// A part that cannot be included (null, or not convertible to text) is
+// reported and left out; the rest still makes a known text, so the one
+// mistake is not reported again as an unknown value by the consumer.
 Value Evaluator::templ(const Expr& e) {
   std::string out;
   bool known = true;
-  bool failed = false;
   for (const Expr* part : e.as<syntax::TemplateExpr>().parts) {
     if (!part) continue;
     if (part->is<syntax::TemplateLiteralExpr>()) {
@@ -29,14 +31,12 @@ Value Evaluator::templ(const Expr& e) {
     if (v.isNull()) {
       error(part->span, "Invalid template interpolation value",
             "The expression result is null. Cannot include a null value in a string template.");
-      failed = true;
       continue;
     }
     auto s = convert(v, Type::string());
     if (!s) {
       error(part->span, "Invalid template interpolation value",
             "Cannot include the given value in a string template: " + s.error().message() + ".");
-      failed = true;
       continue;
     }
     if (!s->isKnown()) {
@@ -46,7 +46,7 @@ Value Evaluator::templ(const Expr& e) {
     if (!chargeTemplateBytes(s->asString().size(), part->span)) return Value::unknown(Type::string());
     out += s->asString();
   }
-  if (failed || !known) return Value::unknown(Type::string());
+  if (!known) return Value::unknown(Type::string());
   return Value::string(std::move(out));
 }
 

@@ -68,11 +68,11 @@ class Arena {
     return List<T>(p, n);
   }
 
-  // Memory the nodes made and not yet dropped take, in bytes; a block
-  // counts with a share for the lists its header holds.
+  // Memory the nodes made and not yet dropped take, in bytes: each node at
+  // its kind's charge, the chunks of texts and lists up to the one being
+  // filled, and what was noted outside.
   size_t bytesHeld() const {
-    size_t held = exprs_.count() * kExprCharge + attrs_.count() * sizeof(Attribute) +
-                  blocks_.count() * (sizeof(Block) + kBlockHeaderExtra);
+    size_t held = exprs_.count() * kExprCharge + attrs_.count() * kAttributeCharge + blocks_.count() * kBlockCharge;
     for (size_t i = 0; i < bytes_.cur && i < bytes_.sizes.size(); ++i) held += bytes_.sizes[i];
     return held + bytes_.used + outside_;
   }
@@ -106,18 +106,7 @@ class Arena {
     Pool() = default;
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
-    ~Pool() {
-      if constexpr (kRecycled) {
-        size_t left = built_;
-        for (size_t c = 0; c < chunks_.size() && left > 0; ++c) {
-          size_t n = std::min(left, sizes_[c]);
-          for (size_t i = 0; i < n; ++i) std::launder(reinterpret_cast<T*>(&chunks_[c][i]))->~T();
-          left -= n;
-        }
-      } else {
-        rewind(0);
-      }
-    }
+    ~Pool() { rewind(0); }
 
     template <typename... Args>
     T* make(Args&&... args) {
@@ -125,17 +114,6 @@ class Arena {
       // Every member of a node has its own initialiser; default-initialising
       // sets them one by one instead of clearing the whole node first.
       void* slot = next_;
-      if constexpr (kRecycled) {
-        static_assert(sizeof...(Args) == 0);
-        if (count_ < built_) {
-          T* kept = std::launder(reinterpret_cast<T*>(slot));
-          recycle(*kept);
-          ++next_;
-          ++count_;
-          return kept;
-        }
-        ++built_;
-      }
       T* made;
       if constexpr (sizeof...(Args) == 0)
         made = new (slot) T;
@@ -160,7 +138,7 @@ class Arena {
           used = sizes_[cur_];
         }
         size_t n = std::min(used, count_ - keep);
-        if constexpr (!std::is_trivially_destructible_v<T> && !kRecycled) {
+        if constexpr (!std::is_trivially_destructible_v<T>) {
           for (size_t i = used; i > used - n; --i) {
             T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
             if (ownsMemory(*node)) node->~T();
@@ -174,10 +152,6 @@ class Arena {
     }
 
    private:
-    // Blocks are not destroyed by a rewind but made anew in place, so that
-    // the lists of their headers keep their room: a reader that drops each
-    // block it has handed over builds the next without a heap call.
-    static constexpr bool kRecycled = std::is_same_v<T, Block>;
     struct Slot {
       alignas(T) unsigned char bytes[sizeof(T)];
     };
@@ -201,24 +175,9 @@ class Arena {
     Slot* next_ = nullptr;    // its next free slot
     Slot* end_ = nullptr;     // its end
     size_t count_ = 0;        // live nodes in all chunks
-    size_t built_ = 0;  // recycled kinds: slots holding an object, live or kept for reuse
   };
 
   static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }
-  // A block kept from before a rewind, as a new one but with the room of
-  // its lists.
-  static void recycle(Block& b) {
-    std::vector<std::string> labels = std::move(b.labels);
-    std::vector<Span> labelSpans = std::move(b.labelSpans);
-    std::vector<Block*> blocks = std::move(b.body.blocks);
-    labels.clear();
-    labelSpans.clear();
-    blocks.clear();
-    b = Block();
-    b.labels = std::move(labels);
-    b.labelSpans = std::move(labelSpans);
-    b.body.blocks = std::move(blocks);
-  }
 
   template <typename T>
   Pool<T>& storeOf() {
@@ -268,14 +227,15 @@ class Arena {
       room = chunks.empty() ? 0 : sizes[cur];
     }
   };
-  // What the tree budget counts for one expression: the size a node had
-  // when the reader's limits were set, so that a file too large is refused
-  // at the same place whatever the node's layout (the place is part of the
-  // report). A node takes no more than that.
-  static constexpr size_t kExprCharge = 216;
-  static_assert(sizeof(Expr) <= kExprCharge);
-  // A guess at the heap a block's type, label and label-span lists take.
-  static constexpr size_t kBlockHeaderExtra = 64;
+  // What the tree budget counts for one node of each kind: fixed figures
+  // rather than sizeof, so that a file near the budget is accepted or
+  // refused alike whatever the compiler and standard library lay out (the
+  // place of a refusal is part of the report). A node takes no more.
+  static constexpr size_t kExprCharge = 96;
+  static constexpr size_t kAttributeCharge = 48;
+  static constexpr size_t kBlockCharge = 120;
+  static_assert(sizeof(Expr) <= kExprCharge && sizeof(Attribute) <= kAttributeCharge && sizeof(Block) <= kBlockCharge);
+  static_assert(std::is_trivially_destructible_v<Attribute> && std::is_trivially_destructible_v<Block>);
   Pool<Expr> exprs_;
   Pool<Attribute> attrs_;
   Pool<Block> blocks_;

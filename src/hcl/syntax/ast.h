@@ -252,18 +252,21 @@ struct Attribute {
 
 struct Block;
 
+// A body's and a block's lists live in the arena like its nodes, each made
+// once at its final size, so a block costs the same whatever the standard
+// library's growth policy for vectors.
 struct Body {
   List<Attribute*> attributes;         // in file order
-  std::vector<Block*> blocks;          // in file order
+  List<Block*> blocks;                 // in file order
   Span span;                           // from the opening brace to after the closing brace (whole file at top level)
   Span endSpan;                        // the closing brace (end of file at top level)
 };
 
 struct Block {
-  std::string type;
-  std::vector<std::string> labels;   // label values (quoted labels unescaped)
+  std::string_view type;             // as written
+  List<std::string_view> labels;     // label values (quoted labels unescaped)
   Span typeSpan;
-  std::vector<Span> labelSpans;
+  List<Span> labelSpans;
   Span openBraceSpan;
   Span closeBraceSpan;
   Body body;

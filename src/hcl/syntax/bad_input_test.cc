@@ -15,7 +15,7 @@ std::string repeat(std::string_view s, size_t n) {
 }
 
 const std::string kTooLarge =
-    "Configuration too large; The syntax tree of this file needs more memory than the reader allows (8 MiB and 4 "
+    "Configuration too large; The syntax tree of this file needs more memory than the reader allows (12 MiB and 7 "
     "times the file's size). Long expressions (chains of operators, templates of many parts, long lists) are the "
     "usual cause.";
 
@@ -75,9 +75,9 @@ TEST(BadInput, LongLinesAndGarbage) {
        "f.hcl:2,1-2: Attribute redefined; The argument \"a\" was already set at f.hcl:1,1-2. Each argument may be set "
        "only once., and 999 other diagnostic(s)"},
       // A tree this large for so short a text is refused as soon as it is too large.
-      {"a = <<EOT\n" + repeat("${x}\n", 300'000), "f.hcl:32791,3-4: " + kTooLarge},
-      {"a = 1" + repeat("+1", 1'000'000) + "\n", "f.hcl:1,75909-75910: " + kTooLarge},
-      {"a = \"" + repeat("${1}", 1'000'000) + "\"\n", "f.hcl:1,315781-315782: " + kTooLarge},
+      {"a = <<EOT\n" + repeat("${x}\n", 300'000), "f.hcl:53079,3-4: " + kTooLarge},
+      {"a = 1" + repeat("+1", 1'000'000) + "\n", "f.hcl:1,276933-276934: " + kTooLarge},
+      {"a = \"" + repeat("${1}", 1'000'000) + "\"\n", "f.hcl:1,614917-614918: " + kTooLarge},
   };
   for (const auto& c : cases) {
     Parsed p = parseConfig(c.input, "f.hcl");

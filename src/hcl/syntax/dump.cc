@@ -207,7 +207,8 @@ void putBody(std::string& out, const Body& body, int indent);
 
 void putBlock(std::string& out, const Block& b, int indent) {
   std::string pad(static_cast<size_t>(indent) * 2, ' ');
-  out += pad + b.type;
+  out += pad;
+  out += b.type;
   for (const auto& l : b.labels) out += ' ' + base::quote(l);
   out += " {\n";
   putBody(out, b.body, indent + 1);

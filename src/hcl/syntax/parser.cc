@@ -1,6 +1,7 @@
 #include "hcl/syntax/parser.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -220,24 +221,6 @@ bool Parser::giveUpTooDeep(Span at) {
   return true;
 }
 
-size_t Parser::treeHeld() const {
-  return file_.arena->bytesHeld() + tparts_.capacity() * sizeof(TPart) + litBuf_.capacity() +
-         (items_.capacity() + attrs_.capacity()) * sizeof(void*);
-}
-
-void Parser::treeBudgetCheck() {
-  madeSinceCheck_ = 0;
-  if (tooDeepReported_) return;
-  if (treeHeld() <= treeBudget_) return;
-  error(prev_, "Configuration too large",
-        "The syntax tree of this file needs more memory than the reader allows (" +
-            std::to_string(kTreeBytesBase >> 20) + " MiB and " + std::to_string(kTreeBytesPerByte) +
-            " times the file's size). Long expressions (chains of operators, templates of many parts, long lists) "
-            "are the usual cause.");
-  tooDeepReported_ = true;
-  skipToEnd();
-}
-
 // ---- structure ------------------------------------------------------------
 
 void Parser::parseFileBody(const BlockSink* sink) {
@@ -251,16 +234,15 @@ void Parser::parseFileBody(const BlockSink* sink) {
 // Reads body items up to and including `end`. The body's opening token is
 // the one read last before the call.
 void Parser::parseBody(Body& body, Tok end) {
-  size_t base = attrs_.size();
-  readBody(body, end, base);
-  finishAttributes(body, base);
+  size_t attrBase = attrs_.size(), blockBase = blocks_.size();
+  readBody(body, end, attrBase);
+  finishBody(body, attrBase, blockBase);
 }
 
 void Parser::readBody(Body& body, Tok end, size_t base) {
   Span start = prev_;
   // Bodies are small as a rule; an index of names is built only for big ones.
   std::unordered_map<std::string_view, const Attribute*> index;
-  constexpr size_t kIndexFrom = 16;
   for (;;) {
     const Token& next = peek();
     if (next.type == end) {
@@ -274,15 +256,15 @@ void Parser::readBody(Body& body, Tok end, size_t base) {
     if (next.type == Tok::Ident) {
       size_t before = attrs_.size() - base;
       if (sink_ != nullptr && &body == &file_.body) {
-        parseStreamedItem(body);
+        parseStreamedItem();
       } else {
-        parseBodyItem(body);
+        parseBodyItem();
       }
       if (attrs_.size() - base == before) continue;
       // A second definition of a name is reported and left out of the body.
       Attribute* attr = attrs_.back();
       const Attribute* existing = nullptr;
-      if (before < kIndexFrom) {
+      if (before < kIndexNamesFrom) {
         for (size_t i = base; i < base + before; ++i)
           if (attrs_[i]->name == attr->name) existing = attrs_[i];
       } else {
@@ -296,8 +278,9 @@ void Parser::readBody(Body& body, Tok end, size_t base) {
               "The argument " + base::quote(attr->name) + " was already set at " + rangeText(existing->nameSpan) +
                   ". Each argument may be set only once.");
         attrs_.pop_back();
-      } else if (!index.empty()) {
-        index.emplace(attr->name, attr);
+      } else {
+        if (!index.empty()) index.emplace(attr->name, attr);
+        chargeNameIndex(before + 1);
       }
       continue;
     }
@@ -323,56 +306,69 @@ void Parser::readBody(Body& body, Tok end, size_t base) {
 
 // A top-level item for a sink: a block is handed over, then its tree is
 // dropped and only a copy of its header stays in the body.
-void Parser::parseStreamedItem(Body& body) {
+void Parser::parseStreamedItem() {
   Arena& arena = *file_.arena;
   Arena::Mark mark = arena.mark();
-  size_t blocks = body.blocks.size();
-  parseBodyItem(body);
-  if (body.blocks.size() == blocks) return;
-  Block* full = body.blocks.back();
-  if ((*sink_)(*full, *file_.source) == Kept::Nothing) {
-    body.blocks.pop_back();
+  size_t blocks = blocks_.size();
+  parseBodyItem();
+  if (blocks_.size() == blocks) return;
+  const Block* made = blocks_.back();
+  blocks_.pop_back();
+  if ((*sink_)(*made, *file_.source) == Kept::Nothing) {
     arena.rewind(mark);
     return;
   }
-  // The block is dropped next, so its header can be moved out of it.
-  Block header;
-  header.type = std::move(full->type);
-  header.labels = std::move(full->labels);
-  header.typeSpan = full->typeSpan;
-  header.labelSpans = std::move(full->labelSpans);
-  header.openBraceSpan = full->openBraceSpan;
-  header.closeBraceSpan = full->closeBraceSpan;
-  header.body.span = full->body.span;
-  header.body.endSpan = full->body.endSpan;
+  const Block full = *made;
+  // The header is made again after the mark. Its labels are set aside
+  // first: views of the source as they are, the others copied to litBuf_
+  // (empty between top-level items) and kept again after the rewind.
+  auto inSource = [&](std::string_view v) {
+    auto at = reinterpret_cast<uintptr_t>(v.data()), from = reinterpret_cast<uintptr_t>(src_.data());
+    return at >= from && at + v.size() <= from + src_.size();
+  };
+  for (std::string_view v : full.labels)
+    if (!inSource(v)) litBuf_.append(v);
+  size_t base = labelValues_.size(), copied = 0;
+  for (size_t i = 0; i < full.labels.size(); ++i) {
+    std::string_view v = full.labels[i];
+    if (!inSource(v)) {
+      v = std::string_view(litBuf_).substr(copied, v.size());
+      copied += v.size();
+    }
+    labelValues_.push_back(v);
+    labelSpans_.push_back(full.labelSpans[i]);
+  }
   arena.rewind(mark);
-  Block* shell = arena.make<Block>();
-  // The header's label lists stay beside the shell; kept headers count
-  // against the tree's budget like any node.
-  arena.noteOutside(header.labels.capacity() * sizeof(std::string) + header.labelSpans.capacity() * sizeof(Span));
-  checkTreeBudget();
-  *shell = std::move(header);
-  body.blocks.back() = shell;
+  Block* shell = newBlock(Token{Tok::Ident, full.typeSpan.start, full.typeSpan.end});
+  for (size_t i = base; i < labelValues_.size(); ++i)
+    if (!inSource(labelValues_[i])) labelValues_[i] = arena.keep(labelValues_[i]);
+  litBuf_.clear();
+  finishLabels(*shell, base);
+  shell->openBraceSpan = full.openBraceSpan;
+  shell->closeBraceSpan = full.closeBraceSpan;
+  shell->body.span = full.body.span;
+  shell->body.endSpan = full.body.endSpan;
+  blocks_.push_back(shell);
 }
 
-void Parser::addItem(Body& body, Attribute* attr, Block* block) {
+void Parser::addItem(Attribute* attr, Block* block) {
   if (attr) attrs_.push_back(attr);
-  if (block) body.blocks.push_back(block);
+  if (block) blocks_.push_back(block);
 }
 
-void Parser::parseBodyItem(Body& body) {
+void Parser::parseBodyItem() {
   if (Block* block = plainBlock()) {
-    addItem(body, nullptr, block);
+    addItem(nullptr, block);
     return;
   }
   Token ident = read();
   const Token& next = peek();
   switch (next.type) {
     case Tok::Equal:
-      addItem(body, finishAttribute(ident, false), nullptr);
+      addItem(finishAttribute(ident, false), nullptr);
       return;
     case Tok::OQuote: case Tok::OBrace: case Tok::Ident:
-      addItem(body, nullptr, finishBlock(ident));
+      addItem(nullptr, finishBlock(ident));
       return;
     default:
       recoverAfterBodyItem();
@@ -387,13 +383,7 @@ Attribute* Parser::finishAttribute(Token ident, bool singleLine) {
   Token eq = read();
   size_t errorsBefore = errors_;
   Expr* expr = parseExpression();
-  Attribute* attr = file_.arena->make<Attribute>();
-  checkTreeBudget();
-  attr->name = text(ident);
-  attr->expr = expr;
-  attr->nameSpan = ident.span();
-  attr->equalsSpan = eq.span();
-  attr->span = Span{ident.start, expr->span.end};
+  Attribute* attr = newAttribute(ident.span(), eq.span(), expr);
   if (recovery_ && errors_ > errorsBefore) {
     recoverAfterBodyItem();
     return attr;
@@ -461,12 +451,10 @@ bool Parser::parseQuotedLabel(std::string& value, Span& span) {
 }
 
 Block* Parser::finishBlock(Token ident) {
-  Block* block = file_.arena->make<Block>();
-  checkTreeBudget();
-  block->type = std::string(text(ident));
-  block->typeSpan = ident.span();
+  Block* block = newBlock(ident);
   DepthGuard guard(*this);
   if (tooDeep()) return block;
+  const size_t labelBase = labelValues_.size();
   for (;;) {
     Token t = peek();
     if (t.type == Tok::OBrace) {
@@ -474,17 +462,15 @@ Block* Parser::finishBlock(Token ident) {
       block->openBraceSpan = t.span();
       break;
     }
-    if (t.type == Tok::OQuote || t.type == Tok::Ident) {
-      file_.arena->noteOutside(2 * (sizeof(std::string) + sizeof(Span)));
-      checkTreeBudget();
-    }
+    if (t.type == Tok::OQuote || t.type == Tok::Ident) checkTreeBudget();
     if (t.type == Tok::OQuote) {
       std::string value;
       Span span;
       bool ok = parseQuotedLabel(value, span);
-      block->labels.push_back(std::move(value));
-      block->labelSpans.push_back(span);
+      addLabel(value, span.end - span.start >= 2 ? text(Span{span.start + 1, span.end - 1}) : std::string_view(),
+               span);
       if (!ok) {
+        finishLabels(*block, labelBase);
         recoverAfterBodyItem();
         return block;
       }
@@ -492,8 +478,7 @@ Block* Parser::finishBlock(Token ident) {
     }
     if (t.type == Tok::Ident) {
       read();
-      block->labels.emplace_back(text(t));
-      block->labelSpans.push_back(t.span());
+      addLabel(text(t), text(t), t.span());
       continue;
     }
     if (t.type == Tok::Equal) {
@@ -507,9 +492,11 @@ Block* Parser::finishBlock(Token ident) {
       error(t.span(), "Invalid block definition",
             "Either a quoted string block label or an opening brace (\"{\") is expected here.");
     }
+    finishLabels(*block, labelBase);
     recoverAfterBodyItem();
     return block;
   }
+  finishLabels(*block, labelBase);
 
   block->body.span.start = block->openBraceSpan.start;
   pushNewlines(true);
@@ -517,9 +504,9 @@ Block* Parser::finishBlock(Token ident) {
   if (first == Tok::Newline || first == Tok::Eof || first == Tok::CBrace) {
     parseBody(block->body, Tok::CBrace);
   } else {
-    size_t base = attrs_.size();
-    parseSingleAttrBody(block->body);
-    finishAttributes(block->body, base);
+    size_t attrBase = attrs_.size(), blockBase = blocks_.size();
+    parseSingleAttrBody();
+    finishBody(block->body, attrBase, blockBase);
     Token t = peek();
     if (t.type == Tok::CBrace) {
       read();
@@ -557,7 +544,7 @@ Block* Parser::finishBlock(Token ident) {
   return block;
 }
 
-void Parser::parseSingleAttrBody(Body& body) {
+void Parser::parseSingleAttrBody() {
   Token ident = read();
   if (ident.type != Tok::Ident) {
     recoverAfterBodyItem();
@@ -567,7 +554,7 @@ void Parser::parseSingleAttrBody(Body& body) {
   Token next = peek();
   switch (next.type) {
     case Tok::Equal:
-      addItem(body, finishAttribute(ident, true), nullptr);
+      addItem(finishAttribute(ident, true), nullptr);
       return;
     case Tok::OQuote: case Tok::OBrace: case Tok::Ident:
       recoverAfterBodyItem();

@@ -58,8 +58,8 @@ inline constexpr int kMaxNesting = 1000;
 // kTreeBytesBase plus kTreeBytesPerByte times the file's size; a file that
 // needs more is refused with one diagnostic and the rest is not read. A
 // streamed parse drops each top-level block's tree once it is handed over.
-inline constexpr size_t kTreeBytesBase = size_t{8} << 20;
-inline constexpr size_t kTreeBytesPerByte = 4;
+inline constexpr size_t kTreeBytesBase = size_t{12} << 20;
+inline constexpr size_t kTreeBytesPerByte = 7;
 
 // At most this many diagnostics are kept from one parse (scanner and parser
 // each); the rest only cost time to build and memory to hold.

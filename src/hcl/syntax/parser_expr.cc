@@ -462,6 +462,8 @@ Expr* Parser::parseTuple() {
 Expr* Parser::parseObject() {
   Token open = read();
   pushNewlines(true);
+  // Line breaks may stand between the brace and a "for", as between items.
+  while (peek().type == Tok::Newline) read();
   if (isKeyword(peek(), "for")) {
     Expr* e = finishFor(open);
     popNewlines();
@@ -550,6 +552,7 @@ Expr* Parser::parseObject() {
     read();
   }
   popNewlines();
+  if (tooLarge_) object->as<ObjectExpr>().items.clear();  // as takeItems does
   object->span.end = close.end;
   return object;
 }

@@ -32,7 +32,7 @@ struct PlainPiece {
 
 // What a plain block will add to the tree, for its budget.
 struct PlainTally {
-  size_t exprs = 0, attrs = 0, labels = 0, texts = 0, textBytes = 0;
+  size_t exprs = 0, attrs = 0, labels = 0, labelBytes = 0, texts = 0, textBytes = 0;
   size_t lists = 0, listItems = 0;
   size_t longestText = 0, longestList = 0;
 };
@@ -122,18 +122,30 @@ class Parser {
 
   // Structure.
   void parseBody(Body& body, Tok end);
-  void readBody(Body& body, Tok end, size_t base);
-  void finishAttributes(Body& body, size_t base) {
-    body.attributes = file_.arena->list(attrs_.data() + base, attrs_.size() - base);
-    attrs_.resize(base);
-  }
-  void addItem(Body& body, Attribute* attr, Block* block);
-  void parseBodyItem(Body& body);
-  void parseStreamedItem(Body& body);
+  void readBody(Body& body, Tok end, size_t attrBase);
+  void addItem(Attribute* attr, Block* block);
+  void parseBodyItem();
+  void parseStreamedItem();
   Attribute* finishAttribute(Token ident, bool singleLine);
   Block* finishBlock(Token ident);
-  void parseSingleAttrBody(Body& body);
+  void parseSingleAttrBody();
   bool parseQuotedLabel(std::string& value, Span& span);
+
+  // The tree's structure, built alike by the general way and the shortcut
+  // (so both charge the budget alike).
+  Block* newBlock(const Token& type);
+  // One label of the header being read: `value` is kept as a view of the
+  // source when it reads as `written` there.
+  void addLabel(std::string_view value, std::string_view written, Span span);
+  // The header's labels, from the label stack down to `base`.
+  void finishLabels(Block& block, size_t base);
+  Attribute* newAttribute(Span name, Span equals, Expr* expr);
+  // The body's attributes and blocks, from the stacks down to the bases.
+  void finishBody(Body& body, size_t attrBase, size_t blockBase);
+  // Counts the room the index of names takes once a body holds `attrs`:
+  // a body of more than kIndexNamesFrom attributes indexes their names.
+  void chargeNameIndex(size_t attrs);
+  static constexpr size_t kIndexNamesFrom = 16;
 
   // The plain-block shortcut: the block whose type word is the token at
   // hand, read straight from the bytes when it has the plain shape, or null
@@ -193,12 +205,10 @@ class Parser {
   size_t errors_ = 0;  // every error found, kept or not
   int depth_ = 0;
   bool tooDeepReported_ = false;  // or given up on for any reason
+  bool tooLarge_ = false;         // given up on for the tree's budget
   static constexpr unsigned kBudgetCheckEvery = 64;
   unsigned madeSinceCheck_ = 0;
   size_t treeBudget_ = 0;
-  // The headers a streamed parse keeps of the blocks it handed over: one per
-  // top-level block whatever the file's size, so a file of many small valid
-  // blocks is not refused for them.
   // Characters reported so far that are reported only some of the times
   // they occur: a pair of backticks or single quotes is one mistake, and a
   // file that is not UTF-8 says so once.
@@ -210,9 +220,27 @@ class Parser {
   // Items of lists being read (tuple items, call arguments, template parts),
   // stacked so that each list is allocated once at its final size.
   std::vector<Expr*> items_;
-  // Attributes of the bodies being read, nested bodies on top.
+  // Attributes and blocks of the bodies being read, nested bodies on top,
+  // and the labels of the block header being read.
   std::vector<Attribute*> attrs_;
+  std::vector<Block*> blocks_;
+  std::vector<std::string_view> labelValues_;
+  std::vector<Span> labelSpans_;
+  // The most each scratch stack held at a look at the budget. The budget
+  // counts three times that at fixed sizes (a stack that grows holds its
+  // old room and its new, twice as large, while it moves), a figure that
+  // does not depend on how the standard library grows vectors.
+  struct ScratchPeaks {
+    size_t tparts = 0, litBytes = 0, items = 0, attrs = 0, blocks = 0, labels = 0;
+  };
+  ScratchPeaks peaks_;
+  ScratchPeaks scratchNow() const;
+  static size_t chargeOf(const ScratchPeaks& p);
+  // After a refusal for size, a list being read is left empty: the tree is
+  // a failed parse's, and whoever looks at it (a block's reader, an
+  // evaluation) is spared what the budget refused.
   void takeItems(List<Expr*>& into, size_t base) {
+    if (tooLarge_) items_.resize(base);
     into = file_.arena->list(items_.data() + base, items_.size() - base);
     items_.resize(base);
   }

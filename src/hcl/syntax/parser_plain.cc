@@ -7,6 +7,7 @@
 // any mistake, is left to the general parser, which then reads the block
 // from its type word as if the shortcut did not exist.
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "base/unicode.h"
@@ -184,6 +185,7 @@ class PlainReader {
     ++p_;
     put(k, start, p_);
     out_.back().escaped = escaped;
+    if (k == PlainPiece::QuotedLabel) tally_.labelBytes += static_cast<size_t>(p_ - start);
     if (k == PlainPiece::Text) {
       size_t bytes = static_cast<size_t>(p_ - start);
       ++tally_.texts;
@@ -309,16 +311,19 @@ Block* Parser::plainBlock() {
   PlainTally tally;
   PlainReader reader(file_.bytes, plain_, tally);
   if (!reader.block(cur_.end)) return nullptr;
-  // The most the tree's budget can count more once the block is built; a
-  // block that might reach the budget is left to the general parser, which
-  // says where it did.
-  const size_t lists = tally.lists + tally.texts + 1;
-  const size_t listBytes = (tally.listItems + tally.texts + tally.attrs) * sizeof(void*) + tally.textBytes;
-  const size_t growth =
-      tally.exprs * 256 + tally.attrs * sizeof(Attribute) + sizeof(Block) + 64 +
-      tally.labels * 2 * (sizeof(std::string) + sizeof(Span)) + file_.arena->spareBytes() + 2 * listBytes +
-      lists * alignof(std::max_align_t) + sizeof(TPart) + 2 * tally.longestText + 32 +
-      2 * (items_.size() + tally.longestList + 1 + attrs_.size() + tally.attrs) * sizeof(void*);
+  // The most the tree's budget can count more once the block is built
+  // (nodes, the arena's texts and lists, the index of names, the peaks of
+  // the scratch stacks); a block that might reach the budget is left to the
+  // general parser, which says where it did.
+  constexpr size_t kWord = 8, kLabel = 24, kNode = 128;
+  const size_t lists = tally.lists + tally.texts + 4;
+  const size_t listBytes =
+      (tally.listItems + tally.texts + tally.attrs) * kWord + tally.labels * kLabel + tally.textBytes + tally.labelBytes;
+  const size_t scratch = 64 + tally.longestText +
+                         (items_.size() + tally.longestList + 1 + attrs_.size() + tally.attrs) * kWord +
+                         (labelValues_.size() + tally.labels) * kLabel;
+  const size_t growth = (tally.exprs + tally.attrs + 1) * kNode + tally.attrs * 64 + file_.arena->spareBytes() +
+                        2 * listBytes + lists * alignof(std::max_align_t) + 3 * scratch;
   if (treeHeld() + growth > treeBudget_) return nullptr;
   Token type = cur_;
   Block* block = buildPlainBlock(type);
@@ -330,47 +335,41 @@ Block* Parser::plainBlock() {
 }
 
 // Builds the tree as finishBlock, parseBody, finishAttribute, parseTuple and
-// parseTemplate do, in their order.
+// parseTemplate do, in their order and through the same helpers.
 Block* Parser::buildPlainBlock(const Token& type) {
   const PlainPiece* p = plain_.data();
-  Block* block = file_.arena->make<Block>();
-  checkTreeBudget();
-  block->type = std::string(text(type));
-  block->typeSpan = type.span();
+  Block* block = newBlock(type);
+  const size_t labelBase = labelValues_.size();
   for (; p->kind == PlainPiece::QuotedLabel || p->kind == PlainPiece::IdentLabel; ++p) {
-    file_.arena->noteOutside(2 * (sizeof(std::string) + sizeof(Span)));
     checkTreeBudget();
     if (p->kind == PlainPiece::IdentLabel) {
-      block->labels.emplace_back(text(p->span()));
-    } else if (!p->escaped) {
-      block->labels.emplace_back(text(Span{p->start + 1, p->end - 1}));
+      addLabel(text(p->span()), text(p->span()), p->span());
+      continue;
+    }
+    std::string_view written = text(Span{p->start + 1, p->end - 1});
+    if (!p->escaped) {
+      addLabel(written, written, p->span());
     } else {
       std::string value;
       std::vector<LiteralProblem> none;
-      unescapeQuoted(text(Span{p->start + 1, p->end - 1}), p->start + 1, value, none);
-      block->labels.push_back(std::move(value));
+      unescapeQuoted(written, p->start + 1, value, none);
+      addLabel(value, written, p->span());
     }
-    block->labelSpans.push_back(p->span());
   }
+  finishLabels(*block, labelBase);
   block->openBraceSpan = p->span();
   block->body.span.start = p->start;
   ++p;
-  size_t base = attrs_.size();
+  size_t attrBase = attrs_.size(), blockBase = blocks_.size();
   while (p->kind == PlainPiece::Name) {
     Span name = p->span();
     Span equals = p[1].span();
     p += 2;
     Expr* expr = plainValue(p);
-    Attribute* attr = file_.arena->make<Attribute>();
-    checkTreeBudget();
-    attr->name = text(name);
-    attr->expr = expr;
-    attr->nameSpan = name;
-    attr->equalsSpan = equals;
-    attr->span = Span{name.start, expr->span.end};
-    attrs_.push_back(attr);
+    attrs_.push_back(newAttribute(name, equals, expr));
+    chargeNameIndex(attrs_.size() - attrBase);
   }
-  finishAttributes(block->body, base);
+  finishBody(block->body, attrBase, blockBase);
   block->closeBraceSpan = p->span();
   block->body.endSpan = p->span();
   block->body.span.end = p->end;
@@ -415,17 +414,17 @@ Expr* Parser::plainText(const PlainPiece& at) {
   std::string_view value = written;
   if (!written.empty()) {
     // The general way sets the literal run aside in tparts_ and litBuf_,
-    // whose room the budget counts: they grow here as they do there.
-    if (tparts_.capacity() == 0) tparts_.reserve(1);
+    // whose peaks the budget counts: they hold here what they hold there.
+    tparts_.emplace_back();
     if (at.escaped) {
       std::vector<LiteralProblem> none;
       unescapeQuoted(written, inner.start, litBuf_, none);
       value = litBuf_;
-    } else if (written.size() > litBuf_.capacity()) {
+    } else {
       litBuf_.append(written);
-      litBuf_.clear();
     }
     checkTreeBudget();
+    tparts_.pop_back();
   }
   Expr* result = make<TemplateExpr>(whole);
   size_t base = items_.size();

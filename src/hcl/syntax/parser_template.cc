@@ -44,7 +44,7 @@ Expr* Parser::parseTemplate(Token open) {
     result->as<TemplateExpr>().heredoc = heredoc;
     size_t i = base;
     size_t itemBase = items_.size();
-    while (i < tparts_.size()) items_.push_back(buildPart(i, tparts_.size(), endSpan));
+    while (i < tparts_.size() && !tooLarge_) items_.push_back(buildPart(i, tparts_.size(), endSpan));
     takeItems(result->as<TemplateExpr>().parts, itemBase);
   }
   result->openSpan = open.span();
@@ -101,11 +101,6 @@ Span Parser::parseTemplateParts(Tok end) {
         nextCanTrimPrev = true;
         break;
       }
-      case Tok::BadUtf8:
-        // Already reported by the character check; the template goes on.
-        ltrimNext = ltrim;
-        nextCanTrimPrev = canTrimPrev;
-        break;
       case Tok::TemplateInterp: {
         stripsBefore();
         pushNewlines(false);
@@ -222,6 +217,9 @@ Span Parser::parseTemplateParts(Tok end) {
         break;
       }
       default: {
+        // Anything else ends the template where it stands, a byte that is
+        // not UTF-8 too (beside the character check's report): the rest up
+        // to the closing marker is skipped.
         if (!recovery_) error(next.span(), "Unterminated template string", "No closing marker was found for the string.");
         if (next.type != Tok::Eof) return recover(end).span();
         // Whatever encloses the string is unclosed too: that is the same

@@ -124,9 +124,10 @@ TEST(ParseConfig, CharacterDiagnostics) {
       {"a = 1 @\n", "f.hcl:1,7-8: Invalid character; This character is not used within the language., and 1 other diagnostic(s)"},
       {"a = 1\rb = 2\n",
        "f.hcl:1,6-7: Invalid character; This character is not used within the language., and 1 other diagnostic(s)"},
+      // The byte also ends the string, which is skipped up to its quote.
       {"a = \"x\xFFy\"\n",
        "f.hcl:1,7-8: Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is "
-       "selected in your editor."},
+       "selected in your editor., and 1 other diagnostic(s)"},
       {"# comment \xFF\xFE is fine\na = 1\n", "no diagnostics"},
       {"a = \"x\nb = 2\"\n",
        "f.hcl:1,7-2,1: Invalid multi-line string; Quoted strings may not be split over multiple lines. To produce a "
@@ -193,7 +194,10 @@ TEST(ParseConfig, OneReportPerMistake) {
       // second invalid expression.
       {"a = `x` + `y`\nb = `z`\n",
        "f.hcl:1,5-6: " + kBacktick + "f.hcl:1,11-12: " + kBacktick + "f.hcl:1,5-6: " + kInvalidExpr},
-      {"server \"a\" {\n  alias = \"\xFF\xFE\"\n  x = \"\xC3\"\n}\n", "f.hcl:2,12-13: " + kBadUtf8},
+      // A string holding bytes that are not UTF-8 ends there (reported
+      // once); the file says so once.
+      {"server \"a\" {\n  alias = \"\xFF\xFE\"\n  x = \"\xC3\"\n}\n",
+       "f.hcl:2,12-13: " + kBadUtf8 + "f.hcl:2,12-13: " + kUnterminated},
       {std::string("\xFF\xFEs\0=\0", 6),
        "f.hcl:1,1-2: " + kBadUtf8 + "f.hcl:1,4-5: " + kInvalidChar + "f.hcl:1,6-7: " + kInvalidChar +
            "f.hcl:1,1-2: Argument or block definition required; An argument or block definition is required here.\n"},
@@ -229,7 +233,8 @@ TEST(ParseConfig, RangesAfterWideCharacters) {
        "f.hcl:1,9-10: " + kInvalidChar + "f.hcl:1,11-12: " + kInvalidChar + "f.hcl:1,9-10: " + kNoNewline},
       {"a = 1\r\nb = 2 @\r\n", "f.hcl:2,7-8: " + kInvalidChar + "f.hcl:2,7-8: " + kNoNewline},
       {"\ta =\t@\n", "f.hcl:1,6-7: " + kInvalidChar + "f.hcl:1,6-7: " + kInvalidExpr},
-      {"a = \"\xFF\xC3\" @\n", "f.hcl:1,6-7: " + kBadUtf8 + "f.hcl:1,10-11: " + kInvalidChar + "f.hcl:1,10-11: " + kNoNewline},
+      {"a = \"\xFF\xC3\" @\n",
+       "f.hcl:1,6-7: " + kBadUtf8 + "f.hcl:1,10-11: " + kInvalidChar + "f.hcl:1,6-7: " + kUnterminated},
   };
   for (const auto& c : cases) EXPECT_EQ(allDiags(c.input), c.want) << c.input;
 }

@@ -32,13 +32,13 @@ void content(const decode::Content& c, int depth, std::string& out) {
   const std::string pad(static_cast<size_t>(depth) * 2, ' ');
   out += pad + "attributes: " + attributes(c.attributes) + "\n";
   for (const decode::ContentBlock& b : c.blocks) {
-    out += pad + "block " + b.block->type;
-    for (const std::string& l : b.block->labels) out += " " + base::quote(l, base::Escape::Nothing);
+    out += pad + "block " + std::string(b.block->type);
+    for (std::string_view l : b.block->labels) out += " " + base::quote(l, base::Escape::Nothing);
     out += "\n";
     if (b.body) content(*b.body, depth + 1, out);
   }
   if (!c.otherAttributes.empty()) out += pad + "other attributes: " + attributes(c.otherAttributes) + "\n";
-  for (const syntax::Block* b : c.otherBlocks) out += pad + "other block " + b->type + "\n";
+  for (const syntax::Block* b : c.otherBlocks) out += pad + "other block " + std::string(b->type) + "\n";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Values {
 
   void block(const syntax::Block& blk, const Source& src, int depth) {
     const std::string pad(static_cast<size_t>(depth) * 2, ' ');
-    text += pad + blk.type;
+    text += pad + std::string(blk.type);
     for (const auto& l : blk.labels) text += ' ' + base::quote(l, base::Escape::Nothing);
     text += " {\n";
     body(blk.body, src, depth + 1);

@@ -1,4 +1,4 @@
-"""Validates SARIF logs against the SARIF 2.1.0 schema.
+"""Validates SARIF logs against the SARIF 2.1.0 schema, formats included.
 
 usage: validate_sarif.py SCHEMA LOG...
 Prints "valid N" and exits 0 when every log validates; otherwise prints the
@@ -18,7 +18,13 @@ if "properties" not in schema and "$ref" not in schema:
     if "Root" not in schema.get("definitions", {}):
         sys.exit("the schema describes no document")
     schema["$ref"] = "#/definitions/Root"
-validator = jsonschema.Draft7Validator(schema)
+# Formats are checked too, so that an artifact's "uri" must be a URI
+# reference; jsonschema checks that format only with rfc3987 at hand, and
+# would otherwise pass any text silently.
+formats = jsonschema.FormatChecker()
+if "uri-reference" not in formats.checkers:
+    sys.exit("the uri-reference format cannot be checked: install python3-rfc3987")
+validator = jsonschema.Draft7Validator(schema, format_checker=formats)
 failed = 0
 for path in sys.argv[2:]:
     with open(path, encoding="utf-8") as f:

@@ -1,0 +1,4 @@
+server "SQL01\PROD" {
+  key = "a\b"   # c
+  instance_name = "x"
+}

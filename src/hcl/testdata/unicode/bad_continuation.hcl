@@ -1,0 +1,4 @@
+a = "€abc"
+b = <<EOT
+xÃ(y
+EOT

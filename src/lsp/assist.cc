@@ -35,7 +35,7 @@ const AttributeDoc kDomain{"domain", "text (required)", "The domain of the avail
 const AttributeDoc kAGName{"name", "text (required)", "The availability group's name."};
 const AttributeDoc kAGDisplay{"display_name", "text (required)", "The name the monitoring product shows for the group."};
 
-const std::vector<AttributeDoc>* attributesOf(const std::string& blockType) {
+const std::vector<AttributeDoc>* attributesOf(std::string_view blockType) {
   static const std::vector<AttributeDoc> server{kServerName,     kDisplayName,      kKey,  kTags,
                                                 kCredential,     kIgnoreBackups,    kIgnoreBackupsList, kAlias};
   static const std::vector<AttributeDoc> defaults{kCredential, kTags, kIgnoreBackups, kIgnoreBackupsList};
@@ -165,7 +165,7 @@ Json hover(const std::string& text, size_t offset, Encoding e, const c2::Connect
       if (b->type != "server" || b->labelSpans.empty()) continue;
       size_t start = p.at(b->labelSpans[0].start), end = p.at(b->labelSpans[0].end);
       if (offset < start || offset > end) continue;
-      std::string key = b->labels[0];
+      std::string key(b->labels[0]);
       for (const hcl::syntax::Attribute* a : b->body.attributes) {
         if (a->name == "key" && a->expr != nullptr) {
           std::string v = p.parsed.file->bytes.substr(a->expr->span.start, a->expr->span.end - a->expr->span.start);

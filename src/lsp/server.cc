@@ -5,6 +5,7 @@
 #include <set>
 
 #include "lsp/assist.h"
+#include "lsp/formatting.h"
 #include "lsp/framing.h"
 #include "lsp/symbols.h"
 #include "lsp/uri.h"
@@ -21,6 +22,7 @@ enum Code {
   kMethodNotFound = -32601,
   kInvalidParams = -32602,
   kServerNotInitialized = -32002,
+  kRequestFailed = -32803,
   kRequestCancelled = -32800,
 };
 
@@ -142,6 +144,13 @@ class Server {
       if (method == "textDocument/completion") return completion(text, offset, workspace_.connections());
       return hover(text, offset, encoding_, workspace_.connections(), std::string(platform::baseName(path)));
     }
+    if (method == "textDocument/formatting") {
+      auto path = openDocument(params);
+      if (auto* f = std::get_if<Failure>(&path)) return *f;
+      auto edits = formattingEdits(*workspace_.text(std::get<std::string>(path)), encoding_);
+      if (!edits) return Failure{kRequestFailed, "the document has syntax errors"};
+      return *edits;
+    }
     if (method == "textDocument/documentSymbol") {
       auto path = openDocument(params);
       if (auto* f = std::get_if<Failure>(&path)) return *f;
@@ -211,6 +220,7 @@ class Server {
     caps2["documentSymbolProvider"] = true;
     caps2["completionProvider"] = Json::object();
     caps2["hoverProvider"] = true;
+    caps2["documentFormattingProvider"] = true;
     return Json{{"capabilities", caps2}, {"serverInfo", {{"name", "tarnwick-linter"}}}};
   }
 

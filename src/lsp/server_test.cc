@@ -33,7 +33,8 @@ std::string initialize(const std::string& encodings = "") {
 std::string initialized(const std::string& encoding = "utf-16") {
   return R"({"jsonrpc":"2.0","id":1,"result":{"capabilities":{"positionEncoding":")" + encoding +
          R"(","textDocumentSync":{"openClose":true,"change":2,"save":{"includeText":false}},)"
-         R"("definitionProvider":true,"documentSymbolProvider":true,"completionProvider":{},"hoverProvider":true},)"
+         R"("definitionProvider":true,"documentSymbolProvider":true,"completionProvider":{},"hoverProvider":true,)"
+         R"("documentFormattingProvider":true},)"
          R"("serverInfo":{"name":"tarnwick-linter"}}})";
 }
 
@@ -259,6 +260,19 @@ INSTANTIATE_TEST_SUITE_P(
                             range(4, 7, 4, 10) + "}"),
               result(5, R"([{"label":"svc","kind":12}])"),
               result(6, R"([{"label":"t1","kind":12},{"label":"t2","kind":12}])"), kShutdownResult}},
+        Case{"Formatting",
+             {initialize(), didOpen("servers/a.hcl", R"("/*\u00e9*/server \"a\\b\" {\n    server=\"h\"\n}\n")"),
+              request(4, "textDocument/formatting", R"({"textDocument":{"uri":")" + uri("servers/a.hcl") + R"("},"options":{"tabSize":2,"insertSpaces":true}})"),
+              didOpen("servers/b/c.hcl", R"("server \"x\" {\n")"),
+              request(5, "textDocument/formatting", R"({"textDocument":{"uri":")" + uri("servers/b/c.hcl") + R"("}})"),
+              kShutdown, kExit},
+             {initialized(), publish("servers/a.hcl", ""),
+              // The comment gets a blank after it; the lone backslash stays one.
+              result(4, R"([{"range":)" + range(0, 5, 1, 11) + R"(,"newText":" server \"a\\b\" {\n  server = "}])"),
+              publish("servers/b/c.hcl",
+                      R"({"range":)" + range(0, 11, 0, 12) +
+                          R"(,"severity":1,"code":"decode","source":"tarnwick","message":"Unclosed configuration block; There is no closing brace for this block before the end of the file. This may be caused by incorrect brace nesting elsewhere in this file."})"),
+              error("5", -32803, "the document has syntax errors"), kShutdownResult}},
         Case{"DidCloseOfAFileOutsideClearsIt",
              {initialize(), notification("textDocument/didOpen", R"({"textDocument":{"uri":")" + uri("x.hcl") +
                                                                      R"(","version":1,"text":"server {"}})"),

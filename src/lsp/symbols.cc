@@ -37,7 +37,7 @@ Json documentSymbols(const std::string& text, Encoding e) {
   for (const hcl::syntax::Block* b : parsed.file->body.blocks) {
     hcl::Span whole{b->typeSpan.start, std::max(b->closeBraceSpan.end, b->defSpan().end)};
     if (b->type == "server" && !b->labels.empty()) {
-      symbols.push_back({{"name", b->labels[0].empty() ? std::string("\"\"") : b->labels[0]},
+      symbols.push_back({{"name", b->labels[0].empty() ? std::string("\"\"") : std::string(b->labels[0])},
                          {"detail", "server"},
                          {"kind", kSymbolClass},
                          {"range", range(whole)},

@@ -73,6 +73,23 @@ local bad = client.request_sync('textDocument/definition',
   { textDocument = { uri = buri }, position = { line = 7, character = 0 } }, 5000, b)
 if bad and bad.err then emit('error ' .. bad.err.code .. ' ' .. bad.err.message) end
 
+local hov = client.request_sync('textDocument/hover',
+  { textDocument = { uri = buri }, position = { line = 1, character = 3 } }, 5000, b)
+if hov and hov.result then emit('hover ' .. hov.result.contents.value:gsub('\n', ' ')) end
+
+local comp = client.request_sync('textDocument/completion',
+  { textDocument = { uri = buri }, position = { line = 2, character = 0 } }, 5000, b)
+local labels = {}
+for _, item in ipairs(comp and comp.result or {}) do table.insert(labels, item.label) end
+emit('completion ' .. table.concat(labels, ' '))
+
+local fmt = client.request_sync('textDocument/formatting',
+  { textDocument = { uri = buri }, options = { tabSize = 2, insertSpaces = true } }, 5000, b)
+if fmt and fmt.result then
+  vim.lsp.util.apply_text_edits(fmt.result, b, client.offset_encoding)
+  emit('formatted ' .. table.concat(vim.api.nvim_buf_get_lines(b, 0, -1, false), '|'))
+end
+
 -- Renaming the duplicate key clears its diagnostic (an incremental change).
 vim.api.nvim_buf_set_text(b, 0, 17, 0, 22, { 'other' })
 vim.wait(10000, function() return diags['b.hcl'] ~= nil and #diags['b.hcl'] == 0 end, 20)

@@ -60,7 +60,7 @@ Server decodeServer(const hcl::syntax::Block& block, const hcl::Source& src, hcl
   if (auto weight = take(hcl::decode::number(body.value.attribute("weight"), src), diags))
     server.weight = weight->toDouble();
   for (const hcl::decode::ContentBlock& database : body.value.blocks) {
-    Database d{database.block->labels[0], 0};
+    Database d{std::string(database.block->labels[0]), 0};
     if (auto size = take(hcl::decode::number(database.body->attribute("size_mb"), src, Null::Refused), diags))
       d.sizeMb = size->toInt64().value_or(0);
     server.databases.push_back(d);

@@ -106,6 +106,11 @@ std::string toLower(std::string_view s) {
   return mapRunes(s, [](int32_t cp) { return static_cast<int32_t>(utf8proc_tolower(cp)); });
 }
 
+std::string toUpper(std::string_view s) {
+  // utf8proc maps U+00DF to U+1E9E; Unicode's simple mapping keeps it.
+  return mapRunes(s, [](int32_t cp) { return cp == 0xDF ? cp : static_cast<int32_t>(utf8proc_toupper(cp)); });
+}
+
 std::string caseFold(std::string_view s) {
   // Simple case folding: utf8proc has no direct call, so fold via its
   // per-character casefold mapping and keep one-to-one results only.
@@ -173,6 +178,23 @@ size_t runeCount(std::string_view s) {
     ++count;
   }
   return count;
+}
+
+std::vector<size_t> graphemeStarts(std::string_view s) {
+  std::vector<size_t> starts;
+  utf8proc_int32_t state = 0;
+  int32_t prev = -1;
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = 1;
+    int32_t cp = decodeRune(s.substr(i), &n);
+    if (cp < 0 || prev < 0 || utf8proc_grapheme_break_stateful(prev, cp, &state)) starts.push_back(i);
+    if (cp < 0) state = 0;
+    prev = cp;
+    i += n;
+  }
+  starts.push_back(s.size());
+  return starts;
 }
 
 }  // namespace base

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Small Unicode helpers over utf8proc, shared by every subsystem.
 namespace base {
@@ -42,6 +43,9 @@ class GraphemeCounter {
 // Unicode simple lower-case mapping of every character; invalid bytes kept.
 std::string toLower(std::string_view s);
 
+// Unicode simple upper-case mapping of every character; invalid bytes kept.
+std::string toUpper(std::string_view s);
+
 // Unicode simple case folding of every character; invalid bytes kept.
 std::string caseFold(std::string_view s);
 
@@ -56,5 +60,9 @@ std::string nfc(std::string_view s);
 
 // The number of code points (invalid bytes count one each).
 size_t runeCount(std::string_view s);
+
+// The byte offset where each grapheme cluster of `s` starts, then s.size()
+// (an invalid byte is a cluster of its own).
+std::vector<size_t> graphemeStarts(std::string_view s);
 
 }  // namespace base

@@ -203,7 +203,6 @@ TEST(Report, SarifResultsFollowTheFindings) {
   }
 }
 
-
 TEST(Report, SarifValidatesAgainstTheSchema) {
 #ifdef _WIN32
   GTEST_SKIP() << "the schema check runs Debian's python3-jsonschema";

@@ -1,5 +1,7 @@
 #include "hcl/edit/document.h"
 
+#include <algorithm>
+
 #include "hcl/syntax/parser.h"
 #include "hcl/write/expression.h"
 #include "hcl/write/quote.h"
@@ -19,12 +21,17 @@ struct Document::State {
   std::string filename;
   std::unique_ptr<syntax::File> file;
 
+  static bool is(const syntax::Block& block, const BlockStep& step) {
+    return block.type == step.type &&
+           std::equal(block.labels.begin(), block.labels.end(), step.labels.begin(), step.labels.end());
+  }
+
   const syntax::Body* body(const BlockPath& path) const {
     const syntax::Body* b = &file->body;
     for (const BlockStep& step : path) {
       const syntax::Body* inner = nullptr;
       for (const syntax::Block* block : b->blocks) {
-        if (block->type == step.type && block->labels == step.labels) {
+        if (is(*block, step)) {
           inner = &block->body;
           break;
         }
@@ -40,7 +47,7 @@ struct Document::State {
     if (path.empty()) return nullptr;
     BlockPath parent(path.begin(), path.end() - 1);
     for (const syntax::Block* block : body(parent)->blocks)
-      if (block->type == path.back().type && block->labels == path.back().labels) return block;
+      if (is(*block, path.back())) return block;
     return nullptr;
   }
 
@@ -97,7 +104,7 @@ struct Document::State {
     if (afterAttributes && !b->attributes.empty()) {
       size_t end = b->attributes.back()->span.end;
       if (block != nullptr && lineStart(block->closeBraceSpan.start) == lineStart(end))
-        return base::Fail(base::Error("edit: block " + block->type + " is written on one line"));
+        return base::Fail(base::Error("edit: block " + std::string(block->type) + " is written on one line"));
       size_t at = nextLine(end);
       if (at == text.size() && (text.empty() || text.back() != '\n')) {
         if (auto st = splice(text.size(), text.size(), newline()); !st) return base::Fail(std::move(st).error());
@@ -116,7 +123,7 @@ struct Document::State {
     size_t close = block->closeBraceSpan.start;
     if (lineStart(open) == lineStart(close)) {
       if (!b->attributes.empty() || !b->blocks.empty())
-        return base::Fail(base::Error("edit: block " + block->type + " is written on one line"));
+        return base::Fail(base::Error("edit: block " + std::string(block->type) + " is written on one line"));
       std::string nl = newline();
       if (auto st = splice(open, block->closeBraceSpan.end, "{" + nl + outer + "}"); !st)
         return base::Fail(std::move(st).error());
@@ -124,7 +131,7 @@ struct Document::State {
     }
     if (afterAttributes) return std::pair{nextLine(open), outer + "  "};
     if (!onlyBlanksBefore(close))
-      return base::Fail(base::Error("edit: block " + block->type + " ends on a line of its own content"));
+      return base::Fail(base::Error("edit: block " + std::string(block->type) + " ends on a line of its own content"));
     return std::pair{lineStart(close), outer + "  "};
   }
 };

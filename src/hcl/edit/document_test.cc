@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,7 +95,8 @@ TEST(EditDocument, WriteReadCompare) {
       const syntax::Body* body = &p.file->body;
       for (const BlockStep& step : s.path)
         for (const syntax::Block* b : body->blocks)
-          if (b->type == step.type && b->labels == step.labels) {
+          if (b->type == step.type &&
+              std::equal(b->labels.begin(), b->labels.end(), step.labels.begin(), step.labels.end())) {
             body = &b->body;
             break;
           }

@@ -143,7 +143,8 @@ TEST(TryAppendBlock, TakesIdentifiersAndRefusesTheRest) {
   auto misread = syntax::parseConfig("bad type \"x\" {\n}\n", "w.hcl");
   ASSERT_EQ(misread.file->body.blocks.size(), 1u);
   EXPECT_EQ(misread.file->body.blocks[0]->type, "bad");
-  EXPECT_EQ(misread.file->body.blocks[0]->labels, (std::vector<std::string>{"type", "x"}));
+  const auto& labels = misread.file->body.blocks[0]->labels;
+  EXPECT_EQ(std::vector<std::string_view>(labels.begin(), labels.end()), (std::vector<std::string_view>{"type", "x"}));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+name = upper("db")
+	port = port_after(70000)
+hosts = join(",", "db01")

@@ -1,0 +1,5 @@
+name    = upper("db-${env}")
+hosts   = join(",", sort(["db02", "db01"]))
+port    = port_after(1433)
+limits  = merge({cpu = 2}, {memory = max(512, 1024)})
+payload = jsonencode({tags = split(",", "a,b")})

@@ -17,6 +17,7 @@ struct LinterOptions {
   std::string path = "servers";                              // folder to watch
   bool once = false;                                         // lint `path` one time and exit
   std::string format = "text";                               // text, json, sarif or github
+  bool lsp = false;                                          // serve the language server protocol
 };
 
 // Either the options to run with, or the exit status to end with at once.

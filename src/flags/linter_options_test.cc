@@ -15,6 +15,8 @@ const std::string kUsage =
     "    \tdebug\n"
     "  -format string\n"
     "    \treport format: text, json, sarif or github (default \"text\")\n"
+    "  -lsp\n"
+    "    \tserve the language server protocol on standard input and output\n"
     "  -once\n"
     "    \tlint the path folder one time and exit: status 0 when nothing was found, 1 otherwise\n"
     "  -path string\n"

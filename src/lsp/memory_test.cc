@@ -96,8 +96,8 @@ TEST(Memory, StaysBoundedWhileAThousandLinesAreTyped) {
   // each change decodes the whole text again.
   for (int i = 0; i < 1000; ++i) text += i % 10 == 0 ? "server \"s" + std::to_string(i) + "\" {}\n" : "\n";
   testsupport::MemoryFs fs;
-  fs.dir(testsupport::native("/w"));
-  fs.dir(testsupport::native("/w/servers"));
+  fs.dir("/w");
+  fs.dir("/w/servers");
   Options options;
   options.fs = &fs;
   Typist typist(text, uriOf(testsupport::native("/w/servers/typed.hcl")));

@@ -93,19 +93,9 @@ class Transcripts : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Transcripts, AnswersWithTheWholeExpectedMessages) {
   const Case& c = GetParam();
-#ifdef _WIN32
-  // Under wine the folder load over the in-memory file system finds no file
-  // by its Windows form (as in the probe's missing-folder test), so the cases
-  // whose answers depend on other files of the folder wait for that fix.
-  for (std::string_view folderCase :
-       {"DuplicateAcrossFilesBehindAnEmoji", "DuplicateInUtf8", "DuplicateInUtf32",
-        "FirstDefinitionChangesRepublishesTheOtherFile", "ResolvedEntryAndValuesUsedElsewhere", "Formatting",
-        "DidCloseOfAFileOutsideClearsIt"})
-    if (folderCase == c.name) GTEST_SKIP() << "in-memory file system paths under wine";
-#endif
   testsupport::MemoryFs fs;
-  fs.write(testsupport::native("/w/servers/a.hcl"), "server \"sql01\" {}\n");
-  fs.write(testsupport::native("/w/servers/b/c.hcl"), "server \"x\" {}\n");
+  fs.write("/w/servers/a.hcl", "server \"sql01\" {}\n");
+  fs.write("/w/servers/b/c.hcl", "server \"x\" {}\n");
   Options options;
   options.fs = &fs;
   options.messageLimit = c.limit;

@@ -127,26 +127,20 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
 // -config loads the servers folder beside the executable; one that is not
 // there, or not a folder, is a failed load rather than an empty estate.
 TEST(LoadServers, AFolderThatIsNotThereIsAFailedLoad) {
-#ifdef _WIN32
-  // Under wine the in-memory file system does not find the entries this test
-  // writes by their Windows form; to be looked into (the Linux run covers the
-  // load's logic, which has no Windows-only part).
-  GTEST_SKIP() << "in-memory file system paths under wine";
-#endif
   using testsupport::native;
   testsupport::MemoryFs fs;
   const base::Result<std::string> exe = native("/w");
-  fs.dir(native("/w"));
+  fs.dir("/w");
   struct Case {
     std::string name;
     std::function<void()> setUp;
     std::string want;
   } cases[] = {
       {"missing", [] {}, "findhclfiles: lstat /w/servers: no such file or directory"},
-      {"a file", [&] { fs.write(native("/w/servers"), "x"); }, "findhclfiles: /w/servers is not a folder"},
+      {"a file", [&] { fs.write("/w/servers", "x"); }, "findhclfiles: /w/servers is not a folder"},
       {"a folder", [&] {
-         fs.remove(native("/w/servers"));
-         fs.write(native("/w/servers/a.hcl"), "server \"k\" {\n  server = \"db01\"\n}\n");
+         fs.remove("/w/servers");
+         fs.write("/w/servers/a.hcl", "server \"k\" {\n  server = \"db01\"\n}\n");
        },
        "loaded 1 file(s), 1 server(s)"},
   };

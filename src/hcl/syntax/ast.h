@@ -262,6 +262,8 @@ struct Body {
   Span endSpan;                        // the closing brace (end of file at top level)
 };
 
+// A block's texts are views of the file's bytes or of its arena: valid while
+// the File that holds the block lives.
 struct Block {
   std::string_view type;             // as written
   List<std::string_view> labels;     // label values (quoted labels unescaped)

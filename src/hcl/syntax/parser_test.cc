@@ -95,7 +95,8 @@ TEST(ParseConfig, StructureDiagnostics) {
        "f.hcl:1,5-7: Invalid string literal; Template sequences are not allowed in this string. To include a literal "
        "\"%\", double it (as \"%%\") to escape it."},
       {"a \"x",
-       "f.hcl:1,5-5: Unterminated string literal; Unable to find the closing quote mark before the end of the file."},
+       "f.hcl:1,5-5: Unterminated string literal; Unable to find the closing quote mark before the end of the file., "
+       "and 1 other diagnostic(s)"},
       {"a = ",
        "f.hcl:1,5-5: Missing expression; Expected the start of an expression, but found the end of the file."},
       {"a = \n",

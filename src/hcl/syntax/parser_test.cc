@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/dump.h"
 
 namespace hcl::syntax {
@@ -17,7 +17,7 @@ struct Case {
 // elsewhere.
 std::string configDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
-  return diags.text() + rangeMismatches(diags, input);
+  return diags.text() + testing::rangeMismatches(diags, input);
 }
 
 TEST(ParseConfig, BodyShapes) {
@@ -163,7 +163,7 @@ std::string allDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
-  return out + rangeMismatches(diags, input);
+  return out + testing::rangeMismatches(diags, input);
 }
 
 const std::string kBacktick =

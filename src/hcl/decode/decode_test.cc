@@ -30,10 +30,10 @@ std::string decodeV(const std::string& file, As as, Null null, const EvalContext
   for (const syntax::Attribute* a : p.file->body.attributes)
     if (a->name == "v") v = a;
   switch (as) {
-    case As::Text: return decodetext::describe(text(v, src, null, ctx));
-    case As::Bool: return decodetext::describe(boolean(v, src, null, ctx));
-    case As::Number: return decodetext::describe(number(v, src, null, ctx));
-    case As::Texts: return decodetext::describe(texts(v, src, null, ctx));
+    case As::Text: return test::describe(text(v, src, null, ctx));
+    case As::Bool: return test::describe(boolean(v, src, null, ctx));
+    case As::Number: return test::describe(number(v, src, null, ctx));
+    case As::Texts: return test::describe(texts(v, src, null, ctx));
   }
   return "";
 }
@@ -119,8 +119,8 @@ TEST(DecodeValue, ViewsGiveWhatTheOwnedValuesGive) {
     for (const syntax::Attribute* a : p.file->body.attributes)
       if (a->name == "v") v = a;
     const Source& src = *p.file->source;
-    const std::string got = row.as == As::Text ? decodetext::describe(textView(v, src, scratch, row.null))
-                                               : decodetext::describe(textsView(v, src, scratch, row.null));
+    const std::string got = row.as == As::Text ? test::describe(textView(v, src, scratch, row.null))
+                                               : test::describe(textsView(v, src, scratch, row.null));
     EXPECT_EQ(got, row.want) << row.file;
     ++rows;
   }
@@ -250,9 +250,9 @@ std::string decodeContent(const ContentRow& row) {
   if (p.diags.hasErrors()) return "parse: " + p.diags.text();
   const Source& src = *p.file->source;
   switch (row.mode) {
-    case ContentRow::Whole: return decodetext::describe(content(p.file->body, contentSchema(), src));
-    case ContentRow::Partial: return decodetext::describe(partialContent(p.file->body, contentSchema(), src));
-    case ContentRow::JustAttributes: return decodetext::describe(justAttributes(p.file->body, src));
+    case ContentRow::Whole: return test::describe(content(p.file->body, contentSchema(), src));
+    case ContentRow::Partial: return test::describe(partialContent(p.file->body, contentSchema(), src));
+    case ContentRow::JustAttributes: return test::describe(justAttributes(p.file->body, src));
   }
   return "";
 }
@@ -274,7 +274,7 @@ TEST(DecodeContent, SlotsHoldTheAttributesByTheirPlaceInTheSchema) {
     ASSERT_EQ(s.value.size(), 2u);
     EXPECT_EQ(s.value[0], c.value.attribute("name")) << row.file;
     EXPECT_EQ(s.value[1], c.value.attribute("port")) << row.file;
-    EXPECT_EQ(decodetext::describe(s.diags), decodetext::describe(c.diags)) << row.file;
+    EXPECT_EQ(test::describe(s.diags), test::describe(c.diags)) << row.file;
   }
 }
 
@@ -285,7 +285,7 @@ TEST(DecodeContent, SlotsOfAWideSchema) {
   for (int i = 18; i >= 0; i -= 3) file += "a" + std::to_string(i) + " = 1\n";
   syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
-  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, wide, *p.file->source)),
+  EXPECT_EQ(test::describe(attributeSlots(p.file->body, wide, *p.file->source)),
             "slots: a0 [45,47) - - a3 [38,40) - - a6 [31,33) - - a9 [24,26) - - a12 [16,19) - - a15 [8,11) - - "
             "a18 [0,3) -\n"
             "error: t.hcl:1,1-1: Missing required argument; The argument \"a19\" is required, but no definition was "
@@ -300,7 +300,7 @@ TEST(DecodeContent, SlotsTellApartNamesOfOneLength) {
   syntax::Parsed p = syntax::parseConfig(
       "aa = 1\nx2yz = 1\nname_b = 1\ndisplay_b_name = 1\nignore_backups_list = 1\n", "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
-  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, schema, *p.file->source)),
+  EXPECT_EQ(test::describe(attributeSlots(p.file->body, schema, *p.file->source)),
             "slots: - aa [0,2) - x2yz [7,11) - name_b [16,22) - display_b_name [27,41) - "
             "ignore_backups_list [46,65)\n");
 }

@@ -30,7 +30,7 @@ std::string check(const std::string& text, const BodySchema& schema, bool ofFirs
   BodyContent c = content(*body, schema, *parsed.file->source, diags);
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
-  out += testing::rangeMismatches(diags, text);
+  out += test::rangeMismatches(diags, text);
   out += "attributes:";
   for (const auto& [name, a] : c.attributes) out += " " + name;
   out += "; blocks:";

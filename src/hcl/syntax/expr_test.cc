@@ -16,7 +16,7 @@ struct Case {
 // elsewhere.
 std::string exprDiags(const std::string& input) {
   Diagnostics diags = parseExpression(input, "e.hcl").diags;
-  return diags.text() + testing::rangeMismatches(diags, input);
+  return diags.text() + test::rangeMismatches(diags, input);
 }
 
 TEST(ParseExpression, Shapes) {

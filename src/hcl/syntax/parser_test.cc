@@ -17,7 +17,7 @@ struct Case {
 // elsewhere.
 std::string configDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
-  return diags.text() + testing::rangeMismatches(diags, input);
+  return diags.text() + test::rangeMismatches(diags, input);
 }
 
 TEST(ParseConfig, BodyShapes) {
@@ -163,7 +163,7 @@ std::string allDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
-  return out + testing::rangeMismatches(diags, input);
+  return out + test::rangeMismatches(diags, input);
 }
 
 const std::string kBacktick =

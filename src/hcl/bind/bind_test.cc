@@ -127,6 +127,19 @@ concept Limitable = requires(F f) { f.min(1); };
 static_assert(Limitable<BlockField<Config, std::vector<Listen>>> && !Limitable<BlockField<Config, Listen>> &&
               !Limitable<BlockField<Config, std::optional<Listen>>>);
 
+// Names repeated within a description are found (fields() refuses them
+// when the program is compiled); a label may share an attribute's name.
+static_assert(detail::firstRepeatedName(FieldList{std::tuple(field("port", &Listen::port),
+                                                             field("address", &Listen::address),
+                                                             field("port", &Listen::address))}) == 2);
+static_assert(detail::firstRepeatedName(FieldList{std::tuple(label("name", &Backend::name),
+                                                             field("hosts", &Backend::hosts),
+                                                             block("hosts", &Config::services))}) == 2);
+static_assert(detail::firstRepeatedName(FieldList{std::tuple(label("name", &Backend::name),
+                                                             field("name", &Backend::hosts),
+                                                             label("zone", &Backend::name))}) == 3);
+static_assert(detail::firstRepeatedName(Fields<Service>::list) == 6);
+
 // The decoded struct written back, then one line per diagnostic.
 template <Described T>
 std::string decodeAndShow(const std::string& text, const EvalContext* ctx = nullptr) {
@@ -211,7 +224,8 @@ TEST(Bind, EachMemberTypeConvertsOrSaysWhyNot) {
       {"list of lists with a bad element", "groups = [[\"a\"], [[]]]\n",
        "t.hcl:1,10-23: Incorrect attribute value type; Inappropriate value for attribute \"groups\": element 1: "
        "element 0: string required.\n"},
-      {"a raw value as it is", "raw = [1, \"a\", null, {k = true}]\n", "raw = [\n  1,\n  \"a\",\n  null,\n  {\n    k = true\n  },\n]\n"},
+      {"a raw value as it is", "raw = [1, \"a\", null, {k = true}]\n",
+       "raw = [\n  1,\n  \"a\",\n  null,\n  {\n    k = true\n  },\n]\n"},
       {"an expression that fails", "s = nothing\n",
        "t.hcl:1,5-12: Variables not allowed; Variables may not be used here.\n"},
   };
@@ -304,7 +318,8 @@ TEST(Bind, WhatIsWrittenReadsBackTheSame) {
        "owner = \"OPS-EU\"\nenv   = {\n  HOME  = \"/srv\"\n  \"a b\" = \"\\\"q\\\"\"\n}\n\nservice \"api\" \"us\" {\n"
        "  workers = 1\n  extra   = null\n\n  listen {\n    address = \"0.0.0.0\"\n    port    = 1\n  }\n\n"
        "  backend \"only\" {\n    hosts = [\"x\"]\n  }\n}\n\nservice \"web\" \"eu\" {\n  workers = 8\n"
-       "  extra   = {\n    n  = [1.5]\n    on = true\n  }\n\n  listen {\n    address = \"10.0.0.1\"\n    port    = 8443\n  }\n\n"
+       "  extra   = {\n    n  = [1.5]\n    on = true\n  }\n\n"
+       "  listen {\n    address = \"10.0.0.1\"\n    port    = 8443\n  }\n\n"
        "  tls {\n    cert = \"c.pem\"\n  }\n\n  backend \"b1\" {\n    hosts  = [\"h1\", \"h2\"]\n    weight = 0.5\n"
        "  }\n\n  backend \"b2\" {\n    hosts = []\n  }\n}\n"},
   };

@@ -136,8 +136,10 @@ void decodeBlocks(const BlockField<S, M>& f, const decode::Content& content, con
       found.push_back(std::move(item));
     } else if constexpr (Sh::map) {
       auto [first, fresh] = keys.emplace(b.labels[0], &b);
-      if (fresh) found.emplace(std::string(b.labels[0]), std::move(item));
-      else duplicateKey(b, *first->second, f.keyLabel, src, diags);
+      if (fresh)
+        found.emplace(std::string(b.labels[0]), std::move(item));
+      else
+        duplicateKey(b, *first->second, f.keyLabel, src, diags);
     } else if (!any) {
       found = std::move(item);
     }

@@ -72,9 +72,12 @@ namespace detail {
 template <typename T>
 constexpr bool attributeValue() {
   using S = Shape<T>;
-  if constexpr (Scalar<T>) return true;
-  else if constexpr (S::vector || S::map) return !Shape<typename S::Inner>::optional && attributeValue<typename S::Inner>();
-  else return false;
+  if constexpr (Scalar<T>)
+    return true;
+  else if constexpr (S::vector || S::map)
+    return !Shape<typename S::Inner>::optional && attributeValue<typename S::Inner>();
+  else
+    return false;
 }
 }  // namespace detail
 
@@ -84,7 +87,8 @@ constexpr bool attributeValue() {
 template <typename T>
 concept AttributeValue = detail::attributeValue<T>();
 template <typename T>
-concept AttributeMember = AttributeValue<T> || (detail::Shape<T>::optional && AttributeValue<typename detail::Shape<T>::Inner>);
+concept AttributeMember =
+    AttributeValue<T> || (detail::Shape<T>::optional && AttributeValue<typename detail::Shape<T>::Inner>);
 
 // A struct with a description.
 template <typename T>
@@ -183,11 +187,54 @@ template <typename S>
 struct IsField<LabelField<S>> : std::true_type {};
 }  // namespace detail
 
-// The fields of one struct, in the order they are written back.
+namespace detail {
+
+// The name an attribute or block type is found by, and that of a label;
+// the two kinds are named apart.
+template <typename S, typename M>
+constexpr std::string_view nameOf(const AttributeField<S, M>& f) { return f.name; }
+template <typename S, typename M>
+constexpr std::string_view nameOf(const BlockField<S, M>& f) { return f.type; }
+template <typename S>
+constexpr std::string_view nameOf(const LabelField<S>& f) { return f.name; }
+template <typename F>
+constexpr bool isLabel = false;
+template <typename S>
+constexpr bool isLabel<LabelField<S>> = true;
+
+// The place of the first field that has the name of one before it (of its
+// kind, attribute and block type or label), or the number of fields.
+template <typename... F>
+constexpr size_t firstRepeatedName(const FieldList<F...>& list) {
+  constexpr size_t count = sizeof...(F);
+  std::string_view names[count + 1] = {};
+  bool labels[count + 1] = {};
+  size_t at = 0;
+  auto note = [&](const auto& f) {
+    names[at] = nameOf(f);
+    labels[at] = isLabel<std::remove_cvref_t<decltype(f)>>;
+    ++at;
+  };
+  std::apply([&](const auto&... f) { (note(f), ...); }, list.items);
+  for (size_t i = 0; i < count; ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (names[i] == names[j] && labels[i] == labels[j]) return i;
+  return count;
+}
+
+inline void twoFieldsHaveOneName() {}  // not constexpr: calling it stops the compile
+
+}  // namespace detail
+
+// The fields of one struct, in the order they are written back. Made when
+// the program is compiled: two attributes or block types of one name, or two
+// labels of one name, do not compile.
 template <typename... F>
   requires(detail::IsField<F>::value && ...)
-constexpr FieldList<F...> fields(F... f) {
-  return FieldList<F...>{std::tuple<F...>(f...)};
+consteval FieldList<F...> fields(F... f) {
+  FieldList<F...> list{std::tuple<F...>(f...)};
+  if (detail::firstRepeatedName(list) != sizeof...(F)) detail::twoFieldsHaveOneName();
+  return list;
 }
 
 }  // namespace hcl::bind

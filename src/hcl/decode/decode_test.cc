@@ -334,6 +334,11 @@ TEST(DecodeContent, SlotsCountBlocksToo) {
             "error: t.hcl:1,1-1: Insufficient server blocks; At least 2 \"server\" blocks are required. [0,0)\n");
 }
 
+// Whether an attribute is required is a bool and nothing else.
+template <typename T>
+concept RequiredFrom = requires(T t) { AttributeSchema{"port", t}; };
+static_assert(RequiredFrom<bool> && !RequiredFrom<const char*> && !RequiredFrom<int> && !RequiredFrom<std::string>);
+
 TEST(DecodeSchemaBuilder, BuildsWhatTheAggregateSays) {
   const Schema built = SchemaBuilder()
                            .required("name")

@@ -172,6 +172,8 @@ template <typename... F>
 struct FieldList {
   std::tuple<F...> items;
 };
+template <typename... F>
+FieldList(std::tuple<F...>) -> FieldList<F...>;
 
 namespace detail {
 template <typename... F>

@@ -30,7 +30,8 @@
 
 namespace hcl::bind {
 
-// Specialise for each struct to bind, with `static constexpr auto list = fields(...)`.
+// Specialise for each struct to bind, with `static constexpr auto list =
+// fields(...)`, before the struct is named in another description or decoded.
 template <typename T>
 struct Fields;
 

@@ -354,6 +354,33 @@ TEST(Bind, AbsentAndNullKeepDefaults) {
             "is not allowed.\n");
 }
 
+// A tree left partial by mistakes in the file decodes as far as it goes.
+TEST(Bind, APartialTreeDecodesAsFarAsItGoes) {
+  const Row rows[] = {
+      {"a value missing", "port = \naddress = \"h\"\n",
+       "parse: t.hcl:1,8-2,1: Invalid expression; Expected the start of an expression, but found an invalid "
+       "expression token.\n"
+       "t.hcl:1,8-2,1: Incorrect attribute value type; Inappropriate value for attribute \"port\": null value is "
+       "not allowed.\n"
+       "address = \"h\"\nport    = 0\n"},
+      {"a block not closed", "port = 1\nextra {\n  a = 1\n",
+       "parse: t.hcl:2,7-8: Unclosed configuration block; There is no closing brace for this block before the end "
+       "of the file. This may be caused by incorrect brace nesting elsewhere in this file.\n"
+       "t.hcl:2,1-6: Unsupported block type; Blocks of type \"extra\" are not expected here.\n"
+       "address = \"0.0.0.0\"\nport    = 1\n"},
+  };
+  for (const Row& row : rows) {
+    syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
+    ASSERT_TRUE(p.diags.hasErrors()) << row.name;
+    Diagnosed<Listen> got = decode<Listen>(*p.file);
+    std::string text = "parse: " + p.diags.text() + "\n";
+    for (const Diagnostic& d : got.diags) text += d.text() + "\n";
+    hcl::write::Document doc;
+    ASSERT_TRUE(write(got.value, doc.body()).ok()) << row.name;
+    EXPECT_EQ(text + doc.render(), row.want) << row.name;
+  }
+}
+
 TEST(Bind, WritingRefusesWhatCannotBeRead) {
   Every nan;
   nan.f = std::numeric_limits<double>::quiet_NaN();

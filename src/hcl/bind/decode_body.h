@@ -165,7 +165,9 @@ void decodeBody(const syntax::Body& body, const Source& src, const EvalContext* 
 // (a body has none): a T decoded from a block gets its labels from there.
 // Expressions are evaluated with `ctx` (null: no names and no functions).
 // The diagnostics say what did not fit; the members it concerns keep their
-// values from T{}.
+// values from T{}. A tree left partial by a parse decodes as far as it goes
+// (an expression the parser could not read is null): report the parse's
+// diagnostics first.
 template <Described T>
 [[nodiscard]] Diagnosed<T> decode(const syntax::Body& body, const Source& src, const EvalContext* ctx = nullptr) {
   Diagnosed<T> out{T{}, {}};

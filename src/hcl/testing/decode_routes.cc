@@ -39,6 +39,8 @@ std::shared_ptr<const Schema> schemaOf(const syntax::Body& body, bool require, i
     bs.type = b->type;
     for (size_t i = 0; i < b->labels.size(); ++i) bs.labelNames.push_back("label" + std::to_string(i));
     if (depth > 0) bs.body = schemaOf(b->body, require, depth - 1);
+    // Limits too, so that the routes also agree on counting blocks.
+    if (require) bs.count = seen.size() == 1 ? decode::Count::one() : decode::Count::atMostOne();
     s->blocks.push_back(std::move(bs));
   }
   return s;
@@ -51,6 +53,7 @@ Schema halfOf(const Schema& full) {
   for (size_t i = 0; i < full.attributes.size(); i += 2) s.attributes.push_back(full.attributes[i]);
   for (size_t i = 1; i < full.blocks.size(); i += 2) s.blocks.push_back(full.blocks[i]);
   s.attributes.push_back({"never_defined_here", true});
+  s.blocks.push_back({"never_written_here", {}, nullptr, decode::Count::atLeast(2)});
   return s;
 }
 

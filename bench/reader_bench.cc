@@ -11,6 +11,7 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "hcl/bulk.h"
 #include "hcl/parse.h"
 #include "heap_count.h"
 #include "report/build.h"

@@ -9,6 +9,7 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "hcl/bulk.h"
 #include "hcl/parse.h"
 #include "testsupport/memory_fs.h"
 #include "testsupport/temp_dir.h"
@@ -267,7 +268,7 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   // The same blocks in small files, each with the same defaults first,
   // load on one thread, file by file, to the same entries and messages.
   MemoryTree small;
-  const std::vector<size_t> cuts = hcl::topLevelCuts(text, 8);
+  const std::vector<size_t> cuts = hcl::syntax::topLevelCuts(text, 8);
   ASSERT_FALSE(cuts.empty());
   const size_t defaultsEnd = text.find("\n}\n") + 3;
   ASSERT_NE(text.substr(0, defaultsEnd).find("defaults {"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "c2/hcl_connections.h"
 #include "c2/utils.h"
 #include "generate.h"
+#include "hcl/bulk.h"
 #include "hcl/parse.h"
 
 namespace c2 {
@@ -105,7 +106,7 @@ TEST(DecodeInParts, EveryFileOfTheTestData) {
 
 TEST(TopLevelCuts, LineStartsAfterABlockEndAtEqualShares) {
   const std::string text = bench::configFile(400, 3);
-  std::vector<size_t> cuts = hcl::topLevelCuts(text, 8);
+  std::vector<size_t> cuts = hcl::syntax::topLevelCuts(text, 8);
   ASSERT_EQ(cuts.size(), 7u);
   for (size_t i = 0; i < cuts.size(); ++i) {
     SCOPED_TRACE(i);
@@ -122,9 +123,9 @@ TEST(TopLevelCuts, NoneWhereNoLineHoldsOnlyABrace) {
   // The last: the only line after a block end begins with a byte order mark.
   const std::string cases[] = {"",           "server \"a\" {}\nserver \"b\" {}\n", "a {\n  }\n", "x {\n}",
                                "x {\n}\n", "a {\n}\n\xEF\xBB\xBF" "b {\n}\n"};
-  for (const std::string& text : cases) EXPECT_TRUE(hcl::topLevelCuts(text, 4).empty()) << text;
-  EXPECT_TRUE(hcl::topLevelCuts("a {\n}\nb {\n}\n", 1).empty());
-  EXPECT_EQ(hcl::topLevelCuts("a {\n}\r\nb {\n}\n", 3), std::vector<size_t>{7});
+  for (const std::string& text : cases) EXPECT_TRUE(hcl::syntax::topLevelCuts(text, 4).empty()) << text;
+  EXPECT_TRUE(hcl::syntax::topLevelCuts("a {\n}\nb {\n}\n", 1).empty());
+  EXPECT_EQ(hcl::syntax::topLevelCuts("a {\n}\r\nb {\n}\n", 3), std::vector<size_t>{7});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "c2/parallel.h"
-#include "hcl/decode.h"
+#include "hcl/bulk.h"
 #include "hcl/parse.h"
 
 namespace c2 {
@@ -331,7 +331,7 @@ DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const
   if (parts == 0) parts = cores > 1 ? cores * kRunsPerCore : 1;
   // The parser refuses a file of 4 GiB or more; only the whole file says so.
   if (parts > 1 && bytes.size() < std::numeric_limits<uint32_t>::max()) {
-    std::vector<size_t> cuts = hcl::topLevelCuts(bytes, parts);
+    std::vector<size_t> cuts = hcl::syntax::topLevelCuts(bytes, parts);
     if (!cuts.empty()) {
       out.records = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)), make,
                                out.defaults);

@@ -2,6 +2,7 @@
 
 #include "export/readback.h"
 #include "fileio/csv.h"
+#include "hcl/bulk.h"
 #include "hcl/write.h"
 
 namespace hclexport {

@@ -7,6 +7,7 @@
 #include "backup/ignore.h"
 #include "c2/utils.h"
 #include "export/readback.h"
+#include "hcl/bulk.h"
 #include "hcl/write.h"
 
 namespace hclexport {

@@ -14,7 +14,6 @@
 #include "hcl/diagnostic.h"
 #include "hcl/pos.h"
 #include "hcl/syntax/ast.h"
-#include "hcl/syntax/cuts.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 
@@ -28,6 +27,5 @@ using syntax::Parsed;
 using syntax::parseConfig;
 using syntax::parseExpression;
 using syntax::parseTemplate;
-using syntax::topLevelCuts;
 
 }  // namespace hcl

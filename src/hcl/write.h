@@ -11,5 +11,4 @@
 //   std::string text = doc.render();
 
 #include "hcl/write/document.h"
-#include "hcl/write/expression.h"
 #include "hcl/write/quote.h"

@@ -1,4 +1,5 @@
 #include "hcl/decode.h"
+#include "hcl/decode/slots.h"
 
 #include <gtest/gtest.h>
 

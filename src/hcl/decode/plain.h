@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hcl/decode.h"
+#include "hcl/decode/slots.h"
 #include "hcl/eval/value.h"
 #include "hcl/limits.h"
 #include "hcl/syntax/ast.h"

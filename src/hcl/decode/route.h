@@ -5,7 +5,7 @@
 // surely pass their schema straight from the tree and evaluates the rest;
 // Evaluate always evaluates and always runs the schema check.
 
-#include "hcl/decode.h"
+#include "hcl/decode/slots.h"
 
 namespace hcl::decode::route {
 

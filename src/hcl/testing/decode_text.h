@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hcl/decode.h"
+#include "hcl/decode/slots.h"
 
 namespace hcl::test {
 

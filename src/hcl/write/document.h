@@ -144,20 +144,6 @@ struct Block {
   Body body;
 };
 
-// A value borrowed from the caller, for writing without building a Body.
-using ValueRef = std::variant<std::string_view, const StringList*, bool>;
-
-struct AttributeRef {
-  std::string_view name;
-  ValueRef value;
-};
-
-// Appends a block whose body is one run of attributes with distinct names
-// (none: an empty block) exactly as a Body holding the same block renders it
-// at `depth`, without building the Body: for files of many blocks.
-void appendBlock(std::string& out, int depth, std::string_view type, std::span<const std::string_view> labels,
-                 std::span<const AttributeRef> attributes);
-
 // A whole file: the top-level body.
 class Document {
  public:

@@ -1,4 +1,5 @@
 #include "hcl/write/document.h"
+#include "hcl/write/block_text.h"
 
 #include <gtest/gtest.h>
 

@@ -74,7 +74,7 @@ void evaluateLoneTemplate(const std::string& bytes) {
       hcl::Type::string());
   hcl::EvalContext inner = outer.child();
   inner.variables["name"] = hcl::Value::object({{"host", hcl::Value::string("db01.corp")}});
-  hcl::TemplateResult r = hcl::evaluateTemplate(bytes, "fuzz.tmpl", &inner);
+  hcl::Diagnosed<hcl::Value> r = hcl::evaluateTemplate(bytes, "fuzz.tmpl", &inner);
   FUZZ_CHECK(r.diags.hasErrors() || r.value.isWhollyKnown(),
              "an evaluation without errors gave an unknown value: " + r.value.describe());
 }

@@ -65,7 +65,7 @@ class Fields {
   const hcl::Source& src_;
   hcl::Diagnostics& diags_;
   hcl::decode::Scratch& scratch_;
-  hcl::decode::Decoded<hcl::decode::AttributeSlots> slots_;
+  hcl::Diagnosed<hcl::decode::AttributeSlots> slots_;
 };
 
 std::optional<std::string> owned(std::optional<std::string_view> text) {
@@ -206,7 +206,7 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
   const hcl::Source& src = *file.source;
   hcl::Diagnostics& diags = out.diags;
 
-  hcl::decode::Decoded<hcl::decode::Content> top = hcl::decode::content(file.body, fileSchema(), src);
+  hcl::Diagnosed<hcl::decode::Content> top = hcl::decode::content(file.body, fileSchema(), src);
   diags.append(top.diags);
   // The first two defaults blocks, if there are two.
   const Block* firstDefaults = nullptr;

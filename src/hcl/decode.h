@@ -129,22 +129,18 @@ struct ContentBlock {
   std::unique_ptr<Content> body;  // null unless the block's schema has a body schema
 };
 
-// A result and the diagnostics found while making it.
-template <typename T>
-using Decoded = Diagnosed<T>;
-
 // Checks `body` against `schema`: a diagnostic for every missing required
 // attribute, block with the wrong number of labels, attribute or block
 // type the schema does not name, and block type whose count is wrong.
-[[nodiscard]] Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src);
+[[nodiscard]] Diagnosed<Content> content(const syntax::Body& body, const Schema& schema, const Source& src);
 
 // The same without complaints about what the schema does not name; that is
 // handed back in `otherAttributes` and `otherBlocks`.
-[[nodiscard]] Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema,
+[[nodiscard]] Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema,
                                               const Source& src);
 
 // Every attribute of a body that may hold no blocks (one diagnostic per block).
-[[nodiscard]] Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body,
+[[nodiscard]] Diagnosed<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body,
                                                                             const Source& src);
 
 // Whether a null value is as good as leaving the attribute out (Absent) or
@@ -165,13 +161,13 @@ struct Field {
 // type converts by the language's rules (5 and true become text, "true"
 // becomes a bool, "12" a number); one that does not gives "Unsuitable value
 // type".
-[[nodiscard]] Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src,
+[[nodiscard]] Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src,
                                                Null null = Null::Absent, const EvalContext* ctx = nullptr);
-[[nodiscard]] Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src,
+[[nodiscard]] Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src,
                                            Null null = Null::Absent, const EvalContext* ctx = nullptr);
-[[nodiscard]] Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src,
+[[nodiscard]] Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src,
                                             Null null = Null::Absent, const EvalContext* ctx = nullptr);
-[[nodiscard]] Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src,
+[[nodiscard]] Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src,
                                                              Null null = Null::Absent,
                                                              const EvalContext* ctx = nullptr);
 

@@ -34,14 +34,11 @@
 
 namespace hcl {
 
-// A template on its own and its value: a string, or the value of a lone
-// "${...}" as it is; the diagnostics of reading and of evaluating it.
-using TemplateResult = Diagnosed<Value>;
-
 // Reads `text` as a template on its own (see parseTemplate in hcl/parse.h)
-// and, when it reads without errors, evaluates it with `ctx` (may be null);
-// otherwise the value is unknown.
-//   hcl::TemplateResult r = hcl::evaluateTemplate("Hello, ${env}!", "greeting", &local);
-TemplateResult evaluateTemplate(std::string text, std::string filename, const EvalContext* ctx);
+// and, when it reads without errors, evaluates it with `ctx` (may be null):
+// a string, or the value of a lone "${...}" as it is, with the diagnostics of
+// reading and of evaluating it; when it does not read, the value is unknown.
+//   hcl::Diagnosed<hcl::Value> r = hcl::evaluateTemplate("Hello, ${env}!", "greeting", &local);
+Diagnosed<Value> evaluateTemplate(std::string text, std::string filename, const EvalContext* ctx);
 
 }  // namespace hcl

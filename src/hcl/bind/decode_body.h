@@ -150,7 +150,7 @@ void decodeBlocks(const BlockField<S, M>& f, const decode::Content& content, con
 
 template <Described T>
 void decodeBody(const syntax::Body& body, const Source& src, const EvalContext* ctx, T& out, Diagnostics& diags) {
-  decode::Decoded<decode::Content> content = decode::content(body, schemaOf<T>(), src);
+  Diagnosed<decode::Content> content = decode::content(body, schemaOf<T>(), src);
   diags.append(content.diags);
   forEachField<T>([&](const auto& f) {
     if constexpr (KindOf<decltype(f)>::attribute) decodeAttribute(f, content.value, src, ctx, out, diags);

@@ -70,10 +70,10 @@ void countBlocks(const Body& body, const Schema& schema, const Source& src, Diag
 
 // Takes an accepted block, and the content of its body when its schema
 // names a body schema, after the diagnostics found so far.
-void take(const Block* b, const BlockSchema* bs, const Source& src, Route route, Decoded<Content>& out) {
+void take(const Block* b, const BlockSchema* bs, const Source& src, Route route, Diagnosed<Content>& out) {
   ContentBlock cb{b, nullptr};
   if (bs != nullptr && bs->body != nullptr) {
-    Decoded<Content> inner = content(b->body, *bs->body, src, route);
+    Diagnosed<Content> inner = content(b->body, *bs->body, src, route);
     cb.body = std::make_unique<Content>(std::move(inner.value));
     out.diags.append(inner.diags);
   }
@@ -82,8 +82,8 @@ void take(const Block* b, const BlockSchema* bs, const Source& src, Route route,
 
 // The full check of one body, then of the bodies of the blocks it accepts
 // whose schema names a body schema.
-Decoded<Content> checked(const Body& body, const Schema& schema, const Source& src, Route route, bool partial) {
-  Decoded<Content> out;
+Diagnosed<Content> checked(const Body& body, const Schema& schema, const Source& src, Route route, bool partial) {
+  Diagnosed<Content> out;
   Body checkedBody;
   std::vector<Attribute*> attrs;
   std::vector<Block*> blocks;
@@ -113,8 +113,8 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
 }
 
 // What the full check gives for a plain body (see plainBody()).
-Decoded<Content> shortcut(const Body& body, const Schema& schema, const Source& src, bool partial) {
-  Decoded<Content> out;
+Diagnosed<Content> shortcut(const Body& body, const Schema& schema, const Source& src, bool partial) {
+  Diagnosed<Content> out;
   countBlocks(body, schema, src, out.diags);
   if (!partial) {
     out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
@@ -244,20 +244,20 @@ bool plainBody(const Body& body, const Schema& schema, bool partial) {
   return true;
 }
 
-Decoded<Content> content(const Body& body, const Schema& schema, const Source& src, Route route) {
+Diagnosed<Content> content(const Body& body, const Schema& schema, const Source& src, Route route) {
   if (route == Route::Shortcut && plainBody(body, schema, false)) return shortcut(body, schema, src, false);
   return checked(body, schema, src, route, false);
 }
 
-Decoded<Content> partialContent(const Body& body, const Schema& schema, const Source& src, Route route) {
+Diagnosed<Content> partialContent(const Body& body, const Schema& schema, const Source& src, Route route) {
   if (route == Route::Shortcut && plainBody(body, schema, true)) return shortcut(body, schema, src, true);
   return checked(body, schema, src, route, true);
 }
 
-Decoded<AttributeSlots> attributeSlots(const Body& body, const Schema& schema, const Source& src, Route route) {
-  Decoded<AttributeSlots> out{AttributeSlots(schema.attributes.size()), {}};
+Diagnosed<AttributeSlots> attributeSlots(const Body& body, const Schema& schema, const Source& src, Route route) {
+  Diagnosed<AttributeSlots> out{AttributeSlots(schema.attributes.size()), {}};
   if (route == Route::Shortcut && placedPlainly(body, schema, out.value)) return out;
-  Decoded<Content> found = checked(body, schema, src, route, false);
+  Diagnosed<Content> found = checked(body, schema, src, route, false);
   out.value = AttributeSlots(schema.attributes.size());
   for (const Attribute* a : found.value.attributes) {
     const size_t i = placeOf(schema, a->name);
@@ -269,20 +269,20 @@ Decoded<AttributeSlots> attributeSlots(const Body& body, const Schema& schema, c
 
 }  // namespace route
 
-Decoded<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src) {
+Diagnosed<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src) {
   return route::attributeSlots(body, schema, src, route::Route::Shortcut);
 }
 
-Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src) {
+Diagnosed<Content> content(const syntax::Body& body, const Schema& schema, const Source& src) {
   return route::content(body, schema, src, route::Route::Shortcut);
 }
 
-Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src) {
+Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src) {
   return route::partialContent(body, schema, src, route::Route::Shortcut);
 }
 
-Decoded<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body, const Source& src) {
-  Decoded<std::vector<const syntax::Attribute*>> out;
+Diagnosed<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body, const Source& src) {
+  Diagnosed<std::vector<const syntax::Attribute*>> out;
   out.value.assign(body.attributes.begin(), body.attributes.end());
   for (const syntax::Block* b : body.blocks)
     out.diags.error(src.range(b->typeSpan), "Unexpected " + base::quote(b->type) + " block",

@@ -133,11 +133,11 @@ TEST(DecodeValue, APlainTextIsAViewOfTheTree) {
   ASSERT_FALSE(p.diags.hasErrors());
   const Source& src = *p.file->source;
   Scratch scratch;
-  Decoded<Field<std::string_view>> v = textView(p.file->body.attributes[0], src, scratch);
+  Diagnosed<Field<std::string_view>> v = textView(p.file->body.attributes[0], src, scratch);
   ASSERT_TRUE(v.value.value);
   const syntax::Expr* part = p.file->body.attributes[0]->expr->as<syntax::TemplateExpr>().parts[0];
   EXPECT_EQ(v.value.value->data(), part->as<syntax::TemplateLiteralExpr>().text.data());
-  Decoded<Field<std::span<const std::string_view>>> w = textsView(p.file->body.attributes[1], src, scratch);
+  Diagnosed<Field<std::span<const std::string_view>>> w = textsView(p.file->body.attributes[1], src, scratch);
   ASSERT_TRUE(w.value.value);
   ASSERT_EQ(w.value.value->size(), 2u);
   EXPECT_EQ((*w.value.value)[0], "a");
@@ -386,8 +386,8 @@ TEST(DecodeContent, SlotsHoldTheAttributesByTheirPlaceInTheSchema) {
     syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
     ASSERT_FALSE(p.diags.hasErrors()) << row.file;
     const Source& src = *p.file->source;
-    Decoded<Content> c = content(p.file->body, contentSchema(), src);
-    Decoded<AttributeSlots> s = attributeSlots(p.file->body, contentSchema(), src);
+    Diagnosed<Content> c = content(p.file->body, contentSchema(), src);
+    Diagnosed<AttributeSlots> s = attributeSlots(p.file->body, contentSchema(), src);
     ASSERT_EQ(s.value.size(), 2u);
     EXPECT_EQ(s.value[0], c.value.attribute("name")) << row.file;
     EXPECT_EQ(s.value[1], c.value.attribute("port")) << row.file;
@@ -425,7 +425,7 @@ TEST(DecodeContent, SlotsTellApartNamesOfOneLength) {
 TEST(DecodeContent, AttributeFindsTheFirstOfAName) {
   syntax::Parsed p = syntax::parseConfig("name = 1\nport = 2\n", "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
-  Decoded<Content> c = content(p.file->body, contentSchema(), *p.file->source);
+  Diagnosed<Content> c = content(p.file->body, contentSchema(), *p.file->source);
   ASSERT_NE(c.value.attribute("port"), nullptr);
   EXPECT_EQ(c.value.attribute("port")->nameSpan, (Span{9, 13}));
   EXPECT_EQ(c.value.attribute("missing"), nullptr);

@@ -11,22 +11,22 @@ namespace hcl::decode::route {
 
 enum class Route { Shortcut, Evaluate };
 
-Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
-Decoded<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
-Decoded<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src,
+Diagnosed<Content> content(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
+Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
+Diagnosed<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src,
                                        Route route);
 
-Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
                                  const EvalContext* ctx, Route route);
-Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                              Route route);
-Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
                               const EvalContext* ctx, Route route);
-Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx, Route route);
-Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
+Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
                                          Null null, const EvalContext* ctx, Route route);
-Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
+Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
                                                             Scratch& scratch, Null null, const EvalContext* ctx,
                                                             Route route);
 

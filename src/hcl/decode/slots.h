@@ -51,7 +51,7 @@ class AttributeSlots {
 // Checks `body` against `schema` as content() does, with the same
 // diagnostics, and hands back its attributes by their place in the schema
 // (the blocks are checked, not handed back).
-[[nodiscard]] Decoded<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema,
+[[nodiscard]] Diagnosed<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema,
                                                      const Source& src);
 
 // Where textView() and textsView() keep what the tree does not hold as it
@@ -96,10 +96,10 @@ class Scratch {
 // the tree holds as it is (a quoted text of one literal part) is a view of
 // the tree; any other is kept in `scratch`. A view is valid while both the
 // tree and what `scratch` keeps live.
-[[nodiscard]] Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src,
+[[nodiscard]] Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src,
                                                         Scratch& scratch, Null null = Null::Absent,
                                                         const EvalContext* ctx = nullptr);
-[[nodiscard]] Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr,
+[[nodiscard]] Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr,
                                                                           const Source& src, Scratch& scratch,
                                                                           Null null = Null::Absent,
                                                                           const EvalContext* ctx = nullptr);

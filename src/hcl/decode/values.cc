@@ -68,7 +68,7 @@ void unsuitable(const Attribute& a, const Source& src, const std::string& reason
 // evaluated, becomes the field.
 template <typename T>
 void settle(const Attribute& a, const Source& src, const Value& v, Null null,
-            base::Result<T> (*convertTo)(const Value&), Decoded<Field<T>>& out) {
+            base::Result<T> (*convertTo)(const Value&), Diagnosed<Field<T>>& out) {
   if (v.isNull()) {
     out.value.null = true;
     if (null == Null::Refused) unsuitable(a, src, kNullNotAllowed, out.diags);
@@ -90,9 +90,9 @@ void settle(const Attribute& a, const Source& src, const Value& v, Null null,
 // common way of writing the type; then any other plain literal is settled
 // like an evaluated value; anything else is evaluated.
 template <typename T, typename Quick>
-Decoded<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                            Route route, base::Result<T> (*convertTo)(const Value&), Quick quick) {
-  Decoded<Field<T>> out;
+  Diagnosed<Field<T>> out;
   if (attr == nullptr || attr->expr == nullptr) return out;
   const Expr& e = *attr->expr;
   if (route == Route::Shortcut) {
@@ -112,7 +112,7 @@ Decoded<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, 
 
 }  // namespace
 
-Decoded<Field<std::string>> text(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+Diagnosed<Field<std::string>> text(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                                  Route route) {
   return decodeAs<std::string>(attr, src, null, ctx, route, &decode::toText, [](const Expr& e) {
     size_t budget = plain::templateBudget();
@@ -120,7 +120,7 @@ Decoded<Field<std::string>> text(const Attribute* attr, const Source& src, Null 
   });
 }
 
-Decoded<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+Diagnosed<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                              Route route) {
   return decodeAs<bool>(attr, src, null, ctx, route, &decode::toBool, [](const Expr& e) -> std::optional<bool> {
     if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Bool)
@@ -129,7 +129,7 @@ Decoded<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null
   });
 }
 
-Decoded<Field<Number>> number(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+Diagnosed<Field<Number>> number(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                               Route route) {
   return decodeAs<Number>(attr, src, null, ctx, route, &decode::toNumber,
                           [](const Expr& e) -> std::optional<Number> {
@@ -140,7 +140,7 @@ Decoded<Field<Number>> number(const Attribute* attr, const Source& src, Null nul
                           });
 }
 
-Decoded<Field<std::vector<std::string>>> texts(const Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<std::vector<std::string>>> texts(const Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx, Route route) {
   return decodeAs<std::vector<std::string>>(attr, src, null, ctx, route, &decode::toTexts,
                                             [](const Expr& e) { return plain::texts(e); });
@@ -156,10 +156,10 @@ std::optional<std::string_view> heldText(const Attribute* attr) {
 }
 
 // textView() of anything but a text the tree holds as it is.
-Decoded<Field<std::string_view>> keptTextView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
+Diagnosed<Field<std::string_view>> keptTextView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
                                              const EvalContext* ctx, Route route) {
-  Decoded<Field<std::string_view>> out;
-  Decoded<Field<std::string>> owned = text(attr, src, null, ctx, route);
+  Diagnosed<Field<std::string_view>> out;
+  Diagnosed<Field<std::string>> owned = text(attr, src, null, ctx, route);
   if (owned.value.value) out.value.value = scratch.keep(std::move(*owned.value.value));
   out.value.null = owned.value.null;
   out.diags = std::move(owned.diags);
@@ -168,26 +168,26 @@ Decoded<Field<std::string_view>> keptTextView(const Attribute* attr, const Sourc
 
 }  // namespace
 
-Decoded<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
+Diagnosed<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
                                          const EvalContext* ctx, Route route) {
   if (route == Route::Shortcut) {
     if (std::optional<std::string_view> v = heldText(attr))
-      return Decoded<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
+      return Diagnosed<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
   }
   return keptTextView(attr, src, scratch, null, ctx, route);
 }
 
-Decoded<Field<std::span<const std::string_view>>> textsView(const Attribute* attr, const Source& src,
+Diagnosed<Field<std::span<const std::string_view>>> textsView(const Attribute* attr, const Source& src,
                                                             Scratch& scratch, Null null, const EvalContext* ctx,
                                                             Route route) {
-  Decoded<Field<std::span<const std::string_view>>> out;
+  Diagnosed<Field<std::span<const std::string_view>>> out;
   if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
     if (std::optional<std::span<const std::string_view>> list = plain::textViews(*attr->expr, scratch)) {
       out.value.value = *list;
       return out;
     }
   }
-  Decoded<Field<std::vector<std::string>>> owned = texts(attr, src, null, ctx, route);
+  Diagnosed<Field<std::vector<std::string>>> owned = texts(attr, src, null, ctx, route);
   if (owned.value.value) {
     std::span<std::string_view> list = scratch.views(owned.value.value->size());
     for (size_t i = 0; i < list.size(); ++i) list[i] = scratch.keep(std::move((*owned.value.value)[i]));
@@ -202,39 +202,39 @@ bool plainExpr(const Expr* e) { return e != nullptr && plain::value(*e).has_valu
 
 }  // namespace route
 
-Decoded<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
                                  const EvalContext* ctx) {
   return route::text(attr, src, null, ctx, route::Route::Shortcut);
 }
 
-Decoded<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx) {
+Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx) {
   // The shortcut's common case first, without a call.
   if (attr != nullptr && attr->expr != nullptr && attr->expr->is<syntax::LiteralExpr>()) {
     const syntax::LiteralExpr& l = attr->expr->as<syntax::LiteralExpr>();
-    if (l.literal == syntax::LiteralKind::Bool) return Decoded<Field<bool>>{Field<bool>{l.boolValue, false}, {}};
+    if (l.literal == syntax::LiteralKind::Bool) return Diagnosed<Field<bool>>{Field<bool>{l.boolValue, false}, {}};
   }
   return route::boolean(attr, src, null, ctx, route::Route::Shortcut);
 }
 
-Decoded<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
                               const EvalContext* ctx) {
   return route::number(attr, src, null, ctx, route::Route::Shortcut);
 }
 
-Decoded<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
+Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx) {
   return route::texts(attr, src, null, ctx, route::Route::Shortcut);
 }
 
-Decoded<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
+Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
                                          Null null, const EvalContext* ctx) {
   // The shortcut's common case first, without a call.
   if (std::optional<std::string_view> v = route::heldText(attr))
-    return Decoded<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
+    return Diagnosed<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
   return route::keptTextView(attr, src, scratch, null, ctx, route::Route::Shortcut);
 }
 
-Decoded<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
+Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
                                                             Scratch& scratch, Null null, const EvalContext* ctx) {
   return route::textsView(attr, src, scratch, null, ctx, route::Route::Shortcut);
 }

@@ -4,9 +4,9 @@
 
 namespace hcl {
 
-TemplateResult evaluateTemplate(std::string text, std::string filename, const EvalContext* ctx) {
+Diagnosed<Value> evaluateTemplate(std::string text, std::string filename, const EvalContext* ctx) {
   syntax::Parsed parsed = syntax::parseTemplate(std::move(text), std::move(filename));
-  TemplateResult out{Value::unknown(), std::move(parsed.diags)};
+  Diagnosed<Value> out{Value::unknown(), std::move(parsed.diags)};
   // A tree with mistakes would mostly repeat them as evaluation errors.
   if (out.diags.hasErrors() || !parsed.file->expr) return out;
   out.value = evaluate(*parsed.file->expr, *parsed.file->source, ctx, out.diags);

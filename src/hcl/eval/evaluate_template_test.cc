@@ -16,7 +16,7 @@ struct Case {
 };
 
 std::string templateText(const std::string& text, const EvalContext* ctx) {
-  TemplateResult r = evaluateTemplate(text, "t.tmpl", ctx);
+  Diagnosed<Value> r = evaluateTemplate(text, "t.tmpl", ctx);
   std::string out = r.value.describe();
   for (const auto& d : r.diags) out += " | " + d.text();
   return out + test::rangeMismatches(r.diags, text);

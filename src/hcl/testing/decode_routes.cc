@@ -87,8 +87,8 @@ class Comparer {
   // Both routes of attributeSlots() against the attributes that the full
   // check takes, each in the slot of its name.
   void slots(const syntax::Body& b, const Schema& s, bool plain) {
-    decode::Decoded<decode::Content> full = decode::route::content(b, s, src_, Route::Evaluate);
-    decode::Decoded<decode::AttributeSlots> want{decode::AttributeSlots(s.attributes.size()), full.diags};
+    Diagnosed<decode::Content> full = decode::route::content(b, s, src_, Route::Evaluate);
+    Diagnosed<decode::AttributeSlots> want{decode::AttributeSlots(s.attributes.size()), full.diags};
     for (size_t i = 0; i < s.attributes.size(); ++i) want.value[i] = full.value.attribute(s.attributes[i].name);
     same("slots", plain, decode::route::attributeSlots(b, s, src_, Route::Shortcut), want);
     same("slots evaluated", plain, decode::route::attributeSlots(b, s, src_, Route::Evaluate), want);
@@ -124,8 +124,8 @@ class Comparer {
   void views(const syntax::Attribute& a, bool plain) {
     using namespace decode::route;
     decode::Scratch scratch;
-    std::vector<std::pair<decode::Decoded<decode::Field<std::string_view>>, std::string>> textViews;
-    std::vector<std::pair<decode::Decoded<decode::Field<std::span<const std::string_view>>>, std::string>> listViews;
+    std::vector<std::pair<Diagnosed<decode::Field<std::string_view>>, std::string>> textViews;
+    std::vector<std::pair<Diagnosed<decode::Field<std::span<const std::string_view>>>, std::string>> listViews;
     for (Null null : {Null::Absent, Null::Refused}) {
       for (const EvalContext* ctx : std::initializer_list<const EvalContext*>{nullptr, &ctx_}) {
         const std::string wantText = test::describe(text(&a, src_, null, ctx, Route::Evaluate));

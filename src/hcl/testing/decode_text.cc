@@ -11,7 +11,7 @@ std::string offsets(const Range& r) {
 }
 
 template <typename T, typename Show>
-std::string field(const decode::Decoded<decode::Field<T>>& d, Show show) {
+std::string field(const Diagnosed<decode::Field<T>>& d, Show show) {
   std::string out;
   if (d.value.value)
     out = "value: " + show(*d.value.value);
@@ -54,19 +54,19 @@ std::string describe(const Diagnostics& diags) {
   return out;
 }
 
-std::string describe(const decode::Decoded<decode::Field<std::string>>& d) {
+std::string describe(const Diagnosed<decode::Field<std::string>>& d) {
   return field(d, [](const std::string& s) { return base::quote(s, base::Escape::Nothing); });
 }
 
-std::string describe(const decode::Decoded<decode::Field<bool>>& d) {
+std::string describe(const Diagnosed<decode::Field<bool>>& d) {
   return field(d, [](bool b) { return std::string(b ? "true" : "false"); });
 }
 
-std::string describe(const decode::Decoded<decode::Field<Number>>& d) {
+std::string describe(const Diagnosed<decode::Field<Number>>& d) {
   return field(d, [](const Number& n) { return n.text(); });
 }
 
-std::string describe(const decode::Decoded<decode::Field<std::vector<std::string>>>& d) {
+std::string describe(const Diagnosed<decode::Field<std::vector<std::string>>>& d) {
   return field(d, [](const std::vector<std::string>& list) {
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + base::quote(list[i], base::Escape::Nothing);
@@ -74,11 +74,11 @@ std::string describe(const decode::Decoded<decode::Field<std::vector<std::string
   });
 }
 
-std::string describe(const decode::Decoded<decode::Field<std::string_view>>& d) {
+std::string describe(const Diagnosed<decode::Field<std::string_view>>& d) {
   return field(d, [](std::string_view s) { return base::quote(s, base::Escape::Nothing); });
 }
 
-std::string describe(const decode::Decoded<decode::Field<std::span<const std::string_view>>>& d) {
+std::string describe(const Diagnosed<decode::Field<std::span<const std::string_view>>>& d) {
   return field(d, [](std::span<const std::string_view> list) {
     std::string out = "[";
     for (size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + base::quote(list[i], base::Escape::Nothing);
@@ -86,7 +86,7 @@ std::string describe(const decode::Decoded<decode::Field<std::span<const std::st
   });
 }
 
-std::string describe(const decode::Decoded<decode::AttributeSlots>& d) {
+std::string describe(const Diagnosed<decode::AttributeSlots>& d) {
   std::string out = "slots:";
   for (size_t i = 0; i < d.value.size(); ++i) {
     const syntax::Attribute* a = d.value[i];
@@ -97,13 +97,13 @@ std::string describe(const decode::Decoded<decode::AttributeSlots>& d) {
   return out + "\n" + describe(d.diags);
 }
 
-std::string describe(const decode::Decoded<decode::Content>& d) {
+std::string describe(const Diagnosed<decode::Content>& d) {
   std::string out;
   content(d.value, 0, out);
   return out + describe(d.diags);
 }
 
-std::string describe(const decode::Decoded<std::vector<const syntax::Attribute*>>& d) {
+std::string describe(const Diagnosed<std::vector<const syntax::Attribute*>>& d) {
   return "attributes: " + attributes(d.value) + "\n" + describe(d.diags);
 }
 

@@ -14,21 +14,21 @@
 namespace hcl::test {
 
 // "value: TEXT" (quoted), "null", "absent", then one line per diagnostic.
-std::string describe(const decode::Decoded<decode::Field<std::string>>& d);
-std::string describe(const decode::Decoded<decode::Field<bool>>& d);
-std::string describe(const decode::Decoded<decode::Field<Number>>& d);
-std::string describe(const decode::Decoded<decode::Field<std::vector<std::string>>>& d);
+std::string describe(const Diagnosed<decode::Field<std::string>>& d);
+std::string describe(const Diagnosed<decode::Field<bool>>& d);
+std::string describe(const Diagnosed<decode::Field<Number>>& d);
+std::string describe(const Diagnosed<decode::Field<std::vector<std::string>>>& d);
 // The views as the owned values above, so that both read the same.
-std::string describe(const decode::Decoded<decode::Field<std::string_view>>& d);
-std::string describe(const decode::Decoded<decode::Field<std::span<const std::string_view>>>& d);
+std::string describe(const Diagnosed<decode::Field<std::string_view>>& d);
+std::string describe(const Diagnosed<decode::Field<std::span<const std::string_view>>>& d);
 
 // The attributes and blocks taken (nested bodies indented), what was left
 // over, then the diagnostics.
-std::string describe(const decode::Decoded<decode::Content>& d);
-std::string describe(const decode::Decoded<std::vector<const syntax::Attribute*>>& d);
+std::string describe(const Diagnosed<decode::Content>& d);
+std::string describe(const Diagnosed<std::vector<const syntax::Attribute*>>& d);
 // "slots: " and per slot the attribute's name and the offsets of the name,
 // or "-" for an empty one; then the diagnostics.
-std::string describe(const decode::Decoded<decode::AttributeSlots>& d);
+std::string describe(const Diagnosed<decode::AttributeSlots>& d);
 
 std::string describe(const Diagnostics& diags);
 

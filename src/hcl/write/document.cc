@@ -34,7 +34,7 @@ void appendList(std::string& out, const StringList& list) {
 
 void appendFlag(std::string& out, bool flag) { out += flag ? "true" : "false"; }
 
-void appendValue(std::string& out, const Value& value, size_t indent) {
+void appendValue(std::string& out, const AttributeValue& value, size_t indent) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     appendQuoted(out, *text);
   } else if (const auto* list = std::get_if<StringList>(&value)) {
@@ -127,7 +127,7 @@ base::Result<Body*> Body::tryAppendBlock(std::string_view type, std::vector<std:
   return body;
 }
 
-base::Status Body::setValue(std::string_view name, Value value) {
+base::Status Body::setValue(std::string_view name, AttributeValue value) {
   if (!isIdentifier(name)) return refusedName("attribute name", name);
   for (auto& item : items_) {
     if (auto* attr = std::get_if<Attribute>(&item); attr != nullptr && attr->name == name) {

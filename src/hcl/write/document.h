@@ -22,7 +22,7 @@ namespace hcl::write {
 using StringList = std::vector<std::string>;
 // What an attribute holds: the three shapes the exporter writes, or any
 // value of the expression language.
-using Value = std::variant<std::string, StringList, bool, hcl::Value>;
+using AttributeValue = std::variant<std::string, StringList, bool, hcl::Value>;
 
 struct Block;
 
@@ -124,7 +124,7 @@ class Body {
  private:
   struct Attribute {
     std::string name;
-    Value value;
+    AttributeValue value;
   };
   struct BlankLine {};
   struct Comment {
@@ -132,7 +132,7 @@ class Body {
   };
   using Item = std::variant<BlankLine, Attribute, std::unique_ptr<Block>, Comment>;
 
-  [[nodiscard]] base::Status setValue(std::string_view name, Value value);
+  [[nodiscard]] base::Status setValue(std::string_view name, AttributeValue value);
   [[nodiscard]] base::Status setNumber(std::string_view name, double number);
 
   std::vector<Item> items_;

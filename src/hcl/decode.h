@@ -28,6 +28,7 @@
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/number.h"
 #include "hcl/eval/attribute_schema.h"
+#include "hcl/eval/convert.h"
 #include "hcl/eval/value.h"
 #include "hcl/pos.h"
 #include "hcl/syntax/ast.h"
@@ -170,13 +171,5 @@ struct Field {
 [[nodiscard]] Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src,
                                                              Null null = Null::Absent,
                                                              const EvalContext* ctx = nullptr);
-
-// Conversions of an evaluated value; the error's message says why it does not
-// fit ("string required", "element 1: string required", "null value is not
-// allowed", "value must be known").
-[[nodiscard]] base::Result<std::string> toText(const Value& v);
-[[nodiscard]] base::Result<bool> toBool(const Value& v);
-[[nodiscard]] base::Result<Number> toNumber(const Value& v);
-[[nodiscard]] base::Result<std::vector<std::string>> toTexts(const Value& v);
 
 }  // namespace hcl::decode

@@ -40,20 +40,6 @@ std::span<std::string_view> Scratch::views(size_t count) {
   }
 }
 
-base::Result<std::string> toText(const Value& v) { return hcl::toText(v); }
-
-base::Result<bool> toBool(const Value& v) { return hcl::toBool(v); }
-
-base::Result<std::vector<std::string>> toTexts(const Value& v) { return hcl::toTextList(v); }
-
-base::Result<Number> toNumber(const Value& v) {
-  if (v.isNull()) return base::Fail(base::Error(kNullNotAllowed));
-  auto n = convert(v, Type::number());
-  if (!n) return base::Fail(std::move(n).error());
-  if (!n->isKnown()) return base::Fail(base::Error(kMustBeKnown));
-  return n->asNumber();
-}
-
 namespace route {
 namespace {
 
@@ -114,7 +100,7 @@ Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null
 
 Diagnosed<Field<std::string>> text(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                                  Route route) {
-  return decodeAs<std::string>(attr, src, null, ctx, route, &decode::toText, [](const Expr& e) {
+  return decodeAs<std::string>(attr, src, null, ctx, route, &hcl::toText, [](const Expr& e) {
     size_t budget = plain::templateBudget();
     return plain::text(e, budget);
   });
@@ -122,7 +108,7 @@ Diagnosed<Field<std::string>> text(const Attribute* attr, const Source& src, Nul
 
 Diagnosed<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                              Route route) {
-  return decodeAs<bool>(attr, src, null, ctx, route, &decode::toBool, [](const Expr& e) -> std::optional<bool> {
+  return decodeAs<bool>(attr, src, null, ctx, route, &hcl::toBool, [](const Expr& e) -> std::optional<bool> {
     if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Bool)
       return e.as<syntax::LiteralExpr>().boolValue;
     return std::nullopt;
@@ -131,7 +117,7 @@ Diagnosed<Field<bool>> boolean(const Attribute* attr, const Source& src, Null nu
 
 Diagnosed<Field<Number>> number(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
                               Route route) {
-  return decodeAs<Number>(attr, src, null, ctx, route, &decode::toNumber,
+  return decodeAs<Number>(attr, src, null, ctx, route, &hcl::toNumber,
                           [](const Expr& e) -> std::optional<Number> {
                             if (e.is<syntax::LiteralExpr>() &&
                                 e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Number)
@@ -142,7 +128,7 @@ Diagnosed<Field<Number>> number(const Attribute* attr, const Source& src, Null n
 
 Diagnosed<Field<std::vector<std::string>>> texts(const Attribute* attr, const Source& src, Null null,
                                                const EvalContext* ctx, Route route) {
-  return decodeAs<std::vector<std::string>>(attr, src, null, ctx, route, &decode::toTexts,
+  return decodeAs<std::vector<std::string>>(attr, src, null, ctx, route, &hcl::toTexts,
                                             [](const Expr& e) { return plain::texts(e); });
 }
 

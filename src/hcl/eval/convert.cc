@@ -211,7 +211,15 @@ base::Result<bool> toBool(const Value& v) {
   return b->asBool();
 }
 
-base::Result<std::vector<std::string>> toTextList(const Value& v) {
+base::Result<Number> toNumber(const Value& v) {
+  if (v.isNull()) return refused(kNullNotAllowed);
+  auto n = convert(v, Type::number());
+  if (!n) return base::Fail(std::move(n).error());
+  if (!n->isKnown()) return refused(kMustBeKnown);
+  return n->asNumber();
+}
+
+base::Result<std::vector<std::string>> toTexts(const Value& v) {
   if (v.isNull()) return refused(kNullNotAllowed);
   // Type mismatches come first, wherever they are; then nulls and unknowns.
   auto converted = convert(v, Type::list(Type::string()));

@@ -16,8 +16,9 @@ namespace hcl {
 // caller's decision) and an unknown value "value must be known".
 [[nodiscard]] base::Result<std::string> toText(const Value& v);
 [[nodiscard]] base::Result<bool> toBool(const Value& v);
+[[nodiscard]] base::Result<Number> toNumber(const Value& v);
 // A tuple whose every element converts to text.
-[[nodiscard]] base::Result<std::vector<std::string>> toTextList(const Value& v);
+[[nodiscard]] base::Result<std::vector<std::string>> toTexts(const Value& v);
 
 // Converts `v` to `type` by the language's rules: numbers and bools become
 // text, the texts "true", "1", "false", "0" become bools, numeric text

@@ -76,7 +76,7 @@ TEST(ConvertTest, ToTextList) {
       {Value::unknown(), "reason: value must be known"},
   };
   for (const auto& c : cases) {
-    auto got = toTextList(c.in);
+    auto got = toTexts(c.in);
     std::string text;
     if (got) {
       for (const auto& s : *got) text += s + "|";

@@ -67,9 +67,23 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 fi
 
+# The Debian package that holds FILE, by its path as given or resolved, with
+# or without /usr before it (dpkg knows a file by the path it shipped with).
+package_of() {  # package_of FILE
+  for candidate in "$1" "$(readlink -f "$1")"; do
+    for path in "$candidate" "${candidate#/usr}" "/usr$candidate"; do
+      found=$(dpkg-query -S "$path" 2>/dev/null | sed -n '1s/:.*//p')
+      if [ -n "$found" ]; then
+        echo "$found"
+        return
+      fi
+    done
+  done
+}
+
 # The copyright file of the Debian package that holds FILE, as licences/NAME.txt.
 licence() {  # licence STAGE NAME FILE
-  package=$(dpkg-query -S "$(readlink -f "$3")" 2>/dev/null | sed -n '1s/:.*//p')
+  package=$(package_of "$3")
   [ -n "$package" ] || fail "no Debian package holds $3"
   [ -f "/usr/share/doc/$package/copyright" ] || fail "$package has no copyright file"
   mkdir -p "$1/licences"
@@ -128,9 +142,7 @@ done | LC_ALL=C sort -u >"$WORK/needed"
 while read -r lib; do
   path=$(ldconfig -p | sed -n "s/^[[:space:]]*$lib (libc6,x86-64.*) => //p" | head -n 1)
   package=
-  if [ -n "$path" ]; then
-    package=$(dpkg-query -S "$(readlink -f "$path")" 2>/dev/null | sed -n '1s/:.*//p')
-  fi
+  if [ -n "$path" ]; then package=$(package_of "$path"); fi
   [ -n "$package" ] || fail "no Debian package provides $lib"
   printf '  %-24s Debian package %s\n' "$lib" "$package" >>"$WORK/libraries"
 done <"$WORK/needed"

@@ -101,20 +101,31 @@ class Case:
         return p.returncode, p.stdout.decode("utf-8", "replace"), p.stderr.decode("utf-8", "replace")
 
     def programs_run(self, top, command, newline, env=None):
-        """-version of each program, linter -once and hclfmt -check on the
-        example servers folder, in the unpacked folder `top`."""
-        for p in PROGRAMS:
+        """In the unpacked folder `top`: -version of each program that has
+        it, linter -once and hclfmt -check on the example servers folder,
+        then hclexport on the example config folder and linter -once again."""
+        for p in ["linter", "dbprobe", "hclfmt"]:
             # dbprobe writes standard output as the C runtime does: in text
             # mode on Windows, "\n" as "\r\n".
             end = newline if p == "dbprobe" else "\n"
             got = self.run(command(p) + ["-version"], top, env)
             self.check(f"{p} -version", (0, f"{p} {self.version}{end}", ""), got)
-        status, out, err = self.run(command("linter") + ["-once"], top, env)
         line = lambda colour, tag, msg: f"{ESC}[{colour}m{tag}{ESC}[0m[TT:TT:TT] {msg:<44} \n"
-        want = (line(31, "ERRO", "duplicate key: 'sql01-prod'") +
-                line(36, "INFO", "instances: 5  ag: 2  (files: 3)"))
-        self.check("linter -once on the example servers", (1, want, ""), (status, CLOCK.sub("[TT:TT:TT]", out), err))
+        duplicate = line(31, "ERRO", "duplicate key: 'sql01-prod'")
+
+        def lint(what, counts):
+            status, out, err = self.run(command("linter") + ["-once"], top, env)
+            self.check(f"linter -once {what}", (1, duplicate + line(36, "INFO", counts), ""),
+                       (status, CLOCK.sub("[TT:TT:TT]", out), err))
+
+        lint("on the example servers", "instances: 5  ag: 2  (files: 3)")
         self.check("hclfmt -check servers", (0, "", ""), self.run(command("hclfmt") + ["-check", "servers"], top, env))
+        # hclexport takes no options and ignores its arguments: it converts.
+        status, _, _ = self.run(command("hclexport") + ["-version"], top, env)
+        self.check("hclexport -version converts the example config", 0, status)
+        exported = [f for f in ("ag_names.hcl", "servers.tarnwick.hcl") if os.path.isfile(os.path.join(top, "servers", f))]
+        self.check("files hclexport wrote", ["ag_names.hcl", "servers.tarnwick.hcl"], exported)
+        lint("after hclexport", "instances: 9  ag: 4  (files: 5)")
 
     def finish(self):
         shutil.rmtree(self.work, ignore_errors=True)
@@ -158,6 +169,8 @@ def windows_zip(c):
             readme[:readme.find(b"\n") + 1])
     c.check("README.txt has CRLF line ends only", readme.count(b"\n"), readme.count(b"\r\n"))
     env = wine_env(c)
+    # A new wine prefix is set up before the runs, so its notes stay out of their output.
+    c.run(["wine", "wineboot", "-i"], c.work, env)
     c.programs_run(top, lambda p: ["wine", p + ".exe"], "\r\n", env)
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=WAIT)
 

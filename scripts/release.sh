@@ -66,6 +66,7 @@ NAME="tarnwick-$VERSION"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
 fi
+export SOURCE_DATE_EPOCH  # cpack dates the package's files by it too
 
 # The Debian package that holds FILE, by its path as given or resolved, with
 # or without /usr before it (dpkg knows a file by the path it shipped with).

@@ -33,3 +33,7 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   endforeach()
 endif()
 tw_version_text(TW_VERSION "${PROJECT_VERSION}" "${_tw_describe}")
+# The version alone on one line, for scripts and for tests that check what a
+# program prints against the build's present version at run time.
+set(TW_VERSION_FILE ${PROJECT_BINARY_DIR}/version.txt)
+file(CONFIGURE OUTPUT ${TW_VERSION_FILE} CONTENT "@TW_VERSION@\n" @ONLY)

@@ -12,7 +12,7 @@ BUILD_DIR=${BUILD_DIR:-build-release-test}
 LINUX_BUILD=${LINUX_BUILD_DIR:-build-release}
 WINDOWS_BUILD=${WINDOWS_BUILD_DIR:-build-windows}
 if [ -z "${VERSION:-}" ]; then
-  VERSION=$(sed -n 's/^#define TW_VERSION_TEXT "\(.*\)"$/\1/p' "$LINUX_BUILD/src/version/generated/version_text.h")
+  VERSION=$(cat "$LINUX_BUILD/version.txt" 2>/dev/null || true)
 fi
 [ -n "$VERSION" ] || { echo "release-test: no VERSION and no configured build in $LINUX_BUILD" >&2; exit 1; }
 if [ -z "${WINEPREFIX:-}" ] && [ -d "$WINDOWS_BUILD/wineprefix" ]; then

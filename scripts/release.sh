@@ -38,7 +38,7 @@ done
 
 # The version a build was configured with.
 configured_version() {  # configured_version BUILD_DIR
-  sed -n 's/^#define TW_VERSION_TEXT "\(.*\)"$/\1/p' "$1/src/version/generated/version_text.h" 2>/dev/null
+  cat "$1/version.txt" 2>/dev/null || true
 }
 
 echo "== release: Linux build in $LINUX_BUILD"

@@ -177,7 +177,7 @@ TEST_F(HclfmtE2E, Version) {
     testsupport::Exit e = run(args);
     EXPECT_TRUE(e.exited);
     EXPECT_EQ(e.status, 0);
-    EXPECT_EQ(e.out, "hclfmt " TW_VERSION "\n");
+    EXPECT_EQ(e.out, "hclfmt " + testsupport::readFile(TW_VERSION_FILE));
     EXPECT_EQ(e.err, "");
     EXPECT_EQ(dir.read("s/loose.hcl"), kLoose);
   }

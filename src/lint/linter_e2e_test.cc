@@ -118,7 +118,7 @@ TEST_F(LinterE2E, Version) {
     auto e = testsupport::runProgram(dir.path("linter"), args, dir.path(), std::chrono::seconds(30));
     EXPECT_TRUE(e.exited) << args.front();
     EXPECT_EQ(e.status, 0) << args.front();
-    EXPECT_EQ(e.out, "linter " TW_VERSION "\n");
+    EXPECT_EQ(e.out, "linter " + testsupport::readFile(TW_VERSION_FILE));
     EXPECT_EQ(e.err, "");
   }
 }

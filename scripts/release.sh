@@ -64,7 +64,8 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 NAME="tarnwick-$VERSION"
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
+  # Without git: 1980-01-01, the earliest date a zip entry can hold.
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
 fi
 export SOURCE_DATE_EPOCH  # cpack dates the package's files by it too
 

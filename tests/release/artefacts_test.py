@@ -169,8 +169,15 @@ def windows_zip(c):
             readme[:readme.find(b"\n") + 1])
     c.check("README.txt has CRLF line ends only", readme.count(b"\n"), readme.count(b"\r\n"))
     env = wine_env(c)
-    # A new wine prefix is set up before the runs, so its notes stay out of their output.
-    c.run(["wine", "wineboot", "-i"], c.work, env)
+    # wine's server and background processes are started first with no
+    # output attached: started by a run, they would hold its pipes open after
+    # it ended, and a new prefix's notes would mix with its output.
+    for ready in (["wineserver", "-p"], ["wine", "wineboot", "-i"]):
+        try:
+            subprocess.run(ready, cwd=c.work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=WAIT)
+        except subprocess.TimeoutExpired:
+            c.failures.append(f"{ready} did not end within {WAIT} s")
     c.programs_run(top, lambda p: ["wine", p + ".exe"], "\r\n", env)
     subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=WAIT)
 

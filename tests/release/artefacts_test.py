@@ -172,14 +172,13 @@ def windows_zip(c):
     # wine's server and background processes are started first with no
     # output attached: started by a run, they would hold its pipes open after
     # it ended, and a new prefix's notes would mix with its output.
-    for ready in (["wineserver", "-p"], ["wine", "wineboot", "-i"]):
-        try:
+    try:
+        for ready in (["wineserver", "-p"], ["wine", "wineboot", "-i"]):
             subprocess.run(ready, cwd=c.work, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=WAIT)
-        except subprocess.TimeoutExpired:
-            c.failures.append(f"{ready} did not end within {WAIT} s")
-    c.programs_run(top, lambda p: ["wine", p + ".exe"], "\r\n", env)
-    subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=WAIT)
+        c.programs_run(top, lambda p: ["wine", p + ".exe"], "\r\n", env)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=env, capture_output=True, timeout=WAIT)
 
 
 def windows_resources(c):

@@ -2,7 +2,8 @@
 """Whole-process figures of the linter on the two shared workloads.
 
 usage: whole_process.py [LINTER] [RUNS] [GEN]
-  LINTER  the linter binary (default build/cmd/linter/linter)
+  LINTER  the linter binary (default build/cmd/linter/linter); hclfmt is
+          taken from beside its folder (LINTER/../../hclfmt/hclfmt) when there
   RUNS    measured runs per figure after one warm-up run (default 10, at least 5)
   GEN     the workload generator (default ../shared/bench/gen.py)
 
@@ -11,7 +12,9 @@ folder, copies LINTER beside each `servers` folder and prints one line per
 load and figure: the median, lowest and highest wall time, the median
 processor time (user and system, all threads) and the median peak resident
 memory. `once` is start to exit of `linter -once`; `first counts` is start
-to the first counts line of the watch mode (the process is then stopped)."""
+to the first counts line of the watch mode (the process is then stopped);
+`hclfmt -check` is start to exit of the formatter's check of the same
+servers folder."""
 import os
 import shutil
 import statistics
@@ -37,6 +40,18 @@ def once_run(folder):
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
+def check_run(folder):
+    """Start to exit of `hclfmt -check servers`: wall seconds, processor seconds, peak KiB."""
+    start = time.perf_counter()
+    proc = subprocess.Popen([os.path.join(folder, "hclfmt"), "-check", "servers"], cwd=folder,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(proc.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) not in (0, 1):
+        sys.exit(f"hclfmt -check ended with status {os.waitstatus_to_exitcode(status)}")
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+
+
 def first_counts_run(folder):
     """Start to the watch mode's first counts line (first_counts.py's run)."""
     wall, peak_kib, cpu_ms, _ = first_counts.one_run(folder)
@@ -58,6 +73,7 @@ def main():
     linter = sys.argv[1] if len(sys.argv) > 1 else "build/cmd/linter/linter"
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     gen = sys.argv[3] if len(sys.argv) > 3 else os.path.join(here, "..", "..", "shared", "bench", "gen.py")
+    hclfmt = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(linter))), "hclfmt", "hclfmt")
     if runs < 5:
         sys.exit("at least 5 runs make a median")
     if not os.path.isfile(linter) or not os.path.isfile(gen):
@@ -76,6 +92,9 @@ def main():
             shutil.copy(linter, os.path.join(folder, "linter"))
             figure(f"{title}, linter -once", once_run, folder, runs)
             figure(f"{title}, first counts line", first_counts_run, folder, runs)
+            if os.path.isfile(hclfmt):
+                shutil.copy(hclfmt, os.path.join(folder, "hclfmt"))
+                figure(f"{title}, hclfmt -check", check_run, folder, runs)
 
 
 if __name__ == "__main__":

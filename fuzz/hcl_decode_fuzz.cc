@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const hcl::decoderoutes::Comparison c = hcl::decoderoutes::compare(bytes, "fuzz.hcl");
+  const hcl::test::Comparison c = hcl::test::compare(bytes, "fuzz.hcl");
   FUZZ_CHECK(c.mismatch.empty(), c.mismatch);
   return 0;
 }

@@ -12,10 +12,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const std::string whole = hcl::readings::whole(bytes, "fuzz.hcl");
-  const std::string streamed = hcl::readings::streamed(bytes, "fuzz.hcl");
+  const std::string whole = hcl::test::whole(bytes, "fuzz.hcl");
+  const std::string streamed = hcl::test::streamed(bytes, "fuzz.hcl");
   FUZZ_CHECK(whole == streamed, "whole:\n" + whole + "streamed:\n" + streamed);
-  const std::string shortcut = hcl::readings::shortcutDifference(bytes, "fuzz.hcl");
+  const std::string shortcut = hcl::test::shortcutDifference(bytes, "fuzz.hcl");
   FUZZ_CHECK(shortcut.empty(), shortcut);
   return 0;
 }

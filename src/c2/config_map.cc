@@ -424,8 +424,13 @@ class ParallelLoad {
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
       if (file.prepared) entries += file.prepared->entries.size() + file.prepared->agNames.size();
-      if (i + 1 == kSampleFiles && options_.expecting)
-        options_.expecting(entries * (names_.size() - kSampleFiles) / kSampleFiles);
+      if (i + 1 == kSampleFiles) {
+        const size_t more = entries * (names_.size() - kSampleFiles) / kSampleFiles;
+        if (options_.expecting) options_.expecting(more);
+        // Sized once for what the files suggest, rather than grown (and
+        // its index rebuilt) again and again as their entries arrive.
+        load.connections.reserve(more + more / 8);
+      }
       if (!collector.take(std::move(file), i, load)) {
         stop_ = true;
         load = failed(std::move(*load.error));

@@ -25,10 +25,14 @@ struct Modes {
 
 class Formatter {
  public:
-  Formatter(const Modes& modes, platform::FileSystem& fs, std::ostream& out, std::ostream& err)
-      : modes_(modes), fs_(fs), out_(out), err_(err) {}
+  Formatter(const Modes& modes, platform::FileSystem& fs, std::ostream& out, std::ostream& err,
+            const std::function<void(size_t)>& readyHeap)
+      : modes_(modes), fs_(fs), out_(out), err_(err), readyHeap_(readyHeap) {}
 
-  void file(const std::string& path) {
+  void file(const std::string& path, uint64_t size) {
+    // The file's bytes, the text as read, the parse and the formatted text.
+    constexpr uint64_t kLarge = 1 << 20, kHeapPerByte = 4;
+    if (readyHeap_ && size >= kLarge) readyHeap_(static_cast<size_t>(size * kHeapPerByte));
     auto bytes = fs_.readFile(path);
     if (!bytes) return fail(std::move(bytes).error().wrap("os.readfile").wrap("readfile").text());
     text(path, *bytes, true);
@@ -70,24 +74,25 @@ class Formatter {
   platform::FileSystem& fs_;
   std::ostream& out_;
   std::ostream& err_;
+  const std::function<void(size_t)>& readyHeap_;
   int status_ = 0;
 };
 
 void path(Formatter& f, platform::FileSystem& fs, const std::string& p) {
   auto info = fs.stat(p);
   if (!info) return f.fail(std::move(info).error().wrap("path").text());
-  if (!info->isDir) return f.file(p);
+  if (!info->isDir) return f.file(p, info->size);
   // A folder that cannot be listed is reported and the walk goes on, so one
   // closed folder does not hide the files after it.
   c2::Found found = c2::findAll(fs, p, ".hcl", c2::FindOptions{.followRoot = true, .goOn = true});
-  for (const std::string& file : found.paths) f.file(file);
+  for (const std::string& file : found.paths) f.file(file, 0);
   for (const c2::Unlisted& u : found.unlisted) f.fail(u.error.text());
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& args, platform::FileSystem& fs, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, const std::function<void(size_t bytes)>& readyHeap) {
   Modes modes;
   flags::FlagSet set(args.empty() ? "hclfmt" : args[0]);
   set.boolVar(&modes.write, "w", "rewrite the files that change, in place");
@@ -109,7 +114,7 @@ int run(const std::vector<std::string>& args, platform::FileSystem& fs, std::ist
     err << "-w needs a path to rewrite\n" << set.usage();
     return 2;
   }
-  Formatter f(modes, fs, out, err);
+  Formatter f(modes, fs, out, err, readyHeap);
   if (set.rest().empty()) {
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     f.text(kStdinName, bytes, false);

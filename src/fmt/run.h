@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -18,7 +19,9 @@ namespace hclfmt {
 // version alone. Problems go to `err`. Returns the
 // exit status: 0, 1 when -check found a file to change, 2 for a usage
 // error, a path that cannot be read or a file with syntax errors.
+// `readyHeap`, when given, is told about how many bytes of heap formatting
+// a large file is about to need, so that the program may ready its heap.
 int run(const std::vector<std::string>& args, platform::FileSystem& fs, std::istream& in, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, const std::function<void(size_t bytes)>& readyHeap = {});
 
 }  // namespace hclfmt

@@ -4,7 +4,8 @@
 // or attributes only), and attribute values as plain C++ values. Every call
 // returns its diagnostics beside its result.
 //
-//   hcl::decode::Schema schema{{{"name", true}, {"port"}}, {{"server", {"id"}}}};
+//   hcl::decode::Schema schema = hcl::decode::SchemaBuilder()
+//       .required("name").optional("port").block("server", {"id"}).build();
 //   auto content = hcl::decode::content(parsed.file->body, schema, *parsed.file->source);
 //   auto name = hcl::decode::text(content.value.attribute("name"), *parsed.file->source);
 //   if (name.diags.hasErrors()) std::cerr << name.diags.text() << "\n";
@@ -46,18 +47,74 @@ namespace hcl::decode {
 
 struct Schema;
 
+// How many blocks of one type a body may hold: made by name only, so that a
+// brace list never means a count.
+class Count {
+ public:
+  static constexpr size_t kUnbounded = static_cast<size_t>(-1);
+
+  static constexpr Count any() { return Count(0, kUnbounded); }
+  static constexpr Count one() { return Count(1, 1); }
+  static constexpr Count atMostOne() { return Count(0, 1); }
+  static constexpr Count atLeast(size_t min) { return Count(min, kUnbounded); }
+  static constexpr Count atMost(size_t max) { return Count(0, max); }
+  // From `min` to `max` blocks; a `max` below `min` is taken as `min`.
+  static constexpr Count between(size_t min, size_t max) { return Count(min, max < min ? min : max); }
+
+  constexpr size_t min() const { return min_; }
+  constexpr size_t max() const { return max_; }
+  constexpr bool operator==(const Count&) const = default;
+
+ private:
+  constexpr Count(size_t min, size_t max) : min_(min), max_(max) {}
+  size_t min_;
+  size_t max_;
+};
+
 // A block type a body accepts. When `body` is set, the body of each such
 // block is checked against it as well; otherwise it is left to the caller.
+// A body with fewer or more blocks of the type than `count` allows gets
+// "Missing <type> block" / "Duplicate <type> block" (when one is the
+// limit), else "Insufficient <type> blocks" / "Too many <type> blocks".
 struct BlockSchema {
   std::string type;
   std::vector<std::string> labelNames;
   std::shared_ptr<const Schema> body;
+  Count count = Count::any();
 };
 
 // What a body may hold.
 struct Schema {
   std::vector<AttributeSchema> attributes;
   std::vector<BlockSchema> blocks;
+};
+
+// Builds a Schema one attribute or block type at a time:
+//
+//   hcl::decode::Schema schema = hcl::decode::SchemaBuilder()
+//       .required("name")
+//       .optional("title")
+//       .block("listen", hcl::decode::Count::one(), hcl::decode::SchemaBuilder().required("port"))
+//       .block("server", {"id"}, hcl::decode::Count::between(1, 8))
+//       .build();
+class SchemaBuilder {
+ public:
+  // An attribute that must be there, or one that may be.
+  SchemaBuilder& required(std::string name);
+  SchemaBuilder& optional(std::string name);
+  // A block type without labels, or with one label per name in `labels`;
+  // with `body`, each block's body is checked against it too.
+  SchemaBuilder& block(std::string type, Count count = Count::any());
+  SchemaBuilder& block(std::string type, Count count, const SchemaBuilder& body);
+  SchemaBuilder& block(std::string type, std::vector<std::string> labels, Count count = Count::any());
+  SchemaBuilder& block(std::string type, std::vector<std::string> labels, Count count, const SchemaBuilder& body);
+
+  // The schema built so far; the builder may go on.
+  [[nodiscard]] Schema build() const;
+
+ private:
+  std::vector<AttributeSchema> attributes_;
+  std::vector<BlockSchema> blocks_;
 };
 
 struct ContentBlock;
@@ -88,8 +145,8 @@ template <typename T>
 using Decoded = Diagnosed<T>;
 
 // Checks `body` against `schema`: a diagnostic for every missing required
-// attribute, block with the wrong number of labels, and attribute or block
-// type the schema does not name.
+// attribute, block with the wrong number of labels, attribute or block
+// type the schema does not name, and block type whose count is wrong.
 [[nodiscard]] Decoded<Content> content(const syntax::Body& body, const Schema& schema, const Source& src);
 
 // A body's attributes by their place in a schema: slot i holds the first

@@ -60,12 +60,12 @@ TEST_P(LanguageFile, WholeAndStreamedGiveTheExpectedOutput) {
   out.replace_extension(".out");
   const std::string bytes = readBytes(hcl);
   const std::string name = hcl.filename().string();
-  const std::string whole = readings::whole(bytes, name);
+  const std::string whole = test::whole(bytes, name);
   testsupport::updateGoldenFile(out.string(), whole);
   ASSERT_TRUE(fs::exists(out)) << out << " is missing; TW_UPDATE_TESTDATA=1 writes it";
   EXPECT_EQ(whole, readBytes(out)) << "whole reading of " << GetParam();
-  EXPECT_EQ(readings::streamed(bytes, name), readBytes(out)) << "streamed reading of " << GetParam();
-  EXPECT_EQ(readings::shortcutDifference(bytes, name), "") << GetParam();
+  EXPECT_EQ(test::streamed(bytes, name), readBytes(out)) << "streamed reading of " << GetParam();
+  EXPECT_EQ(test::shortcutDifference(bytes, name), "") << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LanguageFile, testing::ValuesIn(cases()), caseName);

@@ -29,7 +29,8 @@ Formatted format(std::string_view bytes, std::string filename);
 // (server files have each lone backslash doubled): `read` is `bytes` with
 // bytes inserted. The file is judged and laid out as `read`, but every token
 // is written with the bytes of `bytes` it came from, so nothing inserted is
-// ever written. Diagnostics point into `read`.
-Formatted formatAsRead(std::string_view bytes, std::string_view read, std::string filename);
+// ever written. Diagnostics point into `read`. `read` is handed over (move
+// it in): a large file is then not copied again.
+Formatted formatAsRead(std::string_view bytes, std::string read, std::string filename);
 
 }  // namespace hcl

@@ -27,7 +27,7 @@ class Shortcut : public testing::TestWithParam<Row> {};
 
 TEST_P(Shortcut, GivesTheTreeOfTheGeneralWay) {
   size_t taken = 0;
-  EXPECT_EQ(readings::shortcutDifference(GetParam().text, "plain.hcl", &taken), "");
+  EXPECT_EQ(test::shortcutDifference(GetParam().text, "plain.hcl", &taken), "");
   EXPECT_EQ(taken, GetParam().taken);
 }
 
@@ -99,7 +99,7 @@ TEST(ShortcutLimits, AttributesBeyondThePlainBodyLimitGoTheGeneralWay) {
   std::string body = "x {\n";
   for (int i = 0; i < 65; ++i) body += "  a" + std::to_string(i) + " = " + std::to_string(i) + "\n";
   size_t taken = 1;
-  EXPECT_EQ(readings::shortcutDifference(body + "}\n", "plain.hcl", &taken), "");
+  EXPECT_EQ(test::shortcutDifference(body + "}\n", "plain.hcl", &taken), "");
   EXPECT_EQ(taken, 0u);
 }
 
@@ -110,7 +110,7 @@ TEST(ShortcutLimits, AVeryLongListOrManyLabelsGoTheGeneralWay) {
   for (int i = 0; i < 5000; ++i) labels += " l";
   for (const std::string& text : {list + "]\n}\n", labels + " {\n}\n"}) {
     size_t taken = 1;
-    EXPECT_EQ(readings::shortcutDifference(text, "plain.hcl", &taken), "");
+    EXPECT_EQ(test::shortcutDifference(text, "plain.hcl", &taken), "");
     EXPECT_EQ(taken, 0u);
   }
 }
@@ -126,9 +126,9 @@ TEST(ShortcutLimits, AFileOfFewPlainBlocksStopsTrying) {
     half += templated + "plain {\n}\n";
   }
   size_t taken = 0;
-  EXPECT_EQ(readings::shortcutDifference(seldom, "plain.hcl", &taken), "");
+  EXPECT_EQ(test::shortcutDifference(seldom, "plain.hcl", &taken), "");
   EXPECT_EQ(taken, 3u);  // of the first 16 blocks tried
-  EXPECT_EQ(readings::shortcutDifference(half, "plain.hcl", &taken), "");
+  EXPECT_EQ(test::shortcutDifference(half, "plain.hcl", &taken), "");
   EXPECT_EQ(taken, 40u);
 }
 
@@ -140,9 +140,9 @@ TEST(ShortcutLimits, ATooLargeTreeIsRefusedAtTheSamePlace) {
     text += "server \"SQL" + std::to_string(i) + "\\\\INST\" {\n  server = \"h" + std::to_string(i) +
             ".corp,1433\"\n  tags = [\"a\", \"b\"]\n  on = true\n}\n";
   size_t taken = 0;
-  EXPECT_EQ(readings::shortcutDifference(text, "large.hcl", &taken), "");
+  EXPECT_EQ(test::shortcutDifference(text, "large.hcl", &taken), "");
   EXPECT_GT(taken, 1000u);
-  const std::string whole = readings::whole(text, "large.hcl");
+  const std::string whole = test::whole(text, "large.hcl");
   EXPECT_NE(whole.find("Configuration too large"), std::string::npos);
 }
 

@@ -51,8 +51,12 @@ void reserveHeap(size_t bytes) {
     left -= piece;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + piece) & ~uintptr_t{4095};
+    if (end <= first) continue;
+    // Large pages where the system offers them on request: a fraction of
+    // the faults and of the page-table work. Refused advice changes nothing.
+    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
     // An older kernel refuses the advice; the pages are then mapped on use.
-    if (end > first && madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
+    if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
   }
   for (void* block : blocks) std::free(block);
 #else

@@ -1,5 +1,5 @@
 #include "probe/estate.h"
-#include "probe/fixed_time_testing.h"
+#include "probe/testing/fixed_time.h"
 
 #include "testsupport/failing_streams.h"
 

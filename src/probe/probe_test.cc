@@ -1,5 +1,5 @@
 #include "probe/probe.h"
-#include "probe/fixed_time_testing.h"
+#include "probe/testing/fixed_time.h"
 #include "probe/session.h"
 
 #include <gtest/gtest.h>

@@ -37,6 +37,37 @@ BodySchema flat(const Schema& schema) {
   return out;
 }
 
+// The number of blocks of each type the schema limits, against its limits:
+// every block of the type counts, whether or not its labels are right.
+void countBlocks(const Body& body, const Schema& schema, const Source& src, Diagnostics& diags) {
+  for (const BlockSchema& bs : schema.blocks) {
+    if (bs.count == Count::any()) continue;
+    std::vector<const Block*> found;
+    for (const Block* b : body.blocks)
+      if (b->type == bs.type) found.push_back(b);
+    const std::string& type = bs.type;
+    if (found.size() < bs.count.min()) {
+      Range at = src.range(Span{body.span.start, body.span.start});
+      if (bs.count.min() == 1)
+        diags.error(at, "Missing " + type + " block", "A " + type + " block is required.");
+      else
+        diags.error(at, "Insufficient " + type + " blocks",
+                    "At least " + std::to_string(bs.count.min()) + " " + base::quote(type) + " blocks are required.");
+    }
+    if (found.size() <= bs.count.max()) continue;
+    if (bs.count.max() == 1) {
+      const std::string first = src.range(found[0]->defSpan()).text();
+      for (size_t i = 1; i < found.size(); ++i)
+        diags.error(src.range(found[i]->defSpan()), "Duplicate " + type + " block",
+                    "Only one " + type + " block is allowed. Another was defined at " + first + ".");
+    } else {
+      diags.error(src.range(found[bs.count.max()]->defSpan()), "Too many " + type + " blocks",
+                  "No more than " + std::to_string(bs.count.max()) + " " + base::quote(type) +
+                      " blocks are allowed.");
+    }
+  }
+}
+
 // Takes an accepted block, and the content of its body when its schema
 // names a body schema, after the diagnostics found so far.
 void take(const Block* b, const BlockSchema* bs, const Source& src, Route route, Decoded<Content>& out) {
@@ -69,6 +100,7 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
     checkedBody.endSpan = body.endSpan;
   }
   BodyContent found = hcl::content(partial ? checkedBody : body, flat(schema), src, out.diags);
+  countBlocks(body, schema, src, out.diags);
   for (const Attribute* a : body.attributes) {
     if (found.attributes.count(std::string(a->name)))
       out.value.attributes.push_back(a);
@@ -83,6 +115,7 @@ Decoded<Content> checked(const Body& body, const Schema& schema, const Source& s
 // What the full check gives for a plain body (see plainBody()).
 Decoded<Content> shortcut(const Body& body, const Schema& schema, const Source& src, bool partial) {
   Decoded<Content> out;
+  countBlocks(body, schema, src, out.diags);
   if (!partial) {
     out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
   } else {
@@ -175,6 +208,8 @@ class PlacesByLength {
 // nothing.
 bool placedPlainly(const Body& body, const Schema& schema, AttributeSlots& slots) {
   if (!body.blocks.empty()) return false;
+  for (const BlockSchema& bs : schema.blocks)
+    if (bs.count.min() > 0) return false;
   const PlacesByLength places(schema);
   for (const Attribute* a : body.attributes) {
     const size_t i = places.placeOf(a->name);

@@ -30,10 +30,10 @@ std::string decodeV(const std::string& file, As as, Null null, const EvalContext
   for (const syntax::Attribute* a : p.file->body.attributes)
     if (a->name == "v") v = a;
   switch (as) {
-    case As::Text: return decodetext::describe(text(v, src, null, ctx));
-    case As::Bool: return decodetext::describe(boolean(v, src, null, ctx));
-    case As::Number: return decodetext::describe(number(v, src, null, ctx));
-    case As::Texts: return decodetext::describe(texts(v, src, null, ctx));
+    case As::Text: return test::describe(text(v, src, null, ctx));
+    case As::Bool: return test::describe(boolean(v, src, null, ctx));
+    case As::Number: return test::describe(number(v, src, null, ctx));
+    case As::Texts: return test::describe(texts(v, src, null, ctx));
   }
   return "";
 }
@@ -119,8 +119,8 @@ TEST(DecodeValue, ViewsGiveWhatTheOwnedValuesGive) {
     for (const syntax::Attribute* a : p.file->body.attributes)
       if (a->name == "v") v = a;
     const Source& src = *p.file->source;
-    const std::string got = row.as == As::Text ? decodetext::describe(textView(v, src, scratch, row.null))
-                                               : decodetext::describe(textsView(v, src, scratch, row.null));
+    const std::string got = row.as == As::Text ? test::describe(textView(v, src, scratch, row.null))
+                                               : test::describe(textsView(v, src, scratch, row.null));
     EXPECT_EQ(got, row.want) << row.file;
     ++rows;
   }
@@ -250,15 +250,131 @@ std::string decodeContent(const ContentRow& row) {
   if (p.diags.hasErrors()) return "parse: " + p.diags.text();
   const Source& src = *p.file->source;
   switch (row.mode) {
-    case ContentRow::Whole: return decodetext::describe(content(p.file->body, contentSchema(), src));
-    case ContentRow::Partial: return decodetext::describe(partialContent(p.file->body, contentSchema(), src));
-    case ContentRow::JustAttributes: return decodetext::describe(justAttributes(p.file->body, src));
+    case ContentRow::Whole: return test::describe(content(p.file->body, contentSchema(), src));
+    case ContentRow::Partial: return test::describe(partialContent(p.file->body, contentSchema(), src));
+    case ContentRow::JustAttributes: return test::describe(justAttributes(p.file->body, src));
   }
   return "";
 }
 
 TEST(DecodeContent, EachRowGivesItsContentAndDiagnostics) {
   for (const ContentRow& row : contentRows()) EXPECT_EQ(decodeContent(row), row.want) << row.file;
+}
+
+// Limits on the number of blocks, by the builder: exactly one listen block
+// (whose body needs a port), at most one tls block, two or three servers.
+const Schema& countedSchema() {
+  static const Schema s = SchemaBuilder()
+                              .required("name")
+                              .block("listen", Count::one(), SchemaBuilder().required("port"))
+                              .block("tls", Count::atMostOne())
+                              .block("server", {"id"}, Count::between(2, 3))
+                              .build();
+  return s;
+}
+
+struct CountRow {
+  const char* name;
+  const char* file;
+  bool partial;
+  const char* want;
+};
+
+TEST(DecodeContent, BlocksAreCountedAgainstTheirLimits) {
+  const CountRow rows[] = {
+      {"within every limit", "name = 1\nlisten {\n  port = 1\n}\nserver \"a\" {\n}\nserver \"b\" {\n}\n", false,
+       "attributes: name\nblock listen\n  attributes: port\nblock server \"a\"\nblock server \"b\"\n"},
+      {"a required block and too few of a kind", "name = 1\nserver \"a\" {\n}\n", false,
+       "attributes: name\nblock server \"a\"\n"
+       "error: t.hcl:1,1-1: Missing listen block; A listen block is required. [0,0)\n"
+       "error: t.hcl:1,1-1: Insufficient server blocks; At least 2 \"server\" blocks are required. [0,0)\n"},
+      {"one too many of each",
+       "name = 1\nlisten {\n  port = 1\n}\nlisten {\n  port = 2\n}\nlisten {\n  port = 3\n}\ntls {\n}\ntls {\n}\n"
+       "server \"a\" {\n}\nserver \"b\" {\n}\nserver \"c\" {\n}\nserver \"d\" {\n}\nserver \"e\" {\n}\n",
+       false,
+       "attributes: name\nblock listen\n  attributes: port\nblock listen\n  attributes: port\nblock listen\n"
+       "  attributes: port\nblock tls\nblock tls\nblock server \"a\"\nblock server \"b\"\nblock server \"c\"\n"
+       "block server \"d\"\nblock server \"e\"\n"
+       "error: t.hcl:5,1-7: Duplicate listen block; Only one listen block is allowed. Another was defined at "
+       "t.hcl:2,1-7. [31,37)\n"
+       "error: t.hcl:8,1-7: Duplicate listen block; Only one listen block is allowed. Another was defined at "
+       "t.hcl:2,1-7. [53,59)\n"
+       "error: t.hcl:13,1-4: Duplicate tls block; Only one tls block is allowed. Another was defined at "
+       "t.hcl:11,1-4. [83,86)\n"
+       "error: t.hcl:21,1-11: Too many server blocks; No more than 3 \"server\" blocks are allowed. [136,146)\n"},
+      {"a block with wrong labels still counts", "name = 1\nlisten \"x\" {\n}\nserver \"a\" {\n}\nserver \"b\" {\n}\n",
+       false,
+       "attributes: name\nblock server \"a\"\nblock server \"b\"\n"
+       "error: t.hcl:2,8-11: Extraneous label for listen; No labels are expected for listen blocks. [16,19)\n"},
+      {"partial content counts too", "other = 1\nserver \"a\" {\n}\n", true,
+       "attributes: \nblock server \"a\"\nother attributes: other\n"
+       "error: t.hcl:1,1-1: Missing required argument; The argument \"name\" is required, but no definition was "
+       "found. [0,0)\n"
+       "error: t.hcl:1,1-1: Missing listen block; A listen block is required. [0,0)\n"
+       "error: t.hcl:1,1-1: Insufficient server blocks; At least 2 \"server\" blocks are required. [0,0)\n"},
+  };
+  for (const CountRow& row : rows) {
+    syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
+    ASSERT_FALSE(p.diags.hasErrors()) << row.name << ": " << p.diags.text();
+    const Source& src = *p.file->source;
+    auto got = row.partial ? partialContent(p.file->body, countedSchema(), src)
+                           : content(p.file->body, countedSchema(), src);
+    EXPECT_EQ(test::describe(got), row.want) << row.name;
+  }
+}
+
+// Slots are checked as content is: a missing block is found even in a body
+// of attributes alone.
+TEST(DecodeContent, SlotsCountBlocksToo) {
+  syntax::Parsed p = syntax::parseConfig("name = 1\n", "t.hcl");
+  auto slots = attributeSlots(p.file->body, countedSchema(), *p.file->source);
+  EXPECT_EQ(test::describe(slots),
+            "slots: name [0,4)\n"
+            "error: t.hcl:1,1-1: Missing listen block; A listen block is required. [0,0)\n"
+            "error: t.hcl:1,1-1: Insufficient server blocks; At least 2 \"server\" blocks are required. [0,0)\n");
+}
+
+// Whether an attribute is required is a bool and nothing else.
+template <typename T>
+concept RequiredFrom = requires(T t) { AttributeSchema{"port", t}; };
+static_assert(RequiredFrom<bool> && !RequiredFrom<const char*> && !RequiredFrom<int> && !RequiredFrom<std::string>);
+
+TEST(DecodeSchemaBuilder, BuildsWhatTheAggregateSays) {
+  const Schema built = SchemaBuilder()
+                           .required("name")
+                           .optional("port")
+                           .block("note")
+                           .block("tls", Count::atMostOne(), SchemaBuilder().optional("enabled"))
+                           .block("server", {"id"}, Count::atLeast(1))
+                           .block("pair", {"a", "b"}, Count::atMost(4), SchemaBuilder().required("key"))
+                           .build();
+  ASSERT_EQ(built.attributes.size(), 2u);
+  EXPECT_EQ(built.attributes[0].name, "name");
+  EXPECT_TRUE(built.attributes[0].required);
+  EXPECT_EQ(built.attributes[1].name, "port");
+  EXPECT_FALSE(built.attributes[1].required);
+  ASSERT_EQ(built.blocks.size(), 4u);
+  const struct {
+    const char* type;
+    std::vector<std::string> labels;
+    Count count;
+    std::vector<std::string> bodyAttributes;  // empty: no body schema
+  } want[] = {{"note", {}, Count::any(), {}},
+              {"tls", {}, Count::between(0, 1), {"enabled"}},
+              {"server", {"id"}, Count::between(1, Count::kUnbounded), {}},
+              {"pair", {"a", "b"}, Count::between(0, 4), {"key"}}};
+  for (size_t i = 0; i < 4; ++i) {
+    const BlockSchema& b = built.blocks[i];
+    EXPECT_EQ(b.type, want[i].type);
+    EXPECT_EQ(b.labelNames, want[i].labels) << b.type;
+    EXPECT_EQ(b.count, want[i].count) << b.type;
+    std::vector<std::string> names;
+    if (b.body != nullptr)
+      for (const AttributeSchema& a : b.body->attributes) names.push_back(a.name);
+    EXPECT_EQ(b.body != nullptr, !want[i].bodyAttributes.empty()) << b.type;
+    EXPECT_EQ(names, want[i].bodyAttributes) << b.type;
+  }
+  EXPECT_EQ(Count::between(3, 1), Count::between(3, 3));
 }
 
 // Slots hold what content() takes, each at its name's place in the schema,
@@ -274,7 +390,7 @@ TEST(DecodeContent, SlotsHoldTheAttributesByTheirPlaceInTheSchema) {
     ASSERT_EQ(s.value.size(), 2u);
     EXPECT_EQ(s.value[0], c.value.attribute("name")) << row.file;
     EXPECT_EQ(s.value[1], c.value.attribute("port")) << row.file;
-    EXPECT_EQ(decodetext::describe(s.diags), decodetext::describe(c.diags)) << row.file;
+    EXPECT_EQ(test::describe(s.diags), test::describe(c.diags)) << row.file;
   }
 }
 
@@ -285,7 +401,7 @@ TEST(DecodeContent, SlotsOfAWideSchema) {
   for (int i = 18; i >= 0; i -= 3) file += "a" + std::to_string(i) + " = 1\n";
   syntax::Parsed p = syntax::parseConfig(file, "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
-  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, wide, *p.file->source)),
+  EXPECT_EQ(test::describe(attributeSlots(p.file->body, wide, *p.file->source)),
             "slots: a0 [45,47) - - a3 [38,40) - - a6 [31,33) - - a9 [24,26) - - a12 [16,19) - - a15 [8,11) - - "
             "a18 [0,3) -\n"
             "error: t.hcl:1,1-1: Missing required argument; The argument \"a19\" is required, but no definition was "
@@ -300,7 +416,7 @@ TEST(DecodeContent, SlotsTellApartNamesOfOneLength) {
   syntax::Parsed p = syntax::parseConfig(
       "aa = 1\nx2yz = 1\nname_b = 1\ndisplay_b_name = 1\nignore_backups_list = 1\n", "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
-  EXPECT_EQ(decodetext::describe(attributeSlots(p.file->body, schema, *p.file->source)),
+  EXPECT_EQ(test::describe(attributeSlots(p.file->body, schema, *p.file->source)),
             "slots: - aa [0,2) - x2yz [7,11) - name_b [16,22) - display_b_name [27,41) - "
             "ignore_backups_list [46,65)\n");
 }

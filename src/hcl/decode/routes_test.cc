@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 TEST(DecodeRoutes, AgreeOnEveryTableRow) {
   size_t plain = 0;
   for (const std::string& file : decodeTableFiles()) {
-    decoderoutes::Comparison c = decoderoutes::compare(file, "t.hcl");
+    test::Comparison c = test::compare(file, "t.hcl");
     EXPECT_EQ(c.mismatch, "") << file;
     EXPECT_GT(c.compared, 0u) << file;
     plain += c.plain;
@@ -45,7 +45,7 @@ TEST(DecodeRoutes, AgreeOnEveryLanguageSuiteFile) {
     std::stringstream bytes;
     bytes << in.rdbuf();
     const std::string name = entry.path().lexically_relative(root).generic_string();
-    decoderoutes::Comparison c = decoderoutes::compare(bytes.str(), name);
+    test::Comparison c = test::compare(bytes.str(), name);
     EXPECT_EQ(c.mismatch, "") << name;
     ++files;
   }
@@ -59,8 +59,8 @@ struct Routes {
 
 Routes textsBothWays(const syntax::Attribute& v, const Source& src) {
   using route::Route;
-  return Routes{decodetext::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Shortcut)),
-                decodetext::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Evaluate)),
+  return Routes{test::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Shortcut)),
+                test::describe(route::texts(&v, src, Null::Absent, nullptr, Route::Evaluate)),
                 route::plainExpr(v.expr)};
 }
 

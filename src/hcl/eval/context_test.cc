@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hcl/eval/evaluate.h"
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl {
@@ -22,7 +22,7 @@ std::string evalText(const std::string& text, const EvalContext* ctx) {
   Diagnosed<Value> v = evaluate(*parsed.file->expr, *parsed.file->source, ctx);
   std::string out = v.value.describe();
   for (const auto& d : v.diags) out += " | " + d.text();
-  return out + rangeMismatches(v.diags, text);
+  return out + test::rangeMismatches(v.diags, text);
 }
 
 void check(const std::vector<Case>& cases, const EvalContext* ctx) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hcl/eval.h"
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 
@@ -19,7 +19,7 @@ std::string templateText(const std::string& text, const EvalContext* ctx) {
   TemplateResult r = evaluateTemplate(text, "t.tmpl", ctx);
   std::string out = r.value.describe();
   for (const auto& d : r.diags) out += " | " + d.text();
-  return out + rangeMismatches(r.diags, text);
+  return out + test::rangeMismatches(r.diags, text);
 }
 
 EvalContext templateContext() {

@@ -6,7 +6,7 @@
 
 #include "hcl/eval/evaluator.h"
 #include "hcl/syntax/arena.h"
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl {
@@ -19,13 +19,13 @@ struct Case {
 
 std::string evalText(const std::string& text, const EvalContext* ctx = nullptr) {
   auto parsed = syntax::parseExpression(text, "t.hcl");
-  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text() + rangeMismatches(parsed.diags, text);
+  if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text() + test::rangeMismatches(parsed.diags, text);
   Diagnostics diags;
   Value v = evaluate(*parsed.file->expr, *parsed.file->source, ctx, diags);
   std::string out = v.describe();
   for (const auto& d : diags) out += " | " + d.text();
   // Any diagnostic whose range a fresh source would place elsewhere.
-  out += rangeMismatches(diags, text);
+  out += test::rangeMismatches(diags, text);
   return out;
 }
 

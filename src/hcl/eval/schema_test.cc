@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl {
@@ -30,7 +30,7 @@ std::string check(const std::string& text, const BodySchema& schema, bool ofFirs
   BodyContent c = content(*body, schema, *parsed.file->source, diags);
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
-  out += rangeMismatches(diags, text);
+  out += test::rangeMismatches(diags, text);
   out += "attributes:";
   for (const auto& [name, a] : c.attributes) out += " " + name;
   out += "; blocks:";

@@ -6,24 +6,22 @@
 namespace hcl {
 
 Formatted format(std::string_view bytes, std::string filename) {
-  return formatAsRead(bytes, bytes, std::move(filename));
+  return formatAsRead(bytes, std::string(bytes), std::move(filename));
 }
 
-Formatted formatAsRead(std::string_view bytes, std::string_view read, std::string filename) {
+Formatted formatAsRead(std::string_view bytes, std::string read, std::string filename) {
   Formatted out;
-  {
-    // Only whether the file reads without errors matters here: no block's
-    // tree is kept once it has been read, and the parser's copy of the text
-    // is gone before the layout is built.
-    syntax::Parsed parsed = syntax::parseConfig(std::string(read), std::move(filename),
-                                                [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
-    out.diags = std::move(parsed.diags);
-  }
+  // Only whether the file reads without errors matters here: no block's tree
+  // is kept once it has been read, so what the parsed file holds is mostly
+  // the text, which the layout then reads.
+  syntax::Parsed parsed = syntax::parseConfig(std::move(read), std::move(filename),
+                                              [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
+  out.diags = std::move(parsed.diags);
   if (out.diags.hasErrors()) {
     out.text = std::string(bytes);
     return out;
   }
-  out.text = formatting::layout(read, bytes);
+  out.text = formatting::layout(parsed.file->bytes, bytes);
   out.changed = out.text != bytes;
   return out;
 }

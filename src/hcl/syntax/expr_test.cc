@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
 
@@ -16,7 +16,7 @@ struct Case {
 // elsewhere.
 std::string exprDiags(const std::string& input) {
   Diagnostics diags = parseExpression(input, "e.hcl").diags;
-  return diags.text() + rangeMismatches(diags, input);
+  return diags.text() + test::rangeMismatches(diags, input);
 }
 
 TEST(ParseExpression, Shapes) {

@@ -137,22 +137,32 @@ void Parser::checkToken(const Token& t) {
   const char* detail = nullptr;
   switch (t.type) {
     case Tok::BitwiseAnd:
+      if (toldBitwise_ >= 4) return;
+      ++toldBitwise_;
       summary = "Unsupported operator";
       detail = "Bitwise operators are not supported. Did you mean boolean AND (\"&&\")?";
       break;
     case Tok::BitwiseOr:
+      if (toldBitwise_ >= 4) return;
+      ++toldBitwise_;
       summary = "Unsupported operator";
       detail = "Bitwise operators are not supported. Did you mean boolean OR (\"||\")?";
       break;
     case Tok::BitwiseNot:
+      if (toldBitwise_ >= 4) return;
+      ++toldBitwise_;
       summary = "Unsupported operator";
       detail = "Bitwise operators are not supported. Did you mean boolean NOT (\"!\")?";
       break;
     case Tok::BitwiseXor:
+      if (toldBitwise_ >= 4) return;
+      ++toldBitwise_;
       summary = "Unsupported operator";
       detail = "Bitwise operators are not supported.";
       break;
     case Tok::StarStar:
+      if (toldExponent_ > 0) return;
+      toldExponent_ = 1;
       summary = "Unsupported operator";
       detail = "\"**\" is not a supported operator. Exponentiation is not supported as an operator.";
       break;
@@ -165,6 +175,8 @@ void Parser::checkToken(const Token& t) {
       detail = "Single quotes are not valid. Use double quotes (\") to enclose strings.";
       break;
     case Tok::Semicolon:
+      if (toldSemicolon_ > 0) return;
+      toldSemicolon_ = 1;
       detail = "The \";\" character is not valid. Use newlines to separate arguments and blocks, and commas to "
                "separate items in collection values.";
       break;
@@ -406,9 +418,8 @@ Attribute* Parser::finishAttribute(Token ident, bool singleLine) {
   return attr;
 }
 
-bool Parser::parseQuotedLabel(std::string& value, Span& span) {
+void Parser::parseQuotedLabel(std::string& value, Span& span) {
   Token open = read();
-  size_t errorsBefore = errors_;
   std::vector<LiteralProblem> problems;
   Span endSpan;
   for (bool done = false; !done;) {
@@ -447,7 +458,6 @@ bool Parser::parseQuotedLabel(std::string& value, Span& span) {
     }
   }
   span = Span{open.start, endSpan.end};
-  return errors_ == errorsBefore;
 }
 
 Block* Parser::finishBlock(Token ident) {
@@ -466,14 +476,10 @@ Block* Parser::finishBlock(Token ident) {
     if (t.type == Tok::OQuote) {
       std::string value;
       Span span;
-      bool ok = parseQuotedLabel(value, span);
+      // A label's mistakes end at its closing quote: the header goes on.
+      parseQuotedLabel(value, span);
       addLabel(value, span.end - span.start >= 2 ? text(Span{span.start + 1, span.end - 1}) : std::string_view(),
                span);
-      if (!ok) {
-        finishLabels(*block, labelBase);
-        recoverAfterBodyItem();
-        return block;
-      }
       continue;
     }
     if (t.type == Tok::Ident) {

@@ -129,7 +129,7 @@ class Parser {
   Attribute* finishAttribute(Token ident, bool singleLine);
   Block* finishBlock(Token ident);
   void parseSingleAttrBody();
-  bool parseQuotedLabel(std::string& value, Span& span);
+  void parseQuotedLabel(std::string& value, Span& span);
 
   // The tree's structure, built alike by the general way and the shortcut
   // (so both charge the budget alike).
@@ -210,9 +210,11 @@ class Parser {
   unsigned madeSinceCheck_ = 0;
   size_t treeBudget_ = 0;
   // Characters reported so far that are reported only some of the times
-  // they occur: a pair of backticks or single quotes is one mistake, and a
-  // file that is not UTF-8 says so once.
+  // they occur: a pair of backticks or single quotes is one mistake, a file
+  // that is not UTF-8 or uses `**` or `;` says so once, and bitwise
+  // operators are told of four times at most.
   int toldBacktick_ = 0, toldApostrophe_ = 0, toldBadUtf8_ = 0;
+  int toldBitwise_ = 0, toldExponent_ = 0, toldSemicolon_ = 0;
   Diagnostics scanDiags_, diags_;
   // Scratch space of templates being read; nested templates stack on top.
   std::vector<TPart> tparts_;

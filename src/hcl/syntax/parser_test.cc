@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hcl/range_check.h"
+#include "hcl/testing/range_check.h"
 #include "hcl/syntax/dump.h"
 
 namespace hcl::syntax {
@@ -17,7 +17,7 @@ struct Case {
 // elsewhere.
 std::string configDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
-  return diags.text() + rangeMismatches(diags, input);
+  return diags.text() + test::rangeMismatches(diags, input);
 }
 
 TEST(ParseConfig, BodyShapes) {
@@ -95,7 +95,8 @@ TEST(ParseConfig, StructureDiagnostics) {
        "f.hcl:1,5-7: Invalid string literal; Template sequences are not allowed in this string. To include a literal "
        "\"%\", double it (as \"%%\") to escape it."},
       {"a \"x",
-       "f.hcl:1,5-5: Unterminated string literal; Unable to find the closing quote mark before the end of the file."},
+       "f.hcl:1,5-5: Unterminated string literal; Unable to find the closing quote mark before the end of the file., "
+       "and 1 other diagnostic(s)"},
       {"a = ",
        "f.hcl:1,5-5: Missing expression; Expected the start of an expression, but found the end of the file."},
       {"a = \n",
@@ -162,7 +163,7 @@ std::string allDiags(const std::string& input) {
   Diagnostics diags = parseConfig(input, "f.hcl").diags;
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
-  return out + rangeMismatches(diags, input);
+  return out + test::rangeMismatches(diags, input);
 }
 
 const std::string kBacktick =

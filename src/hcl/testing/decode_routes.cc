@@ -12,7 +12,7 @@
 #include "hcl/syntax/parser.h"
 #include "hcl/testing/decode_text.h"
 
-namespace hcl::decoderoutes {
+namespace hcl::test {
 
 namespace {
 
@@ -39,6 +39,8 @@ std::shared_ptr<const Schema> schemaOf(const syntax::Body& body, bool require, i
     bs.type = b->type;
     for (size_t i = 0; i < b->labels.size(); ++i) bs.labelNames.push_back("label" + std::to_string(i));
     if (depth > 0) bs.body = schemaOf(b->body, require, depth - 1);
+    // Limits too, so that the routes also agree on counting blocks.
+    if (require) bs.count = seen.size() == 1 ? decode::Count::one() : decode::Count::atMostOne();
     s->blocks.push_back(std::move(bs));
   }
   return s;
@@ -51,6 +53,7 @@ Schema halfOf(const Schema& full) {
   for (size_t i = 0; i < full.attributes.size(); i += 2) s.attributes.push_back(full.attributes[i]);
   for (size_t i = 1; i < full.blocks.size(); i += 2) s.blocks.push_back(full.blocks[i]);
   s.attributes.push_back({"never_defined_here", true});
+  s.blocks.push_back({"never_written_here", {}, nullptr, decode::Count::atLeast(2)});
   return s;
 }
 
@@ -125,8 +128,8 @@ class Comparer {
     std::vector<std::pair<decode::Decoded<decode::Field<std::span<const std::string_view>>>, std::string>> listViews;
     for (Null null : {Null::Absent, Null::Refused}) {
       for (const EvalContext* ctx : std::initializer_list<const EvalContext*>{nullptr, &ctx_}) {
-        const std::string wantText = decodetext::describe(text(&a, src_, null, ctx, Route::Evaluate));
-        const std::string wantList = decodetext::describe(texts(&a, src_, null, ctx, Route::Evaluate));
+        const std::string wantText = test::describe(text(&a, src_, null, ctx, Route::Evaluate));
+        const std::string wantList = test::describe(texts(&a, src_, null, ctx, Route::Evaluate));
         for (Route route : {Route::Shortcut, Route::Evaluate}) {
           textViews.emplace_back(textView(&a, src_, scratch, null, ctx, route), wantText);
           listViews.emplace_back(textsView(&a, src_, scratch, null, ctx, route), wantList);
@@ -135,13 +138,13 @@ class Comparer {
         listViews.emplace_back(decode::textsView(&a, src_, scratch, null, ctx), wantList);
       }
     }
-    for (const auto& [view, want] : textViews) sameText("text view", plain, decodetext::describe(view), want);
-    for (const auto& [view, want] : listViews) sameText("texts view", plain, decodetext::describe(view), want);
+    for (const auto& [view, want] : textViews) sameText("text view", plain, test::describe(view), want);
+    for (const auto& [view, want] : listViews) sameText("texts view", plain, test::describe(view), want);
   }
 
   template <typename D>
   void same(const char* what, bool plain, const D& shortcut, const D& evaluated) {
-    sameText(what, plain, decodetext::describe(shortcut), decodetext::describe(evaluated));
+    sameText(what, plain, test::describe(shortcut), test::describe(evaluated));
   }
 
   void sameText(const char* what, bool plain, const std::string& a, const std::string& b) {
@@ -167,4 +170,4 @@ Comparison compare(const std::string& bytes, const std::string& filename) {
   return out;
 }
 
-}  // namespace hcl::decoderoutes
+}  // namespace hcl::test

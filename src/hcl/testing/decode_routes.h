@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-namespace hcl::decoderoutes {
+namespace hcl::test {
 
 struct Comparison {
   std::string mismatch;  // empty when the routes agree; else both texts of the first difference
@@ -23,4 +23,4 @@ struct Comparison {
 // null allowed and refused, without and with variables.
 Comparison compare(const std::string& bytes, const std::string& filename);
 
-}  // namespace hcl::decoderoutes
+}  // namespace hcl::test

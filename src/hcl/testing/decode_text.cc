@@ -2,7 +2,7 @@
 
 #include "base/quote.h"
 
-namespace hcl::decodetext {
+namespace hcl::test {
 
 namespace {
 
@@ -107,4 +107,4 @@ std::string describe(const decode::Decoded<std::vector<const syntax::Attribute*>
   return "attributes: " + attributes(d.value) + "\n" + describe(d.diags);
 }
 
-}  // namespace hcl::decodetext
+}  // namespace hcl::test

@@ -11,7 +11,7 @@
 
 #include "hcl/decode.h"
 
-namespace hcl::decodetext {
+namespace hcl::test {
 
 // "value: TEXT" (quoted), "null", "absent", then one line per diagnostic.
 std::string describe(const decode::Decoded<decode::Field<std::string>>& d);
@@ -32,4 +32,4 @@ std::string describe(const decode::Decoded<decode::AttributeSlots>& d);
 
 std::string describe(const Diagnostics& diags);
 
-}  // namespace hcl::decodetext
+}  // namespace hcl::test

@@ -10,7 +10,7 @@
 #include "hcl/syntax/parser_impl.h"
 #include "hcl/testing/structure.h"
 
-namespace hcl::readings {
+namespace hcl::test {
 
 namespace {
 
@@ -90,7 +90,7 @@ std::string shortcutDifference(const std::string& bytes, const std::string& file
     syntax::Shortcut shortcut{use, 0};
     syntax::Parsed p = syntax::parseConfig(bytes, filename, nullptr, shortcut);
     if (count != nullptr) *count = shortcut.taken;
-    std::string out = testing::structure(p.file->body);
+    std::string out = structure(p.file->body);
     putDiagnostics(out, p.diags);
     return out + "held " + std::to_string(shortcut.held) + "\n";
   };
@@ -100,4 +100,4 @@ std::string shortcutDifference(const std::string& bytes, const std::string& file
   return "== with the shortcut\n" + with + "== without\n" + without;
 }
 
-}  // namespace hcl::readings
+}  // namespace hcl::test

@@ -7,7 +7,7 @@
 // "== values" and the value of every attribute evaluated without variables
 // or functions (laid out as the dump lays out bodies), "== diagnostics" and
 // every diagnostic of the parse, then of the evaluation, one a line.
-namespace hcl::readings {
+namespace hcl::test {
 
 // The file parsed whole, then evaluated.
 std::string whole(const std::string& bytes, const std::string& filename);
@@ -23,4 +23,4 @@ std::string streamed(const std::string& bytes, const std::string& filename);
 // compare. `taken` (when given) is set to the blocks that took the shortcut.
 std::string shortcutDifference(const std::string& bytes, const std::string& filename, size_t* taken = nullptr);
 
-}  // namespace hcl::readings
+}  // namespace hcl::test

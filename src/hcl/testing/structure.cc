@@ -2,7 +2,7 @@
 
 #include "base/quote.h"
 
-namespace hcl::testing {
+namespace hcl::test {
 
 namespace {
 
@@ -152,4 +152,4 @@ std::string structure(const syntax::Body& body) {
   return p.out;
 }
 
-}  // namespace hcl::testing
+}  // namespace hcl::test

@@ -6,8 +6,8 @@
 
 // Every node of a syntax tree with every field and span, one node a line,
 // children indented: two trees that print the same are the same tree.
-namespace hcl::testing {
+namespace hcl::test {
 
 std::string structure(const syntax::Body& body);
 
-}  // namespace hcl::testing
+}  // namespace hcl::test

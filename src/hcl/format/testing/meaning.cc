@@ -13,7 +13,7 @@ namespace {
 // The tree and the values of a reading, and how many diagnostics it had
 // (their ranges move when blanks do, so only their number is compared).
 std::string meaning(const std::string& bytes) {
-  std::string r = readings::whole(bytes, "file.hcl");
+  std::string r = test::whole(bytes, "file.hcl");
   size_t cut = r.find("== diagnostics\n");
   if (cut == std::string::npos) return r;
   size_t lines = std::count(r.begin() + static_cast<std::ptrdiff_t>(cut), r.end(), '\n');

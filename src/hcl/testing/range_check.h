@@ -8,7 +8,7 @@
 
 #include "hcl/diagnostic.h"
 
-namespace hcl {
+namespace hcl::test {
 
 // One line per diagnostic whose range differs; empty when all agree.
 inline std::string rangeMismatches(const Diagnostics& diags, std::string_view bytes) {
@@ -21,4 +21,4 @@ inline std::string rangeMismatches(const Diagnostics& diags, std::string_view by
   return out;
 }
 
-}  // namespace hcl
+}  // namespace hcl::test

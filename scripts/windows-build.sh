@@ -8,7 +8,8 @@
 #   - utf8proc from Debian's source package of the very version installed for
 #     the Linux build, so both builds count columns and normalise alike;
 #   - GoogleTest from Debian's /usr/src/googletest.
-# Extra arguments go to the configure step of the project.
+# Extra arguments go to the configure step of the project. TARGETS (blank
+# separated) builds only those targets and what they need.
 set -e
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -82,4 +83,5 @@ cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DTW_WINDOWS_PREFIX="$PREFIX" -DTW_WERROR=ON -DTW_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 # Everything that can be built is built, so that one target failing to
 # compile for Windows still leaves the others to test; the status tells.
-cmake --build "$BUILD_DIR" -j "$JOBS" -- -k 0
+# shellcheck disable=SC2086 # TARGETS is a list of words
+cmake --build "$BUILD_DIR" -j "$JOBS" -- -k 0 ${TARGETS:-}

@@ -25,7 +25,7 @@ fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build pkg-config dpkg-dev libutf8proc-dev googletest \
-  g++-mingw-w64-x86-64-posix wine wine64 libodbc2 \
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 libodbc2 \
   tdsodbc python3 python3-gssapi krb5-kdc krb5-admin-server krb5-user >/dev/null
 
 build_status=0

@@ -11,11 +11,16 @@
 #include "platform/binary_stdio.h"
 #include "platform/console.h"
 #include "platform/memory.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   flags::Parsed parsed = flags::parseLinterOptions(args, std::cerr);
   if (!parsed.options) return parsed.exitStatus;
+  if (parsed.options->version) {
+    platform::colourStdout() << version::line("linter") << std::flush;
+    return 0;
+  }
   if (parsed.options->lsp) {
     platform::binaryStdio();
     lsp::Options options;

@@ -17,6 +17,7 @@ FlagSet linterFlags(const std::string& program, LinterOptions& o) {
   set.boolVar(&o.once, "once", "lint the path folder one time and exit: status 0 when nothing was found, 1 otherwise");
   set.choiceVar(&o.format, "format", "report format: text, json, sarif or github", {"text", "json", "sarif", "github"});
   set.boolVar(&o.lsp, "lsp", "serve the language server protocol on standard input and output");
+  set.boolVar(&o.version, "version", "print the program's name and version and exit");
   return set;
 }
 }  // namespace

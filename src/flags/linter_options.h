@@ -18,6 +18,7 @@ struct LinterOptions {
   bool once = false;                                         // lint `path` one time and exit
   std::string format = "text";                               // text, json, sarif or github
   bool lsp = false;                                          // serve the language server protocol
+  bool version = false;                                      // print the name and version and exit
 };
 
 // Either the options to run with, or the exit status to end with at once.

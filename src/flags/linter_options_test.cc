@@ -25,6 +25,8 @@ const std::string kUsage =
     "    \ttick frequency - always lint at least this often (default 1m0s)\n"
     "  -trace\n"
     "    \ttrace\n"
+    "  -version\n"
+    "    \tprint the program's name and version and exit\n"
     "  -watch duration\n"
     "    \twatch frequency - watch for file changes this often (default 1s)\n";
 
@@ -101,6 +103,31 @@ TEST(LinterOptions, OnceAndFormat) {
   }
 }
 
+// -version is a switch like the others: any spelling a switch takes.
+TEST(LinterOptions, Version) {
+  struct Case {
+    std::vector<std::string> args;
+    bool version;
+  };
+  const Case cases[] = {
+      {words({}), false},
+      {words({"-version"}), true},
+      {words({"--version"}), true},
+      {words({"-version=true"}), true},
+      {words({"-version=false"}), false},
+      {words({"-debug", "-version", "-path=x"}), true},
+      {words({"x", "-version"}), false},
+      {words({"--", "-version"}), false},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream err;
+    Parsed p = parseLinterOptions(c.args, err);
+    ASSERT_TRUE(p.options.has_value()) << err.str();
+    EXPECT_EQ(p.options->version, c.version) << c.args.back();
+    EXPECT_EQ(err.str(), "");
+  }
+}
+
 TEST(LinterOptions, Refused) {
   struct Case {
     std::vector<std::string> args;
@@ -130,6 +157,8 @@ TEST(LinterOptions, Refused) {
       {words({"-format=xml"}), 2, "invalid value \"xml\" for flag -format: parse error\n" + kUsage},
       {words({"-format", "JSON"}), 2, "invalid value \"JSON\" for flag -format: parse error\n" + kUsage},
       {words({"-once=maybe"}), 2, "invalid boolean value \"maybe\" for -once: parse error\n" + kUsage},
+      {words({"-version=1.0"}), 2, "invalid boolean value \"1.0\" for -version: parse error\n" + kUsage},
+      {words({"-Version"}), 2, "flag provided but not defined: -Version\n" + kUsage},
       // With -once or a report format, a word after the options is refused.
       {words({"-once", "-format=json", "other/servers"}), 2, "not an option: \"other/servers\"\n" + kUsage},
       {words({"-once", "x", "-debug"}), 2, "not an option: \"x\"\n" + kUsage},

@@ -169,6 +169,20 @@ struct FailCase {
   std::string errStart;
 };
 
+// -version prints the name and version alone and touches no file.
+TEST_F(HclfmtE2E, Version) {
+  const std::vector<std::vector<std::string>> cases = {{"-version"}, {"--version"}, {"-w", "-version", "s"}};
+  for (const auto& args : cases) {
+    dir.write("s/loose.hcl", kLoose);
+    testsupport::Exit e = run(args);
+    EXPECT_TRUE(e.exited);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.out, "hclfmt " + testsupport::readFile(TW_VERSION_FILE));
+    EXPECT_EQ(e.err, "");
+    EXPECT_EQ(dir.read("s/loose.hcl"), kLoose);
+  }
+}
+
 TEST_F(HclfmtE2E, UsageErrorsAndUnreadablePaths) {
   dir.write("s/a.hcl", kLoose);
   const std::vector<FailCase> cases = {

@@ -7,6 +7,7 @@
 #include "flags/flagset.h"
 #include "fmt/diff.h"
 #include "hcl/format.h"
+#include "version/version.h"
 
 namespace hclfmt {
 
@@ -19,6 +20,7 @@ struct Modes {
   bool write = false;
   bool check = false;
   bool diff = false;
+  bool version = false;
 };
 
 class Formatter {
@@ -96,8 +98,14 @@ int run(const std::vector<std::string>& args, platform::FileSystem& fs, std::ist
   set.boolVar(&modes.write, "w", "rewrite the files that change, in place");
   set.boolVar(&modes.check, "check", "write nothing; list the files that would change (status 1 when any would)");
   set.boolVar(&modes.diff, "diff", "show each change as a unified diff");
+  set.boolVar(&modes.version, "version", "print the program's name and version and exit");
   std::vector<std::string> words(args.begin() + (args.empty() ? 0 : 1), args.end());
   if (auto status = set.parse(words, err)) return *status;
+  if (modes.version) {
+    out << version::line("hclfmt");
+    out.flush();
+    return 0;
+  }
   if (modes.write && modes.check) {
     err << "-w and -check do not go together\n" << set.usage();
     return 2;

@@ -1,15 +1,26 @@
 # Installs the build into a fresh prefix, configures and builds a consumer
 # example against that installation alone, runs its program (PROGRAM) on its
 # example files and compares what it prints (standard output, then standard
-# error) and its exit status with the expected texts beside them.
-foreach(_var BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX PROGRAM)
+# error) and its exit status with the expected texts beside them. With
+# PREFIX (an installation made elsewhere, such as an unpacked package) in
+# place of BUILD_DIR, the example is built against that one.
+if(DEFINED PREFIX)
+  set(_needed EXAMPLE_DIR WORK_DIR GENERATOR CXX PROGRAM)
+else()
+  set(_needed BUILD_DIR EXAMPLE_DIR WORK_DIR GENERATOR CXX PROGRAM)
+endif()
+foreach(_var ${_needed})
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "consumer test: ${_var} is not set")
   endif()
 endforeach()
 
 file(REMOVE_RECURSE ${WORK_DIR})
-set(_prefix ${WORK_DIR}/prefix)
+if(DEFINED PREFIX)
+  set(_prefix ${PREFIX})
+else()
+  set(_prefix ${WORK_DIR}/prefix)
+endif()
 
 function(step)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _err TIMEOUT 240)
@@ -18,7 +29,9 @@ function(step)
   endif()
 endfunction()
 
-step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_prefix})
+if(NOT DEFINED PREFIX)
+  step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_prefix})
+endif()
 
 # Every header the installation holds finds what it includes there too: a
 # public header that includes an internal one fails here.

@@ -110,6 +110,19 @@ TEST_F(LinterE2E, BadOptions) {
   }
 }
 
+// -version prints the name and version alone, whatever else is asked for.
+TEST_F(LinterE2E, Version) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-version"}, {"--version"}, {"-version=true"}, {"-once", "-version"}, {"-lsp", "-version"}};
+  for (const auto& args : cases) {
+    auto e = testsupport::runProgram(dir.path("linter"), args, dir.path(), std::chrono::seconds(30));
+    EXPECT_TRUE(e.exited) << args.front();
+    EXPECT_EQ(e.status, 0) << args.front();
+    EXPECT_EQ(e.out, "linter " + testsupport::readFile(TW_VERSION_FILE));
+    EXPECT_EQ(e.err, "");
+  }
+}
+
 // One run with -once: the exit status says whether anything was found; a
 // folder that is missing or is no folder is a fatal line and status 2.
 TEST_F(LinterE2E, OnceEndsWithAStatus) {

@@ -8,7 +8,7 @@ namespace probe {
 namespace {
 
 // The option words: "-NAME" or "-NAME=VALUE" with one of these names.
-constexpr std::string_view kNames[] = {"config", "explain", "format", "parallel", "timeout"};
+constexpr std::string_view kNames[] = {"config", "explain", "format", "parallel", "timeout", "version"};
 
 struct Word {
   std::string_view name;
@@ -43,9 +43,9 @@ base::Result<int64_t> bounded(std::string_view arg, std::string_view digits, int
 // Reads one option word into `o`.
 base::Status apply(const std::string& arg, const Word& w, Options& o, bool& parallelGiven, bool& timeoutGiven) {
   const std::string name(w.name);
-  if (name == "config" || name == "explain") {
+  if (name == "config" || name == "explain" || name == "version") {
     if (w.value) return base::Fail(usage(arg + ": -" + name + " takes no value"));
-    (name == "config" ? o.config : o.explain) = true;
+    (name == "config" ? o.config : name == "explain" ? o.explain : o.version) = true;
     return base::Status::Ok();
   }
   if (name == "format") {
@@ -83,6 +83,8 @@ base::Result<Options> parseOptions(const std::vector<std::string>& args) {
     if (!w) break;
     if (auto st = apply(args[i], *w, o, parallelGiven, timeoutGiven); !st.ok()) return base::Fail(st.error());
   }
+  // -version asks for nothing else: what goes with it is not looked at.
+  if (o.version) return o;
   if (o.config) {
     if (i < args.size()) {
       return base::Fail(usage("-config probes the configured servers and takes no server name: \"" + args[i] +

@@ -16,6 +16,7 @@ namespace probe {
 struct Options {
   bool config = false;   // -config: probe every configured server
   bool explain = false;  // -explain: say why a login was not Kerberos
+  bool version = false;  // -version: print the name and version, and nothing else
   bool json = false;     // -format=json (with -config)
   int parallel = 8;      // -parallel=N (with -config)
   int64_t timeout = 15;  // -timeout=S seconds (with -config)

@@ -11,6 +11,7 @@ std::string show(const std::vector<std::string>& args) {
   if (!o.ok()) return "error: " + o.error().text();
   std::string s = o->config ? "config" : "single";
   if (o->explain) s += " explain";
+  if (o->version) s += " version";
   if (o->json) s += " json";
   s += " parallel=" + std::to_string(o->parallel) + " timeout=" + std::to_string(o->timeout);
   if (o->fqdn) s += " fqdn=[" + *o->fqdn + "]";
@@ -65,6 +66,19 @@ TEST(ParseOptions, EveryLeadingOptionWordIsAnOptionInAnyOrder) {
       {{"-parallel=4", "db01"}, "error: -format=json and -parallel=N go with -config"},
       {{"-timeout=5"}, "error: -timeout=S goes with -config"},
       {{"-timeout=5", "db01"}, "error: -timeout=S goes with -config"},
+      // -version, the exact word, asks for nothing else; other spellings
+      // stay the server name.
+      {{"-version"}, "single version parallel=8 timeout=15"},
+      {{"-version", "db01"}, "single version parallel=8 timeout=15"},
+      {{"-explain", "-version", "-timeout=5"}, "single explain version parallel=8 timeout=5"},
+      {{"-config", "-version", "db01"}, "config version parallel=8 timeout=15"},
+      {{"db01", "-version"}, "single parallel=8 timeout=15 fqdn=[db01]"},
+      {{"--version"}, "single parallel=8 timeout=15 fqdn=[--version]"},
+      {{"-Version"}, "single parallel=8 timeout=15 fqdn=[-Version]"},
+      {{"-v"}, "single parallel=8 timeout=15 fqdn=[-v]"},
+      {{"-version="}, "error: -version=: -version takes no value"},
+      {{"-version=1"}, "error: -version=1: -version takes no value"},
+      {{"-version", "-parallel=0"}, "error: -parallel=0: want 1 to 256"},
   };
   for (const Case& c : cases) {
     std::string joined;

@@ -14,6 +14,7 @@
 #include "probe/estate.h"
 #include "probe/explain.h"
 #include "probe/options.h"
+#include "version/version.h"
 
 namespace probe {
 
@@ -105,6 +106,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (!opts.ok()) {
     log.print(opts.error().text());
     return 2;
+  }
+  if (opts->version) {
+    out << version::line("dbprobe");
+    out.flush();
+    return 0;
   }
   if (opts->config) return runConfig(*opts, out, err, std::move(clock));
   if (!opts->fqdn || opts->fqdn->empty()) {

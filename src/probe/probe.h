@@ -16,8 +16,9 @@
 namespace probe {
 
 // Runs the probe for the command-line arguments after the program name,
-// writing plain log lines to `err` and the -config report to `out`.
-// Returns the exit status: 0 after a normal run, 1 after a fatal line, when
+// writing plain log lines to `err` and the -config report to `out`; with
+// -version, only the name and version to `out`.
+// Returns the exit status: 0 after a normal run or -version, 1 after a fatal line, when
 // a configured server did not answer or the report could not be written, 2
 // after the usage line or another usage error. An interrupt during -config
 // reports what finished and ends the process with status 1.

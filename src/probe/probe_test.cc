@@ -9,6 +9,7 @@
 
 #include "sql/driver.h"
 #include "testsupport/memory_fs.h"
+#include "version/version.h"
 
 namespace probe {
 namespace {
@@ -122,6 +123,30 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
     EXPECT_EQ(script.queries[1], kSessionQuery);
   }
   EXPECT_EQ(kSessionQuery.size(), 212u);
+}
+
+// -version prints the name and version on `out` and connects nowhere, with
+// or without a server name or -config beside it.
+TEST(ProbeRun, VersionAlone) {
+  sql::Register("sqlserver", std::make_unique<ScriptDriver>());
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"-version"}, 0, "dbprobe " + std::string(version::text()) + "\n", ""},
+      {{"-version", "db01"}, 0, "dbprobe " + std::string(version::text()) + "\n", ""},
+      {{"-config", "-version"}, 0, "dbprobe " + std::string(version::text()) + "\n", ""},
+      {{"-version=yes"}, 2, "", "2024/03/07 09:05:01 -version=yes: -version takes no value\n"},
+  };
+  for (const Case& c : cases) {
+    script = Script{};
+    std::ostringstream out, err;
+    EXPECT_EQ(run(c.args, out, err, fixedTime), c.status) << c.args.back();
+    EXPECT_EQ(out.str(), c.out);
+    EXPECT_EQ(err.str(), c.err);
+    EXPECT_FALSE(script.opened);
+  }
 }
 
 // -config loads the servers folder beside the executable; one that is not

@@ -53,4 +53,7 @@ Exit runProgram(const std::string& exe, const std::vector<std::string>& args, co
 // Replaces every "[hh:mm:ss]" of a console log with "[TT:TT:TT]".
 std::string maskClock(std::string text);
 
+// The whole content of the file at `path`; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 }  // namespace testsupport

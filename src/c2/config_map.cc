@@ -136,6 +136,17 @@ class Prepared final : public Records {
     p = Prepared();
   }
 
+  // The same records without their texts, which the entries still show: for
+  // a load that keeps this one's texts alive by other means.
+  Prepared recordsOnly() const {
+    Prepared p;
+    p.entries = entries;
+    p.resolved = resolved;
+    p.agNames = agNames;
+    p.agSpans = agSpans;
+    return p;
+  }
+
   TextStore texts;
   std::vector<Connection> entries;  // one per server block,
   std::vector<Resolved> resolved;   // and what is known of it beside
@@ -474,6 +485,37 @@ class ParallelLoad {
   std::atomic<bool> stop_{false};
 };
 
+}  // namespace
+
+class KeptFile {
+ public:
+  explicit KeptFile(FileResult&& r) : readError_(std::move(r.readError)), diags_(std::move(r.diags)) {
+    if (!r.prepared) return;
+    texts_ = std::make_shared<const TextStore>(std::move(r.prepared->texts));
+    prepared_ = std::move(r.prepared);
+  }
+
+  // The file's result for one more load, whose map is to show the kept texts.
+  FileResult forLoad(Load& load) const {
+    FileResult r;
+    r.readError = readError_;
+    r.diags = diags_;
+    if (prepared_) {
+      load.connections.share(texts_);
+      r.prepared = prepared_->recordsOnly();
+    }
+    return r;
+  }
+
+ private:
+  std::optional<Prepared> prepared_;  // its texts moved to texts_
+  std::shared_ptr<const TextStore> texts_;
+  std::optional<base::Error> readError_;
+  hcl::Diagnostics diags_;
+};
+
+namespace {
+
 Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options,
                const ReadHook& onRead) {
   if (names.size() >= kParallelFrom) {
@@ -508,10 +550,10 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHoo
   return loadFolder(fs, root, LoadOptions{}, onRead);
 }
 
-Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
-                const ReadHook& onRead) {
-  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
-  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+namespace {
+
+// Adds what the walk met besides the files to their load.
+void addWalkProblems(Found& found, const LoadOptions& options, Load& load) {
   for (Unlisted& u : found.unlisted) {
     u.error = std::move(u.error).wrap("findhclfiles");
     if (!load.unlisted) {
@@ -522,6 +564,48 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOpt
     }
   }
   if (found.missing && options.collect && !load.error) load.error = std::move(found.missing)->wrap("findhclfiles");
+}
+
+}  // namespace
+
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                const ReadHook& onRead) {
+  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
+  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+  addWalkProblems(found, options, load);
+  return load;
+}
+
+std::vector<std::shared_ptr<const KeptFile>> keepFiles(platform::FileSystem& fs,
+                                                       const std::vector<std::string>& names) {
+  std::vector<std::shared_ptr<const KeptFile>> kept(names.size());
+  std::atomic<size_t> next{0};
+  auto work = [&](unsigned) {
+    for (size_t i = next++; i < names.size(); i = next++)
+      kept[i] = std::make_shared<const KeptFile>(readAndPrepare(fs, names[i]));
+  };
+  // Asking for the cores reads a system file: only many files ask.
+  runInParallel(names.size() >= kParallelFrom ? static_cast<unsigned>(std::min<size_t>(cores(), names.size())) : 1,
+                work);
+  return kept;
+}
+
+Load loadKept(Found found, const std::vector<const KeptFile*>& kept, const LoadOptions& options) {
+  Load load;
+  Collector collector(options);
+  bool ended = false;
+  for (size_t i = 0; i < found.paths.size() && i < kept.size(); ++i) {
+    if (!collector.take(kept[i]->forLoad(load), i, load)) {
+      load = failed(std::move(*load.error));
+      ended = true;
+      break;
+    }
+  }
+  if (!ended) {
+    collector.finish(load);
+    load.files = std::move(found.paths);
+  }
+  addWalkProblems(found, options, load);
   return load;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,23 @@ Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeF
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
                 const ReadHook& onRead = {});
+
+// One file of a load read, decoded and made ready for the maps, kept apart
+// from any load so that later loads of the same folder take it again
+// (loadKept) instead of reading and decoding the file once more. Shared
+// between threads and loads: nothing changes it after it is made.
+class KeptFile;
+
+// Reads, decodes and prepares each of `names` (on every core when there are
+// many), in the same order.
+std::vector<std::shared_ptr<const KeptFile>> keepFiles(platform::FileSystem& fs,
+                                                       const std::vector<std::string>& names);
+
+// The load that loadFolder gives for a walk that found `found`, put together
+// from kept files: `kept[i]` is what keepFiles gave for found.paths[i], read
+// and decoded from what the file holds now. The read hook and `expecting`
+// are not used.
+Load loadKept(Found found, const std::vector<const KeptFile*>& kept, const LoadOptions& options);
 
 // The key of a server block, normalised: backslashes become "-", white space
 // at both ends goes, letters are lower-cased.

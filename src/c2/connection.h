@@ -81,6 +81,9 @@ class ConnectionMap {
 
   // Where texts may be kept for addKept.
   TextStore& texts();
+  // Keeps `store` for as long as the map (and its copies) live, so that
+  // entries whose texts are there may be added with addKept.
+  void share(std::shared_ptr<const TextStore> store) { shared_.push_back(std::move(store)); }
 
   // Prepares for `more` further entries.
   void reserve(size_t more);

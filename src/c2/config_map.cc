@@ -516,21 +516,30 @@ class KeptFile {
 
 namespace {
 
+// The load of the files `names` on the calling thread, in order: each
+// file's result is what `result` gives for it (by its index and name).
+using ResultOf = std::function<FileResult(size_t i, const std::string& name, Load& load)>;
+Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result) {
+  Load load;
+  Collector collector(options);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!collector.take(result(i, names[i], load), i, load)) return failed(std::move(*load.error));
+  }
+  collector.finish(load);
+  load.files = std::move(names);
+  return load;
+}
+
 Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options,
                const ReadHook& onRead) {
   if (names.size() >= kParallelFrom) {
     ParallelLoad parallel(fs, std::move(names), options);
     return parallel.run(onRead);
   }
-  Load load;
-  Collector collector(options);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (onRead) onRead(names[i]);
-    if (!collector.take(readAndPrepare(fs, names[i]), i, load)) return failed(std::move(*load.error));
-  }
-  collector.finish(load);
-  load.files = std::move(names);
-  return load;
+  return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
+    if (onRead) onRead(name);
+    return readAndPrepare(fs, name);
+  });
 }
 
 }  // namespace
@@ -576,35 +585,29 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOpt
   return load;
 }
 
-std::vector<std::shared_ptr<const KeptFile>> keepFiles(platform::FileSystem& fs,
-                                                       const std::vector<std::string>& names) {
-  std::vector<std::shared_ptr<const KeptFile>> kept(names.size());
+Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                    const Keeping& keeping) {
+  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
+  std::vector<std::shared_ptr<const KeptFile>> kept(found.paths.size());
+  std::vector<size_t> stale;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    kept[i] = keeping.reuse ? keeping.reuse(found.paths[i]) : nullptr;
+    if (!kept[i]) stale.push_back(i);
+  }
   std::atomic<size_t> next{0};
   auto work = [&](unsigned) {
-    for (size_t i = next++; i < names.size(); i = next++)
-      kept[i] = std::make_shared<const KeptFile>(readAndPrepare(fs, names[i]));
+    for (size_t s = next++; s < stale.size(); s = next++)
+      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]]));
   };
   // Asking for the cores reads a system file: only many files ask.
-  runInParallel(names.size() >= kParallelFrom ? static_cast<unsigned>(std::min<size_t>(cores(), names.size())) : 1,
-                work);
-  return kept;
-}
+  const size_t threads = stale.size() >= kParallelFrom ? std::min<size_t>(cores(), stale.size()) : 1;
+  runInParallel(static_cast<unsigned>(threads), work);
+  if (keeping.keep) {
+    for (size_t i : stale) keeping.keep(found.paths[i], kept[i]);
+  }
 
-Load loadKept(Found found, const std::vector<const KeptFile*>& kept, const LoadOptions& options) {
-  Load load;
-  Collector collector(options);
-  bool ended = false;
-  for (size_t i = 0; i < found.paths.size() && i < kept.size(); ++i) {
-    if (!collector.take(kept[i]->forLoad(load), i, load)) {
-      load = failed(std::move(*load.error));
-      ended = true;
-      break;
-    }
-  }
-  if (!ended) {
-    collector.finish(load);
-    load.files = std::move(found.paths);
-  }
+  Load load = loadInOrder(std::move(found.paths), options,
+                          [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); });
   addWalkProblems(found, options, load);
   return load;
 }

@@ -90,21 +90,25 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOpt
                 const ReadHook& onRead = {});
 
 // One file of a load read, decoded and made ready for the maps, kept apart
-// from any load so that later loads of the same folder take it again
-// (loadKept) instead of reading and decoding the file once more. Shared
-// between threads and loads: nothing changes it after it is made.
+// from the load so that a later load of the same folder takes it again
+// instead of reading and decoding the file once more. Shared between
+// threads and loads: nothing changes it after it is made.
 class KeptFile;
 
-// Reads, decodes and prepares each of `names` (on every core when there are
-// many), in the same order.
-std::vector<std::shared_ptr<const KeptFile>> keepFiles(platform::FileSystem& fs,
-                                                       const std::vector<std::string>& names);
+// How a load takes the files kept from an earlier one: `reuse` gives the
+// kept load of a file whose content has not changed since (else null), and
+// `keep` is told of each file read and decoded anew.
+struct Keeping {
+  std::function<std::shared_ptr<const KeptFile>(const std::string& path)> reuse;
+  std::function<void(const std::string& path, std::shared_ptr<const KeptFile> file)> keep;
+};
 
-// The load that loadFolder gives for a walk that found `found`, put together
-// from kept files: `kept[i]` is what keepFiles gave for found.paths[i], read
-// and decoded from what the file holds now. The read hook and `expecting`
-// are not used.
-Load loadKept(Found found, const std::vector<const KeptFile*>& kept, const LoadOptions& options);
+// The load that loadFolder(fs, root, options) gives, for which only the
+// files that `keeping` does not reuse are read and decoded (on every core
+// when there are many). `reuse` is asked about each file the walk finds, in
+// walk order, before any is read. `expecting` is not used.
+Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                    const Keeping& keeping);
 
 // The key of a server block, normalised: backslashes become "-", white space
 // at both ends goes, letters are lower-cased.

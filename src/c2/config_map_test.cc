@@ -313,13 +313,20 @@ std::string everything(const Load& load) {
   return out;
 }
 
-// The load of `root` put together from files kept from a walk of it now.
+// The kept load of `root` with nothing kept before; it keeps every file.
 Load loadKeptNow(platform::FileSystem& fs, const std::string& root, const LoadOptions& options) {
-  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
-  auto kept = keepFiles(fs, found.paths);
-  std::vector<const KeptFile*> view;
-  for (const auto& k : kept) view.push_back(k.get());
-  return loadKept(std::move(found), view, options);
+  std::vector<std::string> asked, kept;
+  Keeping keeping{[&](const std::string& path) {
+                    asked.push_back(path);
+                    return nullptr;
+                  },
+                  [&](const std::string& path, std::shared_ptr<const KeptFile> file) {
+                    EXPECT_NE(file, nullptr);
+                    kept.push_back(path);
+                  }};
+  Load load = loadFolderKept(fs, root, options, keeping);
+  EXPECT_EQ(asked, kept);
+  return load;
 }
 
 TEST(LoadKept, GivesWhatTheFolderLoadGives) {
@@ -372,24 +379,39 @@ TEST(LoadKept, GivesWhatTheFolderLoadGives) {
   }
 }
 
-TEST(LoadKept, KeptFilesOutliveTheirLoadAndMixWithNewOnes) {
+TEST(LoadKept, DecodesOnlyWhatItDoesNotReuseAndKeptFilesOutliveTheirLoad) {
   MemoryTree t;
   t.write("servers/a.hcl", "defaults {\n  tags = [\"T\"]\n}\nserver \"s1\" {\n  tags = [\"u\"]\n}\n");
   t.write("servers/b.hcl", "server \"s2\" {}\n");
   t.write("servers/c.hcl", "server \"S1\" {}\n");
   const LoadOptions options{true, {}, true};
-  Found found = findAll(t.fs, t.path("servers"), ".hcl");
-  auto kept = keepFiles(t.fs, found.paths);
-  { Load first = loadKept(found, {kept[0].get(), kept[1].get(), kept[2].get()}, options); }
+  std::map<std::string, std::shared_ptr<const KeptFile>> kept;
+  std::vector<std::string> decoded;
+  Keeping keeping{[&](const std::string& path) {
+                    auto it = kept.find(path);
+                    return it == kept.end() ? nullptr : it->second;
+                  },
+                  [&](const std::string& path, std::shared_ptr<const KeptFile> file) {
+                    decoded.push_back(path);
+                    kept[path] = std::move(file);
+                  }};
+  { Load first = loadFolderKept(t.fs, t.path("servers"), options, keeping); }
+  EXPECT_EQ(decoded, (std::vector<std::string>{t.path("servers/a.hcl"), t.path("servers/b.hcl"),
+                                                t.path("servers/c.hcl")}));
 
-  // b.hcl now takes the first definition of s1; a.hcl and c.hcl are kept.
+  // b.hcl now takes the first definition of s1; the others are reused, even
+  // when they read differently now (what is kept is what counts).
   t.write("servers/b.hcl", "server \"s1\" {\n  display_name = \"B\"\n}\n");
-  auto fresh = keepFiles(t.fs, {t.path("servers/b.hcl")});
-  Load again = loadKept(found, {kept[0].get(), fresh[0].get(), kept[2].get()}, options);
+  t.write("servers/c.hcl", "server \"S3\" {}\n");
+  kept.erase(t.path("servers/b.hcl"));
+  decoded.clear();
+  Load again = loadFolderKept(t.fs, t.path("servers"), options, keeping);
+  EXPECT_EQ(decoded, std::vector<std::string>{t.path("servers/b.hcl")});
   kept.clear();  // the load keeps the texts it shows
-  EXPECT_EQ(everything(again), everything(loadFolder(t.fs, t.path("servers"), options)));
   EXPECT_EQ(loadText(again), "s1: server=s1 display= tags=[t,u] cred= ignore=false list=[] alias=false\n"
                              "message: duplicate key: 's1'\nmessage: duplicate key: 's1'\n");
+  EXPECT_EQ(whereText(again), "duplicate key: 's1' at 1@7-11 first 0@35-39\n"
+                              "duplicate key: 's1' at 2@7-11 first 0@35-39\n");
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

@@ -386,6 +386,12 @@ class Collector {
     return true;
   }
 
+  // Makes room for about `servers` entries up front.
+  void expect(size_t servers, Load& load) {
+    load.connections.reserve(servers);
+    if (collect_) seen_.expectServers(servers);
+  }
+
   // Fills in where the entries that duplicates point at came from.
   void finish(Load& load) { seen_.resolve(load); }
 
@@ -495,6 +501,8 @@ class KeptFile {
     prepared_ = std::move(r.prepared);
   }
 
+  size_t servers() const { return prepared_ ? prepared_->entries.size() : 0; }
+
   // The file's result for one more load, whose map is to show the kept texts.
   FileResult forLoad(Load& load) const {
     FileResult r;
@@ -518,10 +526,13 @@ namespace {
 
 // The load of the files `names` on the calling thread, in order: each
 // file's result is what `result` gives for it (by its index and name).
+// Room for `servers` entries is made up front.
 using ResultOf = std::function<FileResult(size_t i, const std::string& name, Load& load)>;
-Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result) {
+Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result,
+                 size_t servers = 0) {
   Load load;
   Collector collector(options);
+  if (servers > 0) collector.expect(servers, load);
   for (size_t i = 0; i < names.size(); ++i) {
     if (!collector.take(result(i, names[i], load), i, load)) return failed(std::move(*load.error));
   }
@@ -606,8 +617,11 @@ Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const Loa
     for (size_t i : stale) keeping.keep(found.paths[i], kept[i]);
   }
 
-  Load load = loadInOrder(std::move(found.paths), options,
-                          [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); });
+  size_t servers = 0;
+  for (const auto& k : kept) servers += k->servers();
+  Load load = loadInOrder(
+      std::move(found.paths), options,
+      [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); }, servers);
   addWalkProblems(found, options, load);
   return load;
 }

@@ -126,7 +126,8 @@ std::map<std::string, std::vector<std::string>> reportedByFile(Env& e) {
   c2::Load load = c2::loadFolder(overlay, root, lint::loadOptions(true, {}, true));
   report::Report r = report::build(load, {root, root}, overlay);
   std::map<std::string, std::vector<std::string>> out;
-  for (const auto& f : r.findings) out[platform::join(root, f.at.file)].push_back(f.rule + ": " + f.message);
+  // The report shows a file by its path below the root, with "/" between names.
+  for (const auto& f : r.findings) out[Env::path(f.at.file)].push_back(f.rule + ": " + f.message);
   return out;
 }
 

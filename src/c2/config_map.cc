@@ -136,6 +136,17 @@ class Prepared final : public Records {
     p = Prepared();
   }
 
+  // The same records without their texts, which the entries still show: for
+  // a load that keeps this one's texts alive by other means.
+  Prepared recordsOnly() const {
+    Prepared p;
+    p.entries = entries;
+    p.resolved = resolved;
+    p.agNames = agNames;
+    p.agSpans = agSpans;
+    return p;
+  }
+
   TextStore texts;
   std::vector<Connection> entries;  // one per server block,
   std::vector<Resolved> resolved;   // and what is known of it beside
@@ -375,6 +386,12 @@ class Collector {
     return true;
   }
 
+  // Makes room for about `servers` entries up front.
+  void expect(size_t servers, Load& load) {
+    load.connections.reserve(servers);
+    if (collect_) seen_.expectServers(servers);
+  }
+
   // Fills in where the entries that duplicates point at came from.
   void finish(Load& load) { seen_.resolve(load); }
 
@@ -479,21 +496,66 @@ class ParallelLoad {
   std::atomic<bool> stop_{false};
 };
 
+}  // namespace
+
+class KeptFile {
+ public:
+  explicit KeptFile(FileResult&& r) : readError_(std::move(r.readError)), diags_(std::move(r.diags)) {
+    if (!r.prepared) return;
+    texts_ = std::make_shared<const TextStore>(std::move(r.prepared->texts));
+    prepared_ = std::move(r.prepared);
+  }
+
+  size_t servers() const { return prepared_ ? prepared_->entries.size() : 0; }
+
+  // The file's result for one more load, whose map is to show the kept texts.
+  FileResult forLoad(Load& load) const {
+    FileResult r;
+    r.readError = readError_;
+    r.diags = diags_;
+    if (prepared_) {
+      load.connections.share(texts_);
+      r.prepared = prepared_->recordsOnly();
+    }
+    return r;
+  }
+
+ private:
+  std::optional<Prepared> prepared_;  // its texts moved to texts_
+  std::shared_ptr<const TextStore> texts_;
+  std::optional<base::Error> readError_;
+  hcl::Diagnostics diags_;
+};
+
+namespace {
+
+// The load of the files `names` on the calling thread, in order: each
+// file's result is what `result` gives for it (by its index and name).
+// Room for `servers` entries is made up front.
+using ResultOf = std::function<FileResult(size_t i, const std::string& name, Load& load)>;
+Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result,
+                 size_t servers = 0) {
+  Load load;
+  Collector collector(options);
+  if (servers > 0) collector.expect(servers, load);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!collector.take(result(i, names[i], load), i, load)) return failed(std::move(*load.error));
+  }
+  collector.finish(load);
+  load.files = std::move(names);
+  return load;
+}
+
 Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options,
                const ReadHook& onRead) {
   if (names.size() >= kParallelFrom) {
     ParallelLoad parallel(fs, std::move(names), options);
     return parallel.run(onRead);
   }
-  Load load;
-  Collector collector(options);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (onRead) onRead(names[i]);
-    if (!collector.take(readAndPrepare(fs, names[i]), i, load)) return failed(std::move(*load.error));
-  }
-  collector.finish(load);
-  load.files = std::move(names);
-  return load;
+  return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
+    if (onRead) onRead(name);
+    return readAndPrepare(fs, name);
+  });
 }
 
 }  // namespace
@@ -513,10 +575,10 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHoo
   return loadFolder(fs, root, LoadOptions{}, onRead);
 }
 
-Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
-                const ReadHook& onRead) {
-  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
-  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+namespace {
+
+// Adds what the walk met besides the files to their load.
+void addWalkProblems(Found& found, const LoadOptions& options, Load& load) {
   for (Unlisted& u : found.unlisted) {
     u.error = std::move(u.error).wrap("findhclfiles");
     if (!load.unlisted) {
@@ -527,6 +589,45 @@ Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOpt
     }
   }
   if (found.missing && options.collect && !load.error) load.error = std::move(found.missing)->wrap("findhclfiles");
+}
+
+}  // namespace
+
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                const ReadHook& onRead) {
+  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
+  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+  addWalkProblems(found, options, load);
+  return load;
+}
+
+Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                    const Keeping& keeping) {
+  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
+  std::vector<std::shared_ptr<const KeptFile>> kept(found.paths.size());
+  std::vector<size_t> stale;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    kept[i] = keeping.reuse ? keeping.reuse(found.paths[i]) : nullptr;
+    if (!kept[i]) stale.push_back(i);
+  }
+  std::atomic<size_t> next{0};
+  auto work = [&](unsigned) {
+    for (size_t s = next++; s < stale.size(); s = next++)
+      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]]));
+  };
+  // Asking for the cores reads a system file: only many files ask.
+  const size_t threads = stale.size() >= kParallelFrom ? std::min<size_t>(cores(), stale.size()) : 1;
+  runInParallel(static_cast<unsigned>(threads), work);
+  if (keeping.keep) {
+    for (size_t i : stale) keeping.keep(found.paths[i], kept[i]);
+  }
+
+  size_t servers = 0;
+  for (const auto& k : kept) servers += k->servers();
+  Load load = loadInOrder(
+      std::move(found.paths), options,
+      [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); }, servers);
+  addWalkProblems(found, options, load);
   return load;
 }
 

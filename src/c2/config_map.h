@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,27 @@ Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeF
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const ReadHook& onRead = {});
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
                 const ReadHook& onRead = {});
+
+// One file of a load read, decoded and made ready for the maps, kept apart
+// from the load so that a later load of the same folder takes it again
+// instead of reading and decoding the file once more. Shared between
+// threads and loads: nothing changes it after it is made.
+class KeptFile;
+
+// How a load takes the files kept from an earlier one: `reuse` gives the
+// kept load of a file whose content has not changed since (else null), and
+// `keep` is told of each file read and decoded anew.
+struct Keeping {
+  std::function<std::shared_ptr<const KeptFile>(const std::string& path)> reuse;
+  std::function<void(const std::string& path, std::shared_ptr<const KeptFile> file)> keep;
+};
+
+// The load that loadFolder(fs, root, options) gives, for which only the
+// files that `keeping` does not reuse are read and decoded (on every core
+// when there are many). `reuse` is asked about each file the walk finds, in
+// walk order, before any is read. `expecting` is not used.
+Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
+                    const Keeping& keeping);
 
 // The key of a server block, normalised: backslashes become "-", white space
 // at both ends goes, letters are lower-cased.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "c2/files.h"
 #include "c2/hcl_connections.h"
@@ -302,6 +303,116 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(keyAt(f.InstanceLabels[n - 2])) + " first " +
                                  at(keyAt(f.InstanceLabels[first])) + "\ninvalid key: 'a b' at " +
                                  at(f.InstanceLabels[n - 1]) + "\n");
+}
+
+// Everything a load gives, as text.
+std::string everything(const Load& load) {
+  std::string out = loadText(load) + whereText(load);
+  for (const auto& f : load.files) out += "file " + f + "\n";
+  if (load.unlisted) out += "unlisted " + load.unlistedFolder + ": " + load.unlisted->text() + "\n";
+  for (const auto& u : load.laterUnlisted) out += "unlisted later " + u.folder + ": " + u.error.text() + "\n";
+  return out;
+}
+
+// The kept load of `root` with nothing kept before; it keeps every file.
+Load loadKeptNow(platform::FileSystem& fs, const std::string& root, const LoadOptions& options) {
+  std::vector<std::string> asked, kept;
+  Keeping keeping{[&](const std::string& path) {
+                    asked.push_back(path);
+                    return nullptr;
+                  },
+                  [&](const std::string& path, std::shared_ptr<const KeptFile> file) {
+                    EXPECT_NE(file, nullptr);
+                    kept.push_back(path);
+                  }};
+  Load load = loadFolderKept(fs, root, options, keeping);
+  EXPECT_EQ(asked, kept);
+  return load;
+}
+
+TEST(LoadKept, GivesWhatTheFolderLoadGives) {
+  struct Case {
+    const char* name;
+    std::function<void(MemoryTree&)> make;
+  };
+  auto many = [](MemoryTree& t, int files) {
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/d%d/f%02d.hcl", i % 3, i);
+      t.write(name, "defaults {\n  tags = [\"T\"]\n  credential = \"c\"\n}\nserver \"s" + std::to_string(i % 30) +
+                        "\" {\n  tags = [\"u\"]\n}\nag_name {\n domain = \"d\"\n name = \"n" +
+                        std::to_string(i % 7) + "\"\n display_name = \"x\"\n}\n");
+    }
+  };
+  const Case cases[] = {
+      {"MissingFolder", [](MemoryTree&) {}},
+      {"EmptyFolder", [](MemoryTree& t) { t.fs.dir("/w/servers"); }},
+      {"DuplicatesInvalidKeysAndFailures",
+       [](MemoryTree& t) {
+         t.write("servers/a.hcl", "server \"s0\" {}\nag_name {}\n");
+         t.write("servers/b.hcl", "server \"S0\" {}\nserver \"a b\" {}\n");
+         t.write("servers/c/d.hcl", "server \"x\" {\n");
+         t.write("servers/e.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
+         t.write("servers/f.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"z\"\n}\n");
+       }},
+      {"ManyFilesWithDefaultsAndDuplicates", [&](MemoryTree& t) { many(t, 80); }},
+      {"UnreadableFileAndUnlistedFolders",
+       [&](MemoryTree& t) {
+         many(t, 6);
+         t.fs.refuseReads.insert("/w/servers/d1/f01.hcl");
+         t.write("servers/d2/deep/g.hcl", "server \"g\" {}\n");
+         t.fs.failListing.insert("/w/servers/d0");
+         t.fs.failListing.insert("/w/servers/d2/deep");
+       }},
+  };
+  for (const Case& c : cases) {
+    for (bool collect : {false, true}) {
+      MemoryTree t;
+      c.make(t);
+      LoadOptions options{collect, {}, true};
+      const std::string want = everything(loadFolder(t.fs, t.path("servers"), options));
+      EXPECT_EQ(everything(loadKeptNow(t.fs, t.path("servers"), options)), want) << c.name << " " << collect;
+      // Only an empty folder gives nothing, and a missing one to a plain load.
+      const std::string_view name = c.name;
+      const bool nothing = name == "EmptyFolder" || (name == "MissingFolder" && !collect);
+      EXPECT_EQ(want == "", nothing) << c.name << " " << collect;
+    }
+  }
+}
+
+TEST(LoadKept, DecodesOnlyWhatItDoesNotReuseAndKeptFilesOutliveTheirLoad) {
+  MemoryTree t;
+  t.write("servers/a.hcl", "defaults {\n  tags = [\"T\"]\n}\nserver \"s1\" {\n  tags = [\"u\"]\n}\n");
+  t.write("servers/b.hcl", "server \"s2\" {}\n");
+  t.write("servers/c.hcl", "server \"S1\" {}\n");
+  const LoadOptions options{true, {}, true};
+  std::map<std::string, std::shared_ptr<const KeptFile>> kept;
+  std::vector<std::string> decoded;
+  Keeping keeping{[&](const std::string& path) {
+                    auto it = kept.find(path);
+                    return it == kept.end() ? nullptr : it->second;
+                  },
+                  [&](const std::string& path, std::shared_ptr<const KeptFile> file) {
+                    decoded.push_back(path);
+                    kept[path] = std::move(file);
+                  }};
+  { Load first = loadFolderKept(t.fs, t.path("servers"), options, keeping); }
+  EXPECT_EQ(decoded, (std::vector<std::string>{t.path("servers/a.hcl"), t.path("servers/b.hcl"),
+                                                t.path("servers/c.hcl")}));
+
+  // b.hcl now takes the first definition of s1; the others are reused, even
+  // when they read differently now (what is kept is what counts).
+  t.write("servers/b.hcl", "server \"s1\" {\n  display_name = \"B\"\n}\n");
+  t.write("servers/c.hcl", "server \"S3\" {}\n");
+  kept.erase(t.path("servers/b.hcl"));
+  decoded.clear();
+  Load again = loadFolderKept(t.fs, t.path("servers"), options, keeping);
+  EXPECT_EQ(decoded, std::vector<std::string>{t.path("servers/b.hcl")});
+  kept.clear();  // the load keeps the texts it shows
+  EXPECT_EQ(loadText(again), "s1: server=s1 display= tags=[t,u] cred= ignore=false list=[] alias=false\n"
+                             "message: duplicate key: 's1'\nmessage: duplicate key: 's1'\n");
+  EXPECT_EQ(whereText(again), "duplicate key: 's1' at 1@7-11 first 0@35-39\n"
+                              "duplicate key: 's1' at 2@7-11 first 0@35-39\n");
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

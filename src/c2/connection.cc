@@ -56,7 +56,8 @@ std::pair<size_t, bool> ConnectionMap::addKept(const Connection& c) {
 }
 
 void ConnectionMap::addAll(std::vector<Connection>&& batch, const Wanted& wanted, const Taken& taken) {
-  if (!entries_.empty()) {
+  // A map with room reserved for more keeps it: the batch is copied in.
+  if (!entries_.empty() || entries_.capacity() > batch.size()) {
     reserve(batch.size());
     for (size_t i = 0; i < batch.size(); ++i) {
       if (!wanted(batch[i], i)) continue;

@@ -73,14 +73,17 @@ class ConnectionMap {
 
   // Adds the entries of `batch` in order, as addKept does, those `wanted`
   // accepts (it is asked first, in order); `taken` is told of each whether it
-  // was added and the index of the entry with its key. Into an empty map the
-  // batch moves without a copy.
+  // was added and the index of the entry with its key. Into an empty map
+  // without more room reserved the batch moves without a copy.
   using Wanted = std::function<bool(const Connection& c, size_t i)>;
   using Taken = std::function<void(const Connection& c, size_t i, bool added, size_t entry)>;
   void addAll(std::vector<Connection>&& batch, const Wanted& wanted, const Taken& taken);
 
   // Where texts may be kept for addKept.
   TextStore& texts();
+  // Keeps `store` for as long as the map (and its copies) live, so that
+  // entries whose texts are there may be added with addKept.
+  void share(std::shared_ptr<const TextStore> store) { shared_.push_back(std::move(store)); }
 
   // Prepares for `more` further entries.
   void reserve(size_t more);

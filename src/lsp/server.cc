@@ -63,6 +63,8 @@ std::optional<Pos> posAt(const Json& j, const char* key) {
 
 std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+}  // namespace
+
 class Server {
  public:
   Server(std::ostream& out, std::ostream& log, const Options& options)
@@ -83,13 +85,18 @@ class Server {
           continue;
         case Incoming::Kind::Message: break;
       }
-      Json msg = Json::parse(m.body, nullptr, false);
-      if (msg.is_discarded()) {
-        fail(nullptr, {kParseError, "message is not valid JSON"});
-        continue;
-      }
-      if (auto status = handle(msg)) return *status;
+      if (auto status = handleBody(m.body)) return *status;
     }
+  }
+
+  // One message body; an exit status when it was `exit`.
+  std::optional<int> handleBody(const std::string& body) {
+    Json msg = Json::parse(body, nullptr, false);
+    if (msg.is_discarded()) {
+      fail(nullptr, {kParseError, "message is not valid JSON"});
+      return {};
+    }
+    return handle(msg);
   }
 
  private:
@@ -165,8 +172,10 @@ class Server {
       return;
     }
     if (!initialized_ || shutdown_) return;
-    if (method == "initialized" || method == "workspace/didChangeWatchedFiles") {
+    if (method == "initialized") {
       publish({});
+    } else if (method == "workspace/didChangeWatchedFiles") {
+      didChangeWatchedFiles(params);
     } else if (method == "textDocument/didOpen") {
       didOpen(params);
     } else if (method == "textDocument/didChange") {
@@ -293,6 +302,20 @@ class Server {
     publish({*path});
   }
 
+  // Files on disk changed: each is read again, even when its size and time
+  // look the same as before.
+  void didChangeWatchedFiles(const Json& params) {
+    const Json* changes = member(params, "changes");
+    if (changes != nullptr && changes->is_array()) {
+      for (const auto& change : *changes) {
+        auto uri = stringAt(change, "uri");
+        auto path = uri ? pathOf(*uri) : std::nullopt;
+        if (path) workspace_.changedOnDisk(*path);
+      }
+    }
+    publish({});
+  }
+
   // The path of the open document a request names, or the failure.
   std::variant<std::string, Failure> openDocument(const Json& params) {
     const Json* doc = member(params, "textDocument");
@@ -360,7 +383,12 @@ class Server {
   std::set<std::string> cancelled_;  // ids (as JSON texts) of requests cancelled before they came
 };
 
-}  // namespace
+Session::Session(std::ostream& out, std::ostream& log, const Options& options)
+    : server_(std::make_unique<Server>(out, log, options)) {}
+
+Session::~Session() = default;
+
+std::optional<int> Session::handle(const std::string& body) { return server_->handleBody(body); }
 
 int serve(std::istream& in, std::ostream& out, std::ostream& log, const Options& options) {
   Server server(out, log, options);

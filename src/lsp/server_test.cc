@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "lsp/framing.h"
 #include "lsp/transcript.h"
 #include "lsp/uri.h"
 #include "testsupport/memory_fs.h"
@@ -284,6 +287,49 @@ INSTANTIATE_TEST_SUITE_P(
                           R"(,"severity":1,"code":"decode","source":"tarnwick","message":"Unclosed configuration block; There is no closing brace for this block before the end of the file. This may be caused by incorrect brace nesting elsewhere in this file."})"),
               publish("x.hcl", ""), kShutdownResult}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The bodies written to `out` since it was last emptied.
+std::vector<std::string> bodies(std::ostringstream& out) {
+  std::istringstream written(out.str());
+  out.str("");
+  std::vector<std::string> all;
+  for (Incoming m = readMessage(written, SIZE_MAX); m.kind == Incoming::Kind::Message;
+       m = readMessage(written, SIZE_MAX)) {
+    all.push_back(m.body);
+  }
+  return all;
+}
+
+TEST(Session, WatchedFileEventsReadTheNamedFilesAgain) {
+  testsupport::MemoryFs fs;
+  fs.write("/w/servers/a.hcl", "server \"sql01\" {}\n");
+  fs.write("/w/servers/b.hcl", "server \"sql02\" {}\n");
+  Options options;
+  options.fs = &fs;
+  std::ostringstream out, log;
+  Session session(out, log, options);
+  session.handle(initialize());
+  session.handle(notification("initialized"));
+  EXPECT_EQ(bodies(out), std::vector<std::string>{initialized()});
+
+  // b.hcl now repeats a.hcl's key, in as many bytes as before: only the
+  // event tells.
+  fs.write("/w/servers/b.hcl", "server \"sql01\" {}\n");
+  session.handle(notification("workspace/didChangeWatchedFiles", R"({"changes":[]})"));
+  EXPECT_EQ(bodies(out), std::vector<std::string>{});
+  session.handle(notification("workspace/didChangeWatchedFiles",
+                              R"({"changes":[{"uri":")" + uri("servers/b.hcl") + R"(","type":2}]})"));
+  EXPECT_EQ(bodies(out), std::vector<std::string>{publish(
+                             "servers/b.hcl", duplicate(range(0, 7, 0, 14), "sql01", "servers/a.hcl", range(0, 7, 0, 14)))});
+
+  fs.remove("/w/servers/a.hcl");
+  session.handle(notification("workspace/didChangeWatchedFiles",
+                              R"({"changes":[{"uri":")" + uri("servers/a.hcl") + R"(","type":3}]})"));
+  EXPECT_EQ(bodies(out), std::vector<std::string>{publish("servers/b.hcl", "")});
+  EXPECT_EQ(session.handle(kShutdown), std::nullopt);
+  EXPECT_EQ(session.handle(kExit), std::optional<int>(0));
+  EXPECT_EQ(bodies(out), std::vector<std::string>{kShutdownResult});
+}
 
 }  // namespace
 }  // namespace lsp

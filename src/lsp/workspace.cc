@@ -88,9 +88,50 @@ const std::string* Workspace::text(const std::string& path) const {
   return it == texts_.end() ? nullptr : &it->second;
 }
 
+void Workspace::open(const std::string& path, std::string text) {
+  texts_[path] = std::move(text);
+  versions_[path] = ++lastVersion_;
+}
+
+void Workspace::close(const std::string& path) {
+  texts_.erase(path);
+  versions_.erase(path);
+}
+
 std::string* Workspace::mutableText(const std::string& path) {
   auto it = texts_.find(path);
-  return it == texts_.end() ? nullptr : &it->second;
+  if (it == texts_.end()) return nullptr;
+  versions_[path] = ++lastVersion_;
+  return &it->second;
+}
+
+std::optional<Workspace::Stamp> Workspace::stampOf(platform::FileSystem& overlay, const std::string& path) const {
+  if (auto v = versions_.find(path); v != versions_.end()) return Stamp{v->second, 0, 0};
+  auto info = overlay.stat(path);
+  if (!info) return std::nullopt;  // read again, to tell why it cannot be
+  return Stamp{0, info->size, info->mtimeNs};
+}
+
+c2::Load Workspace::loadFolder(platform::FileSystem& overlay) {
+  std::unordered_map<std::string, Kept> next;  // the files this load finds
+  std::unordered_map<std::string, Stamp> stamps;  // of those read again, taken before they are read
+  next.reserve(kept_.size());
+  c2::Keeping keeping{[&](const std::string& path) -> std::shared_ptr<const c2::KeptFile> {
+                        auto stamp = stampOf(overlay, path);
+                        auto kept = kept_.find(path);
+                        if (stamp && kept != kept_.end() && kept->second.stamp == *stamp) {
+                          return next.emplace(path, kept->second).first->second.file;
+                        }
+                        if (stamp) stamps[path] = *stamp;
+                        return nullptr;
+                      },
+                      [&](const std::string& path, std::shared_ptr<const c2::KeptFile> file) {
+                        auto stamp = stamps.find(path);
+                        if (stamp != stamps.end()) next[path] = Kept{stamp->second, std::move(file)};
+                      }};
+  c2::Load load = c2::loadFolderKept(overlay, *root_, lint::loadOptions(true, {}, true), keeping);
+  kept_ = std::move(next);
+  return load;
 }
 
 bool Workspace::inside(const std::string& path) const {
@@ -109,7 +150,7 @@ std::vector<Json> Workspace::diagnose(const std::vector<std::string>& always) {
   Texts texts(overlay);
   std::map<std::string, Json> now;
   if (root_) {
-    c2::Load load = c2::loadFolder(overlay, *root_, lint::loadOptions(true, {}, true));
+    c2::Load load = loadFolder(overlay);
     report::Report r = report::build(load, {*root_, *root_}, overlay);
     collect(load, r, false, texts, encoding_, now);
     connections_ = std::move(load.connections);

@@ -10,7 +10,10 @@ namespace report {
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == platform::separator(); }
+bool isSeparator(char c) {
+  static const char native = platform::separator();
+  return c == '/' || c == native;
+}
 
 bool isAbsolute(std::string_view p) {
   if (!p.empty() && isSeparator(p[0])) return true;
@@ -89,7 +92,47 @@ std::string joined(const std::vector<std::string_view>& names, size_t from) {
 
 }  // namespace
 
+namespace {
+
+// Whether every name of `p` is a plain name: none empty, "." or "..".
+bool plainNames(std::string_view p) {
+  const char native = platform::separator();
+  size_t start = 0;  // where the current name begins
+  for (size_t i = 0; i <= p.size(); ++i) {
+    if (i < p.size() && p[i] != '/' && p[i] != native) continue;
+    const size_t length = i - start;
+    if (length == 0 || (p[start] == '.' && (length == 1 || (length == 2 && p[start + 1] == '.')))) return false;
+    start = i + 1;
+  }
+  return true;
+}
+
+// Where the names of an absolute working directory begin after its start
+// ("/" or a drive); 0 when it has another start or no names.
+size_t namesBegin(std::string_view cwd) {
+  size_t at = 0;
+  if (cwd.size() >= 2 && cwd[1] == ':') {
+    at = cwd.size() > 2 && isSeparator(cwd[2]) ? 3 : 2;
+  } else if (!cwd.empty() && isSeparator(cwd[0]) && !(cwd.size() >= 2 && isSeparator(cwd[1]))) {
+    at = 1;
+  }
+  return at < cwd.size() ? at : 0;
+}
+
+}  // namespace
+
 std::string shownPath(std::string_view path, std::string_view cwd) {
+  // Most paths are the working directory, a separator and plain names: the
+  // rest is what is shown, as cutting both into names would show it.
+  if (size_t begin = namesBegin(cwd); begin != 0 && path.size() > cwd.size() + 1 && path.starts_with(cwd) &&
+                                      isSeparator(path[cwd.size()])) {
+    const std::string_view rest = path.substr(cwd.size() + 1);
+    if (plainNames(cwd.substr(begin)) && plainNames(rest)) {
+      std::string out(rest);
+      std::replace(out.begin(), out.end(), platform::separator(), '/');
+      return validText(out);
+    }
+  }
   const bool absolute = isAbsolute(path);
   if (!absolute && !isAbsolute(cwd)) {
     std::string out;

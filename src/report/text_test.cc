@@ -31,6 +31,17 @@ TEST(ReportText, ShownPath) {
       {"servers/a.hcl", "", "servers/a.hcl"},
       {"/x/a.hcl", "", "/x/a.hcl"},
       {"s/\xE9.hcl", "/repo", "s/\xEF\xBF\xBD.hcl"},
+      {"/repo/s/\xE9.hcl", "/repo", "s/\xEF\xBF\xBD.hcl"},
+      // Below the working directory, but not in plain names all the way.
+      {"/repo/./s/a.hcl", "/repo", "s/a.hcl"},
+      {"/repo/s/../a.hcl", "/repo", "a.hcl"},
+      {"/repo/s//a.hcl", "/repo", "s/a.hcl"},
+      {"/repo/s/", "/repo", "s"},
+      {"/repo/..", "/repo", "/"},
+      {"/repo/x/../../etc/a.hcl", "/repo/x", "/etc/a.hcl"},
+      {"/repo/x/a.hcl", "/repo/./x", "a.hcl"},
+      {"/repo/a.hcl", "/repo/x/..", "a.hcl"},
+      {"//host/share/a.hcl", "//host/share", "a.hcl"},
 #ifdef _WIN32
       {"C:\\repo\\servers\\a.hcl", "c:\\repo", "servers/a.hcl"},
       {"D:\\servers\\a.hcl", "C:\\repo", "D:/servers/a.hcl"},

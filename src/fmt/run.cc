@@ -29,10 +29,7 @@ class Formatter {
             const std::function<void(size_t)>& readyHeap)
       : modes_(modes), fs_(fs), out_(out), err_(err), readyHeap_(readyHeap) {}
 
-  void file(const std::string& path, uint64_t size) {
-    // The file's bytes, the text as read, the parse and the formatted text.
-    constexpr uint64_t kLarge = 1 << 20, kHeapPerByte = 4;
-    if (readyHeap_ && size >= kLarge) readyHeap_(static_cast<size_t>(size * kHeapPerByte));
+  void file(const std::string& path) {
     auto bytes = fs_.readFile(path);
     if (!bytes) return fail(std::move(bytes).error().wrap("os.readfile").wrap("readfile").text());
     text(path, *bytes, true);
@@ -41,6 +38,9 @@ class Formatter {
   // One file's text: checked and formatted as the linter reads it, then
   // printed, listed, shown or written back as the modes say.
   void text(const std::string& path, const std::string& bytes, bool onDisk) {
+    // For the text as read, its parse and the formatted text.
+    constexpr size_t kLarge = 1 << 20, kHeapPerByte = 3;
+    if (readyHeap_ && bytes.size() >= kLarge) readyHeap_(bytes.size() * kHeapPerByte);
     hcl::Formatted f = hcl::formatAsRead(bytes, c2::FixSlashes(bytes), path);
     if (f.diags.hasErrors()) return fail(f.diags.text());
     bool printText = !modes_.write && !modes_.check && !modes_.diff;
@@ -81,11 +81,11 @@ class Formatter {
 void path(Formatter& f, platform::FileSystem& fs, const std::string& p) {
   auto info = fs.stat(p);
   if (!info) return f.fail(std::move(info).error().wrap("path").text());
-  if (!info->isDir) return f.file(p, info->size);
+  if (!info->isDir) return f.file(p);
   // A folder that cannot be listed is reported and the walk goes on, so one
   // closed folder does not hide the files after it.
   c2::Found found = c2::findAll(fs, p, ".hcl", c2::FindOptions{.followRoot = true, .goOn = true});
-  for (const std::string& file : found.paths) f.file(file, 0);
+  for (const std::string& file : found.paths) f.file(file);
   for (const c2::Unlisted& u : found.unlisted) f.fail(u.error.text());
 }
 

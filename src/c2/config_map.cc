@@ -351,14 +351,21 @@ struct FileResult {
   base::Error error() const { return readError ? *readError : base::Error(diags.text()); }
 };
 
-FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name) {
+FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, const LoadOptions& options) {
   FileResult out;
-  auto bytes = ReadFile(fs, name);
+  // The rewritten text and the records gathered from the runs of a large
+  // file take about twice its size on this thread.
+  constexpr size_t kLargeFile = size_t{1} << 20, kHeapPerByte = 2;
+  auto ready = [&options](size_t bytes) {
+    if (options.readyHeap && bytes >= kLargeFile) options.readyHeap(bytes * kHeapPerByte);
+  };
+  auto bytes = ReadFile(fs, name, ready);
   if (!bytes) {
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
   }
-  DecodedRecords file = decodeRecords(name, std::move(*bytes), [] { return std::make_unique<Prepared>(); });
+  DecodedRecords file =
+      decodeRecords(name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, 0, options.readyHeap);
   if (!file.records) {
     out.diags = std::move(file.diags);
     return out;
@@ -463,7 +470,7 @@ class ParallelLoad {
     if (stop_) return false;
     size_t i = next_++;
     if (i >= names_.size()) return false;
-    results_[i] = readAndPrepare(fs_, names_[i]);
+    results_[i] = readAndPrepare(fs_, names_[i], options_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ready_[i] = true;
@@ -554,7 +561,7 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
   }
   return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
     if (onRead) onRead(name);
-    return readAndPrepare(fs, name);
+    return readAndPrepare(fs, name, options);
   });
 }
 
@@ -613,7 +620,7 @@ Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const Loa
   std::atomic<size_t> next{0};
   auto work = [&](unsigned) {
     for (size_t s = next++; s < stale.size(); s = next++)
-      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]]));
+      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]], options));
   };
   // Asking for the cores reads a system file: only many files ask.
   const size_t threads = stale.size() >= kParallelFrom ? std::min<size_t>(cores(), stale.size()) : 1;

@@ -46,9 +46,11 @@ Found findAll(platform::FileSystem& fs, const std::string& root, const std::stri
   return found;
 }
 
-base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name) {
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name,
+                                   const std::function<void(size_t bytes)>& beforeRewrite) {
   auto bytes = fs.readFile(name);
   if (!bytes) return base::Fail(std::move(bytes).error().wrap("os.readfile"));
+  if (beforeRewrite) beforeRewrite(bytes->size());
   return FixSlashes(*bytes);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,9 @@ struct Found {
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext,
               const FindOptions& options = {});
 
-// The whole file after the backslash rewrite.
-base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name);
+// The whole file after the backslash rewrite. `beforeRewrite`, when given,
+// is told how many bytes were read before the rewrite copies them.
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name,
+                                   const std::function<void(size_t bytes)>& beforeRewrite = {});
 
 }  // namespace c2

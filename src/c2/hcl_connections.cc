@@ -237,7 +237,7 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
 // the whole file's diagnostics are then made by decoding it whole.
 std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view bytes,
                                     const std::vector<size_t>& cuts, unsigned threads, const MakeRecords& make,
-                                    std::optional<c2::Defaults>& defaults) {
+                                    std::optional<c2::Defaults>& defaults, const ReadyHeap& readyHeap) {
   const size_t runs = cuts.size() + 1;
   std::vector<std::unique_ptr<Records>> records(runs);
   std::vector<Outcome> outcomes(runs);
@@ -252,7 +252,13 @@ std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view 
       if (!outcomes[r].ok || !outcomes[r].diags.empty()) failed = true;
     }
   };
-  runInParallel(static_cast<unsigned>(std::min<size_t>(threads, runs)), [&](unsigned) { work(); });
+  const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, runs));
+  runInParallel(workers, [&](unsigned) {
+    // A run's text and the records made of it: about two bytes a byte.
+    constexpr size_t kHeapPerByte = 2;
+    if (readyHeap) readyHeap(bytes.size() / workers * kHeapPerByte);
+    work();
+  });
   if (failed) return nullptr;
 
   size_t withDefaults = 0;
@@ -324,7 +330,8 @@ void InstanceView::copyTo(Instance& out) const {
   out.Alias = Alias;
 }
 
-DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts) {
+DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts,
+                             const ReadyHeap& readyHeap) {
   DecodedRecords out;
   // Asking for the cores reads a system file: only a large file asks.
   unsigned cores = parts == 1 || (parts == 0 && bytes.size() < kSplitFrom) ? 1 : c2::cores();
@@ -334,7 +341,7 @@ DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const
     std::vector<size_t> cuts = hcl::syntax::topLevelCuts(bytes, parts);
     if (!cuts.empty()) {
       out.records = decodeRuns(filename, bytes, cuts, static_cast<unsigned>(std::min<size_t>(cores, parts)), make,
-                               out.defaults);
+                               out.defaults, readyHeap);
       if (out.records) return out;
     }
   }

@@ -108,7 +108,12 @@ struct DecodedRecords {
   std::optional<c2::Defaults> defaults;
   hcl::Diagnostics diags;
 };
-DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts = 0);
+// `readyHeap`, when given, is told on each thread that decodes runs of a
+// large file about how many bytes of heap its share needs, so that a program
+// may ready that thread's heap.
+using ReadyHeap = std::function<void(size_t bytes)>;
+DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const MakeRecords& make, size_t parts = 0,
+                             const ReadyHeap& readyHeap = {});
 
 // Decodes one file's bytes (after FixSlashes). `filename` only names the file
 // in diagnostics. On failure the diagnostics hold every problem found.

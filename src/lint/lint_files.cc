@@ -25,7 +25,10 @@ c2::LoadOptions loadOptions(bool collect, const HeapHint& readyHeap, bool follow
   c2::LoadOptions options;
   options.collect = collect;
   options.followRoot = followRoot;
-  if (readyHeap) options.expecting = [readyHeap](size_t entries) { readyHeap(entries * kHeapPerEntry); };
+  if (readyHeap) {
+    options.expecting = [readyHeap](size_t entries) { readyHeap(entries * kHeapPerEntry); };
+    options.readyHeap = readyHeap;
+  }
   return options;
 }
 

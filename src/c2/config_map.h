@@ -52,12 +52,12 @@ struct LoadOptions {
   // files still to come hold, as the first few files suggest. A program may
   // ready its heap for them; the load itself sets no allocator policy.
   std::function<void(size_t entries)> expecting;
+  // A root that is a link to a folder is loaded as that folder.
+  bool followRoot = false;
   // Told, on the thread about to do the work, about how many bytes of heap
   // reading and decoding a large file needs there. A program may ready that
   // thread's heap; the load itself sets no allocator policy.
-  std::function<void(size_t bytes)> readyHeap;
-  // A root that is a link to a folder is loaded as that folder.
-  bool followRoot = false;
+  std::function<void(size_t bytes)> readyHeap = {};
 };
 
 // What one load of the servers folder gives.

@@ -11,9 +11,7 @@ namespace {
 const char* const kTags[] = {"prod", "test", "sales", "hr", "finance", "tier1", "tier2", "EMEA", "US"};
 const char* const kDbs[] = {"tempdb", "Scratch", "staging", "archive_2019", "ReportServerTempDB"};
 
-std::string pick(std::mt19937_64& rng, const char* const* list, size_t n) {
-  return list[rng() % n];
-}
+std::string pick(std::mt19937_64& rng, const char* const* list, size_t n) { return list[rng() % n]; }
 
 std::string quotedList(std::mt19937_64& rng, const char* const* list, size_t n, size_t count) {
   std::string out = "[";
@@ -30,9 +28,10 @@ std::string configFile(size_t servers, uint64_t seed, size_t firstIndex) {
   std::mt19937_64 rng(seed);
   std::string out;
   out.reserve(servers * 190);
-  out += "# generated estate file\ndefaults {\n  tags                = [\"generated\"]\n"
-         "  credential          = \"monitor\"\n  ignore_backups      = false\n"
-         "  ignore_backups_list = [\"tempdb\"]\n}\n\n";
+  out +=
+      "# generated estate file\ndefaults {\n  tags                = [\"generated\"]\n"
+      "  credential          = \"monitor\"\n  ignore_backups      = false\n"
+      "  ignore_backups_list = [\"tempdb\"]\n}\n\n";
   for (size_t i = 0; i < servers; ++i) {
     size_t n = firstIndex + i;
     std::string host = "SQL" + std::to_string(n);
@@ -47,8 +46,8 @@ std::string configFile(size_t servers, uint64_t seed, size_t firstIndex) {
     out += "  alias = false\n}\n";
   }
   for (size_t i = 0; i < 1 + servers / 500; ++i) {
-    out += "ag_name {\n  domain       = \"corp.example.com\"\n  name         = \"AG_" +
-           std::to_string(firstIndex + i) + "\"\n  display_name = \"Group " + std::to_string(i) + "\"\n}\n\n";
+    out += "ag_name {\n  domain       = \"corp.example.com\"\n  name         = \"AG_" + std::to_string(firstIndex + i) +
+           "\"\n  display_name = \"Group " + std::to_string(i) + "\"\n}\n\n";
   }
   return out;
 }
@@ -59,8 +58,7 @@ void writeEstate(const std::string& root, size_t files, size_t servers, uint64_t
   for (size_t f = 0; f < files; ++f) {
     fs::path dir = fs::path(root) / ("region" + std::to_string(f % 10)) / ("site" + std::to_string(f % 37));
     fs::create_directories(dir);
-    std::ofstream(dir / ("file" + std::to_string(f) + ".hcl"), std::ios::binary)
-        << configFile(per, seed + f, f * per);
+    std::ofstream(dir / ("file" + std::to_string(f) + ".hcl"), std::ios::binary) << configFile(per, seed + f, f * per);
   }
 }
 

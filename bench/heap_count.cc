@@ -85,8 +85,6 @@ void resetHeapStats() {
   gPeak = gBase.load();
 }
 
-HeapStats heapStats() {
-  return HeapStats{gCalls.load(), gPeak.load() - gBase.load()};
-}
+HeapStats heapStats() { return HeapStats{gCalls.load(), gPeak.load() - gBase.load()}; }
 
 }  // namespace bench

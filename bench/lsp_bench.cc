@@ -52,7 +52,8 @@ Estate writeEstate() {
     if (stdfs::exists(root / "servers")) return {root, "gen.py"};
   }
   stdfs::path root = stdfs::temp_directory_path() / "tw-bench-lsp-estate";
-  if (!stdfs::exists(root / "servers")) bench::writeEstate((root / "servers").string(), kEstateFiles, kEstateServers, 7);
+  if (!stdfs::exists(root / "servers"))
+    bench::writeEstate((root / "servers").string(), kEstateFiles, kEstateServers, 7);
   return {root, "bench::writeEstate"};
 }
 
@@ -113,14 +114,16 @@ void BM_ChangeToDiagnostics(benchmark::State& state) {
   session.handle(initialize(e.root));
   session.handle(message("initialized", Json::object()));
   session.handle(didOpen(uri, *text));
-  const std::string insert = message(
-      "textDocument/didChange",
-      {{"textDocument", {{"uri", uri}, {"version", 2}}},
-       {"contentChanges", Json::array({{{"range", {{"start", position(0, 0)}, {"end", position(0, 0)}}}, {"text", "\n"}}})}});
-  const std::string remove = message(
-      "textDocument/didChange",
-      {{"textDocument", {{"uri", uri}, {"version", 3}}},
-       {"contentChanges", Json::array({{{"range", {{"start", position(0, 0)}, {"end", position(1, 0)}}}, {"text", ""}}})}});
+  const std::string insert =
+      message("textDocument/didChange",
+              {{"textDocument", {{"uri", uri}, {"version", 2}}},
+               {"contentChanges",
+                Json::array({{{"range", {{"start", position(0, 0)}, {"end", position(0, 0)}}}, {"text", "\n"}}})}});
+  const std::string remove =
+      message("textDocument/didChange",
+              {{"textDocument", {{"uri", uri}, {"version", 3}}},
+               {"contentChanges",
+                Json::array({{{"range", {{"start", position(0, 0)}, {"end", position(1, 0)}}}, {"text", ""}}})}});
   size_t edits = 0;
   for (auto _ : state) {
     out.str("");

@@ -98,15 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   c.Encrypt = in.PickValueInArray<std::string>({"", "Optional", "Yes", "No", "Mandatory", "Strict", " Yes "});
   const bool hasExe = in.ConsumeBool();
   const bool hasDriver = in.ConsumeBool();
-  connstr::Machine m{
-      [hasExe]() -> base::Result<std::string> {
-        if (hasExe) return std::string("probe.exe");
-        return base::Fail(base::Error("no executable"));
-      },
-      [hasDriver]() -> base::Result<std::string> {
-        if (hasDriver) return std::string("ODBC Driver 18 for SQL Server");
-        return base::Fail(base::Error("no drivers found"));
-      }};
+  connstr::Machine m{[hasExe]() -> base::Result<std::string> {
+                       if (hasExe) return std::string("probe.exe");
+                       return base::Fail(base::Error("no executable"));
+                     },
+                     [hasDriver]() -> base::Result<std::string> {
+                       if (hasDriver) return std::string("ODBC Driver 18 for SQL Server");
+                       return base::Fail(base::Error("no drivers found"));
+                     }};
 
   const connstr::FQDNParts parts = connstr::parseFQDN(c.FQDN);
   FUZZ_CHECK(!parts.host.empty(), "a server name without a host: " + c.FQDN);

@@ -39,7 +39,8 @@ class MemoryFileSystem final : public platform::FileSystem {
       info.isDir = true;
       return info;
     }
-    return base::Fail(base::Error("lstat " + path + ": no such file", std::make_error_code(std::errc::no_such_file_or_directory)));
+    return base::Fail(
+        base::Error("lstat " + path + ": no such file", std::make_error_code(std::errc::no_such_file_or_directory)));
   }
   base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
     std::map<std::string, bool> names;  // name, is a folder
@@ -106,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files["/s/b/c.hcl"] = input.substr(split + 1);
   }
   const std::map<std::string, std::string> byName{{"s/a.hcl", files["/s/a.hcl"]},
-                                                   {"s/b/c.hcl", files.count("/s/b/c.hcl") ? files["/s/b/c.hcl"] : ""}};
+                                                  {"s/b/c.hcl", files.count("/s/b/c.hcl") ? files["/s/b/c.hcl"] : ""}};
   MemoryFileSystem fs(files);
 
   c2::Load text = c2::loadFolder(fs, "/s");
@@ -142,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       checkInside(l->region->end, it->second, f.rule + " end");
       const auto& s = l->region->start;
       const auto& e = l->region->end;
-      FUZZ_CHECK(s.line < e.line || (s.line == e.line && s.column <= e.column), f.rule + ": the region ends before it starts");
+      FUZZ_CHECK(s.line < e.line || (s.line == e.line && s.column <= e.column),
+                 f.rule + ": the region ends before it starts");
     }
   }
 

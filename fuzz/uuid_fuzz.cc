@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < id.bytes.size() && i < size; ++i) id.bytes[i] = data[i];
   const std::string s = id.String();
   FUZZ_CHECK(canonical(s), s);
-  for (const std::string& form : {s, upper(s), withoutDashes(s), "{" + s + "}", "urn:uuid:" + s,
-                                  "urn:uuid:" + withoutDashes(upper(s))}) {
+  for (const std::string& form :
+       {s, upper(s), withoutDashes(s), "{" + s + "}", "urn:uuid:" + s, "urn:uuid:" + withoutDashes(upper(s))}) {
     auto back = settings::ParseUUID(form);
     FUZZ_CHECK(back.ok() && *back == id, form);
   }

@@ -9,6 +9,8 @@
 
 #include <iostream>
 
+// One line per struct, as one reads a description.
+// clang-format off
 struct Listen { std::string address = "0.0.0.0"; uint16_t port = 0; };
 struct Backend { std::string name; std::vector<std::string> hosts; std::optional<double> weight; };
 struct Service { int workers = 1; Listen listen; std::optional<std::string> tls; std::vector<Backend> backends; };
@@ -29,6 +31,7 @@ template <> struct hcl::bind::Fields<Service> {
 template <> struct hcl::bind::Fields<Config> {
   static constexpr auto list = fields(block("service", &Config::services).min(1));
 };
+// clang-format on
 
 int main(int argc, char** argv) {
   hcl::Parsed parsed = hcl::parseFile(argc > 1 ? argv[1] : "services.hcl");

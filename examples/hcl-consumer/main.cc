@@ -62,10 +62,8 @@ int main(int argc, char** argv) {
   hcl::Diagnostics diags = parsed.diags;
 
   // Check against a schema, the server blocks' bodies too.
-  auto serverSchema =
-      std::make_shared<hcl::decode::Schema>(hcl::decode::Schema{{{"host", true}, {"tags"}}, {}});
-  const hcl::decode::Schema fileSchema{{{"name", true}, {"title"}, {"port"}},
-                                       {{"server", {"id"}, serverSchema}}};
+  auto serverSchema = std::make_shared<hcl::decode::Schema>(hcl::decode::Schema{{{"host", true}, {"tags"}}, {}});
+  const hcl::decode::Schema fileSchema{{{"name", true}, {"title"}, {"port"}}, {{"server", {"id"}, serverSchema}}};
   hcl::Diagnosed<hcl::decode::Content> file = hcl::decode::content(parsed.file->body, fileSchema, src);
   diags.append(file.diags);
 
@@ -102,8 +100,8 @@ int main(int argc, char** argv) {
   hcl::write::Document doc;
   doc.body().appendComment(std::string("summary of ") + argv[1]);
   hcl::write::Body& summary = doc.body().appendBlock("summary", {*name});
-  for (const auto& [attribute, v] : {std::pair{"title", title}, std::pair{"port", port},
-                                     std::pair{"hosts", hcl::Value::object(hosts)}}) {
+  for (const auto& [attribute, v] :
+       {std::pair{"title", title}, std::pair{"port", port}, std::pair{"hosts", hcl::Value::object(hosts)}}) {
     if (base::Status s = summary.setAttribute(attribute, v); !s) {
       std::cerr << s.error().text() << "\n";
       return 1;

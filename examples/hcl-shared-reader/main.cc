@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
     doc.body().appendBlankLine();
   }
   base::Status sums = doc.body().setAttribute("total_size_mb", total);
-  if (sums) sums = doc.body().setAttribute("mean_weight", servers.empty() ? 0.0 : weights / static_cast<double>(servers.size()));
+  if (sums)
+    sums =
+        doc.body().setAttribute("mean_weight", servers.empty() ? 0.0 : weights / static_cast<double>(servers.size()));
   if (!sums) {
     std::cerr << sums.error().text() << "\n";
     return 1;

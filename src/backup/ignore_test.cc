@@ -41,7 +41,8 @@ TEST(GetIgnoredBackups, ReadsTheFirstExistingList) {
       {"stray quote fails the whole list",
        {{"ignoredBackups.csv", "x,a,b\ny,ab\"c\nz,d\n"}},
        "error: parse error on line 2, column 5: bare \" in non-quoted-field"},
-      {"unclosed quote", {{"ignoredBackups.csv", "x,\"a\n\ny\n"}},
+      {"unclosed quote",
+       {{"ignoredBackups.csv", "x,\"a\n\ny\n"}},
        "error: record on line 1; parse error on line 3, column 3: extraneous or missing \" in quoted-field"},
   };
   for (const auto& c : cases) {
@@ -56,7 +57,8 @@ TEST(GetIgnoredBackups, ReadsTheFirstExistingList) {
 TEST(GetIgnoredBackups, FailuresOfTheFolderAndOfOpening) {
   MemoryFs fs;
   const base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
-  EXPECT_EQ(render(GetIgnoredBackups(fs, noFolder)), "error: os.executable: readlink /proc/self/exe: permission denied");
+  EXPECT_EQ(render(GetIgnoredBackups(fs, noFolder)),
+            "error: os.executable: readlink /proc/self/exe: permission denied");
   // Found by its look-up, then refused when opened.
   fs.write("/w/config/ignoredBackups.csv", "x,a\n");
   fs.refuseReads.insert("/w/config/ignoredBackups.csv");

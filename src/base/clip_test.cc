@@ -15,8 +15,11 @@ TEST(Clip, CutsLongValuesAtACharacterAndSaysSo) {
       {"", 4, ""},
       {"abcd", 4, "abcd"},
       {"abcde", 4, "abcd\xE2\x80\xA6 (5 characters)"},
-      {"\xC3\xA9t\xC3\xA9 d\xC3\xA9j\xC3\xA0", 3, "\xC3\xA9t\xC3\xA9\xE2\x80\xA6 (8 characters)"},  // never inside a character
-      {"ab\xFF\xFE" "cd", 3, "ab\xFF\xE2\x80\xA6 (6 characters)"},  // a stray byte counts as one
+      {"\xC3\xA9t\xC3\xA9 d\xC3\xA9j\xC3\xA0", 3,
+       "\xC3\xA9t\xC3\xA9\xE2\x80\xA6 (8 characters)"},  // never inside a character
+      {"ab\xFF\xFE"
+       "cd",
+       3, "ab\xFF\xE2\x80\xA6 (6 characters)"},  // a stray byte counts as one
       {std::string(100000000, 'x'), kShownChars, std::string(kShownChars, 'x') + "\xE2\x80\xA6 (100000000 characters)"},
   };
   for (const auto& c : cases) EXPECT_EQ(clipped(c.text, c.limit), c.want) << c.text.substr(0, 20);

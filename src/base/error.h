@@ -12,8 +12,7 @@ namespace base {
 class Error {
  public:
   Error() = default;
-  explicit Error(std::string message, std::error_code code = {})
-      : message_(std::move(message)), code_(code) {}
+  explicit Error(std::string message, std::error_code code = {}) : message_(std::move(message)), code_(code) {}
 
   // Returns this error with `step` put in front of the chain.
   [[nodiscard]] Error wrap(std::string_view step) const& {

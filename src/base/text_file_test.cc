@@ -14,9 +14,14 @@ TEST(RequireUtf8Text, RefusesUtf16AndNulBytes) {
   const Case cases[] = {
       {"", "ok"},
       {"a,b,c\n", "ok"},
-      {"\xEF\xBB\xBF" "a,b\n", "ok"},
+      {"\xEF\xBB\xBF"
+       "a,b\n",
+       "ok"},
       {"caf\xC3\xA9\n", "ok"},
-      {std::string("\xFF\xFE" "a\0,\0", 6), "f.csv is not UTF-8 text: it starts with a UTF-16 byte-order mark" + tail},
+      {std::string("\xFF\xFE"
+                   "a\0,\0",
+                   6),
+       "f.csv is not UTF-8 text: it starts with a UTF-16 byte-order mark" + tail},
       {std::string("\xFE\xFF\0a", 4), "f.csv is not UTF-8 text: it starts with a UTF-16 byte-order mark" + tail},
       {std::string("a\0,\0", 4), "f.csv is not UTF-8 text: byte 2 is a NUL byte, as in UTF-16 text" + tail},
       {std::string("\0{", 2), "f.csv is not UTF-8 text: byte 1 is a NUL byte, as in UTF-16 text" + tail},

@@ -16,9 +16,7 @@ namespace c2 {
 
 namespace {
 
-bool asciiAlnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool asciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // A server block resolved on its own is the entry it gives (with its
 // normalised key, valid or not) and these facts about it. The entry's own
@@ -364,8 +362,8 @@ FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, con
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
   }
-  DecodedRecords file =
-      decodeRecords(name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, 0, options.readyHeap);
+  DecodedRecords file = decodeRecords(
+      name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, 0, options.readyHeap);
   if (!file.records) {
     out.diags = std::move(file.diags);
     return out;
@@ -600,8 +598,7 @@ void addWalkProblems(Found& found, const LoadOptions& options, Load& load) {
 
 }  // namespace
 
-Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options,
-                const ReadHook& onRead) {
+Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options, const ReadHook& onRead) {
   Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
   Load load = loadFiles(fs, std::move(found.paths), options, onRead);
   addWalkProblems(found, options, load);
@@ -632,8 +629,8 @@ Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const Loa
   size_t servers = 0;
   for (const auto& k : kept) servers += k->servers();
   Load load = loadInOrder(
-      std::move(found.paths), options,
-      [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); }, servers);
+      std::move(found.paths), options, [&](size_t i, const std::string&, Load& into) { return kept[i]->forLoad(into); },
+      servers);
   addWalkProblems(found, options, load);
   return load;
 }

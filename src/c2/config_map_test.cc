@@ -34,8 +34,9 @@ std::string loadText(const Load& load) {
   for (const Connection& c : load.connections) sorted.emplace(c.Key, c);
   for (const auto& [key, c] : sorted)
     out += std::string(key) + ": server=" + std::string(c.Server) + " display=" + std::string(c.DisplayName) +
-           " tags=" + joinList(c.Tags) + " cred=" + std::string(c.CredentialName) + " ignore=" + (c.IgnoreBackups ? "true" : "false") +
-           " list=" + joinList(c.IgnoreBackupsList) + " alias=" + (c.Alias ? "true" : "false") + "\n";
+           " tags=" + joinList(c.Tags) + " cred=" + std::string(c.CredentialName) +
+           " ignore=" + (c.IgnoreBackups ? "true" : "false") + " list=" + joinList(c.IgnoreBackupsList) +
+           " alias=" + (c.Alias ? "true" : "false") + "\n";
   for (const auto& [id, name] : load.agNames) out += "ag " + id.Domain + "/" + id.Name + "=" + name + "\n";
   for (const auto& m : load.messages) out += "message: " + m + "\n";
   return out;
@@ -108,8 +109,13 @@ TEST(NormaliseKey, MapsBackslashesTrimsWhiteSpaceAndLowerCases) {
       {"\nx", "x"},
       {"x\r", "x"},
       {"a b", "a b"},
-      {"\xC2\xA0" "Ab\xE2\x80\x83", "ab"},  // no-break space, em space
-      {"\xC3\x84" "B\\c", "\xC3\xA4" "b-c"},
+      {"\xC2\xA0"
+       "Ab\xE2\x80\x83",
+       "ab"},  // no-break space, em space
+      {"\xC3\x84"
+       "B\\c",
+       "\xC3\xA4"
+       "b-c"},
       {"K\xFF\\", "k\xFF-"},  // an invalid byte stays
   };
   for (const auto& [key, want] : cases) EXPECT_EQ(normaliseKey(key), want) << key;
@@ -124,14 +130,14 @@ TEST(Load, WalkOrderAndNames) {
   t.write("servers/x.hcl.bak", "not read");
   t.write("servers/.hcl", "");
   std::vector<std::string> read;
-  Load load = loadFolder(t.fs, t.path("servers"),
-                         [&](const std::string& f) { read.push_back(f); });
-  const std::vector<std::string> want = {t.path("servers/.hcl"), t.path("servers/a/z.hcl"),
-                                         t.path("servers/b.hcl"), t.path("servers/c.hcl")};
+  Load load = loadFolder(t.fs, t.path("servers"), [&](const std::string& f) { read.push_back(f); });
+  const std::vector<std::string> want = {t.path("servers/.hcl"), t.path("servers/a/z.hcl"), t.path("servers/b.hcl"),
+                                         t.path("servers/c.hcl")};
   EXPECT_EQ(load.files, want);
   EXPECT_EQ(read, want);
-  EXPECT_EQ(loadText(load), "b: server=b display= tags=[] cred= ignore=false list=[] alias=false\n"
-                            "z: server=z display= tags=[] cred= ignore=false list=[] alias=false\n");
+  EXPECT_EQ(loadText(load),
+            "b: server=b display= tags=[] cred= ignore=false list=[] alias=false\n"
+            "z: server=z display= tags=[] cred= ignore=false list=[] alias=false\n");
 }
 
 TEST(Load, FailuresLeaveEverythingEmpty) {
@@ -161,8 +167,8 @@ TEST(Load, FailuresLeaveEverythingEmpty) {
   stdfs::create_symlink(t.path("nowhere"), t.path("s3/dangling.hcl"), ec);
   ASSERT_FALSE(ec) << ec.message();
   Load dangling = loadFolder(platform::osFileSystem(), t.path("s3"));
-  EXPECT_EQ(loadText(dangling), "error: readfile: os.readfile: open " + t.path("s3/dangling.hcl") +
-                                    ": no such file or directory\n");
+  EXPECT_EQ(loadText(dangling),
+            "error: readfile: os.readfile: open " + t.path("s3/dangling.hcl") + ": no such file or directory\n");
 }
 
 TEST(Load, ManyFilesLoadLikeFew) {
@@ -176,8 +182,7 @@ TEST(Load, ManyFilesLoadLikeFew) {
     t.write(name, i == 50 || i == 70 ? "server {}\n" : "server \"s" + std::to_string(i) + "\" {}\n");
   }
   std::vector<std::string> read;
-  Load load = loadFolder(t.fs, t.path("servers"),
-                         [&](const std::string& f) { read.push_back(f); });
+  Load load = loadFolder(t.fs, t.path("servers"), [&](const std::string& f) { read.push_back(f); });
   ASSERT_EQ(read.size(), 51u);
   EXPECT_EQ(read.back(), t.path("servers/f50.hcl"));
   EXPECT_EQ(loadText(load), "error: " + t.path("servers/f50.hcl") +
@@ -195,15 +200,16 @@ TEST(Load, ManyFilesLoadLikeFew) {
 std::string whereText(const Load& load) {
   std::string out;
   for (const auto& l : load.located) {
-    out += load.messages[l.message] + " at " + std::to_string(l.at.file) + "@" + std::to_string(l.at.span.start) +
-           "-" + std::to_string(l.at.span.end);
+    out += load.messages[l.message] + " at " + std::to_string(l.at.file) + "@" + std::to_string(l.at.span.start) + "-" +
+           std::to_string(l.at.span.end);
     if (l.first)
       out += " first " + std::to_string(l.first->file) + "@" + std::to_string(l.first->span.start) + "-" +
              std::to_string(l.first->span.end);
     out += "\n";
   }
   for (const auto& f : load.failures)
-    out += "failed " + std::to_string(f.file) + (f.readError ? " read" : " diags " + std::to_string(f.diags.size())) + "\n";
+    out += "failed " + std::to_string(f.file) + (f.readError ? " read" : " diags " + std::to_string(f.diags.size())) +
+           "\n";
   return out;
 }
 
@@ -217,8 +223,9 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
       t.write(name, "server \"s" + std::to_string(i) + "\" {}\n");
     }
     t.write("servers/f01.hcl", "ag_name {}\n");
-    t.write("servers/f02.hcl",
-            "server \"s0\" {}\nserver \"a b\" {}\nag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"x\"\n}\n");
+    t.write(
+        "servers/f02.hcl",
+        "server \"s0\" {}\nserver \"a b\" {}\nag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"x\"\n}\n");
     t.write("servers/f03.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\nserver {}\n");
     t.write("servers/zz.hcl", "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"y\"\n}\n");
     Load plain = loadFolder(t.fs, t.path("servers"));
@@ -227,11 +234,14 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
     EXPECT_EQ(all.error->text(), plain.error->text());
     EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
     const std::string last = std::to_string(files);  // zz.hcl comes after every fNN.hcl
-    EXPECT_EQ(whereText(all), "duplicate key: 's0' at 2@7-11 first 0@7-11\n"
-                              "invalid key: 'a b' at 2@22-27\n"
-                              "duplicate AG: domain='d', ag='n' at " + last + "@0-7 first 2@31-38\n"
-                              "failed 1 diags 3\n"
-                              "failed 3 diags 1\n")
+    EXPECT_EQ(whereText(all),
+              "duplicate key: 's0' at 2@7-11 first 0@7-11\n"
+              "invalid key: 'a b' at 2@22-27\n"
+              "duplicate AG: domain='d', ag='n' at " +
+                  last +
+                  "@0-7 first 2@31-38\n"
+                  "failed 1 diags 3\n"
+                  "failed 3 diags 1\n")
         << files;
     EXPECT_EQ(all.connections.size(), static_cast<size_t>(files) - 3) << files;
     EXPECT_TRUE(plain.located.empty());
@@ -340,8 +350,8 @@ TEST(LoadKept, GivesWhatTheFolderLoadGives) {
       char name[32];
       std::snprintf(name, sizeof name, "servers/d%d/f%02d.hcl", i % 3, i);
       t.write(name, "defaults {\n  tags = [\"T\"]\n  credential = \"c\"\n}\nserver \"s" + std::to_string(i % 30) +
-                        "\" {\n  tags = [\"u\"]\n}\nag_name {\n domain = \"d\"\n name = \"n" +
-                        std::to_string(i % 7) + "\"\n display_name = \"x\"\n}\n");
+                        "\" {\n  tags = [\"u\"]\n}\nag_name {\n domain = \"d\"\n name = \"n" + std::to_string(i % 7) +
+                        "\"\n display_name = \"x\"\n}\n");
     }
   };
   const Case cases[] = {
@@ -397,8 +407,8 @@ TEST(LoadKept, DecodesOnlyWhatItDoesNotReuseAndKeptFilesOutliveTheirLoad) {
                     kept[path] = std::move(file);
                   }};
   { Load first = loadFolderKept(t.fs, t.path("servers"), options, keeping); }
-  EXPECT_EQ(decoded, (std::vector<std::string>{t.path("servers/a.hcl"), t.path("servers/b.hcl"),
-                                                t.path("servers/c.hcl")}));
+  EXPECT_EQ(decoded,
+            (std::vector<std::string>{t.path("servers/a.hcl"), t.path("servers/b.hcl"), t.path("servers/c.hcl")}));
 
   // b.hcl now takes the first definition of s1; the others are reused, even
   // when they read differently now (what is kept is what counts).
@@ -409,10 +419,12 @@ TEST(LoadKept, DecodesOnlyWhatItDoesNotReuseAndKeptFilesOutliveTheirLoad) {
   Load again = loadFolderKept(t.fs, t.path("servers"), options, keeping);
   EXPECT_EQ(decoded, std::vector<std::string>{t.path("servers/b.hcl")});
   kept.clear();  // the load keeps the texts it shows
-  EXPECT_EQ(loadText(again), "s1: server=s1 display= tags=[t,u] cred= ignore=false list=[] alias=false\n"
-                             "message: duplicate key: 's1'\nmessage: duplicate key: 's1'\n");
-  EXPECT_EQ(whereText(again), "duplicate key: 's1' at 1@7-11 first 0@35-39\n"
-                              "duplicate key: 's1' at 2@7-11 first 0@35-39\n");
+  EXPECT_EQ(loadText(again),
+            "s1: server=s1 display= tags=[t,u] cred= ignore=false list=[] alias=false\n"
+            "message: duplicate key: 's1'\nmessage: duplicate key: 's1'\n");
+  EXPECT_EQ(whereText(again),
+            "duplicate key: 's1' at 1@7-11 first 0@35-39\n"
+            "duplicate key: 's1' at 2@7-11 first 0@35-39\n");
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

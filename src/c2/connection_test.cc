@@ -21,7 +21,8 @@ TEST(TextStore, ViewsOutliveGrowthAndMoves) {
     kept.take(std::move(store));
   }
   for (int i = 0; i < 5000; ++i)
-    ASSERT_EQ(views[static_cast<size_t>(i)], "text-" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x'));
+    ASSERT_EQ(views[static_cast<size_t>(i)],
+              "text-" + std::to_string(i) + std::string(static_cast<size_t>(i % 37), 'x'));
   EXPECT_EQ(views.back(), views[4999]);
   EXPECT_EQ(kept.keep(""), "");
 }

@@ -121,8 +121,13 @@ TEST(TopLevelCuts, LineStartsAfterABlockEndAtEqualShares) {
 
 TEST(TopLevelCuts, NoneWhereNoLineHoldsOnlyABrace) {
   // The last: the only line after a block end begins with a byte order mark.
-  const std::string cases[] = {"",           "server \"a\" {}\nserver \"b\" {}\n", "a {\n  }\n", "x {\n}",
-                               "x {\n}\n", "a {\n}\n\xEF\xBB\xBF" "b {\n}\n"};
+  const std::string cases[] = {"",
+                               "server \"a\" {}\nserver \"b\" {}\n",
+                               "a {\n  }\n",
+                               "x {\n}",
+                               "x {\n}\n",
+                               "a {\n}\n\xEF\xBB\xBF"
+                               "b {\n}\n"};
   for (const std::string& text : cases) EXPECT_TRUE(hcl::syntax::topLevelCuts(text, 4).empty()) << text;
   EXPECT_TRUE(hcl::syntax::topLevelCuts("a {\n}\nb {\n}\n", 1).empty());
   EXPECT_EQ(hcl::syntax::topLevelCuts("a {\n}\r\nb {\n}\n", 3), std::vector<size_t>{7});

@@ -9,8 +9,7 @@ base::Result<std::string> Path(const base::Result<std::string>& exeFolder) {
   return platform::join(*exeFolder, "servers");
 }
 
-Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext,
-              const FindOptions& options) {
+Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext, const FindOptions& options) {
   Found found;
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;

@@ -13,8 +13,8 @@ namespace c2 {
 
 namespace {
 
-using hcl::syntax::Block;
 using hcl::decode::Null;
+using hcl::syntax::Block;
 
 // One block body's attributes as the fields of a record, each asked for by
 // its place in the body's schema; the diagnostics of the schema check and of
@@ -88,8 +88,7 @@ const hcl::decode::Schema& fileSchema() {
 enum DefaultsField : size_t { kDefaultsCredential, kDefaultsIgnoreBackups, kDefaultsIgnoreBackupsList, kDefaultsTags };
 
 const hcl::decode::Schema& defaultsSchema() {
-  static const hcl::decode::Schema s{
-      {{"credential"}, {"ignore_backups"}, {"ignore_backups_list"}, {"tags"}}, {}};
+  static const hcl::decode::Schema s{{{"credential"}, {"ignore_backups"}, {"ignore_backups_list"}, {"tags"}}, {}};
   return s;
 }
 
@@ -106,22 +105,21 @@ enum ServerField : size_t {
 
 const hcl::decode::Schema& serverSchema() {
   static const hcl::decode::Schema s{{{"alias"},
-                                  {"credential"},
-                                  {"display_name"},
-                                  {"ignore_backups"},
-                                  {"ignore_backups_list"},
-                                  {"key"},
-                                  {"server"},
-                                  {"tags"}},
-                                 {}};
+                                      {"credential"},
+                                      {"display_name"},
+                                      {"ignore_backups"},
+                                      {"ignore_backups_list"},
+                                      {"key"},
+                                      {"server"},
+                                      {"tags"}},
+                                     {}};
   return s;
 }
 
 enum AGNameField : size_t { kAGDisplayName, kAGDomain, kAGName };
 
 const hcl::decode::Schema& agNameSchema() {
-  static const hcl::decode::Schema s{
-      {{"display_name", true}, {"domain", true}, {"name", true}}, {}};
+  static const hcl::decode::Schema s{{{"display_name", true}, {"domain", true}, {"name", true}}, {}};
   return s;
 }
 
@@ -235,9 +233,9 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
 // one holds a defaults block (the one check that spans runs), the whole file
 // reports nothing either and decodes to the same records. Otherwise null:
 // the whole file's diagnostics are then made by decoding it whole.
-std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view bytes,
-                                    const std::vector<size_t>& cuts, unsigned threads, const MakeRecords& make,
-                                    std::optional<c2::Defaults>& defaults, const ReadyHeap& readyHeap) {
+std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view bytes, const std::vector<size_t>& cuts,
+                                    unsigned threads, const MakeRecords& make, std::optional<c2::Defaults>& defaults,
+                                    const ReadyHeap& readyHeap) {
   const size_t runs = cuts.size() + 1;
   std::vector<std::unique_ptr<Records>> records(runs);
   std::vector<Outcome> outcomes(runs);

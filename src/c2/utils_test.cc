@@ -6,7 +6,9 @@ namespace c2 {
 namespace {
 
 TEST(FixSlashes, OddRunsGainOneEvenRunsStay) {
-  struct Case { std::string in, want; };
+  struct Case {
+    std::string in, want;
+  };
   const Case cases[] = {
       {"", ""},
       {"no slashes", "no slashes"},

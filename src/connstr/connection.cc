@@ -21,8 +21,8 @@ void Connection::setDefaults() {
   if (FQDN.empty()) FQDN = "localhost";
 }
 
-Connection NewConnection(std::string server, std::string user, std::string password,
-                         std::string database, std::string app) {
+Connection NewConnection(std::string server, std::string user, std::string password, std::string database,
+                         std::string app) {
   Connection c;
   c.Driver = DriverMSSQL;
   c.FQDN = std::move(server);
@@ -59,14 +59,14 @@ FQDNParts parseFQDN(std::string_view fqdn) {
       // Nothing but separators: the same as an empty name.
       p.host = "localhost";
       break;
-    case 1:
-      p.host = std::move(f[0]);
-      break;
+    case 1: p.host = std::move(f[0]); break;
     case 2: {
       p.host = std::move(f[0]);
       const Integer port = readInteger(f[1]);
-      if (port.valid && port.inRange) p.port = port.value;
-      else p.instance = std::move(f[1]);
+      if (port.valid && port.inRange)
+        p.port = port.value;
+      else
+        p.instance = std::move(f[1]);
       break;
     }
     case 3: {
@@ -75,9 +75,7 @@ FQDNParts parseFQDN(std::string_view fqdn) {
       p.port = readInteger(f[2]).value;
       break;
     }
-    default:
-      p.host = std::move(f[0]);
-      break;
+    default: p.host = std::move(f[0]); break;
   }
   return p;
 }

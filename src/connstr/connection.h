@@ -17,9 +17,9 @@ inline constexpr std::string_view DriverMSSQL = "mssql";
 inline constexpr std::string_view DriverODBC = "odbc";
 
 struct Connection {
-  std::string Driver;          // DriverMSSQL or DriverODBC; empty means DriverMSSQL
-  std::string FQDN;            // computer[\instance][,port] in any mix of ":" "," "\"
-  std::string User;            // empty: integrated Windows authentication
+  std::string Driver;  // DriverMSSQL or DriverODBC; empty means DriverMSSQL
+  std::string FQDN;    // computer[\instance][,port] in any mix of ":" "," "\"
+  std::string User;    // empty: integrated Windows authentication
   std::string Password;
   std::string Database;
   std::string Application;     // empty: the executable's file name
@@ -48,8 +48,8 @@ struct Connection {
 };
 
 // A record of the URL kind with the given fields, defaults applied.
-Connection NewConnection(std::string server, std::string user, std::string password,
-                         std::string database, std::string app);
+Connection NewConnection(std::string server, std::string user, std::string password, std::string database,
+                         std::string app);
 
 struct FQDNParts {
   std::string host;

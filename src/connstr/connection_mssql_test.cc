@@ -18,8 +18,7 @@ Machine probeMachine() {
 Machine noExeMachine() {
   Machine m = probeMachine();
   m.exeName = []() -> base::Result<std::string> {
-    return base::Fail(base::Error("readlink /proc/self/exe: no such file or directory")
-                          .wrap("os.executable"));
+    return base::Fail(base::Error("readlink /proc/self/exe: no such file or directory").wrap("os.executable"));
   };
   return m;
 }
@@ -41,8 +40,7 @@ TEST(MSSQLString, BuildsTheURLForm) {
     cases.push_back({std::move(name), std::move(c), std::move(want)});
   };
 
-  add("new connection", NewConnection("db01", "", "", "", "dbprobe.exe"),
-      "sqlserver://db01?app+name=dbprobe.exe");
+  add("new connection", NewConnection("db01", "", "", "", "dbprobe.exe"), "sqlserver://db01?app+name=dbprobe.exe");
   {
     Connection c = withServer(R"(db01\SQL2019,1433)");
     c.Database = "Sales Data";
@@ -80,23 +78,16 @@ TEST(MSSQLString, BuildsTheURLForm) {
         "?app+name=dbprobe.exe");
   }
   add("negative port", withServer("db01,-1"), "sqlserver://db01:-1?app+name=dbprobe.exe");
-  add("space in instance", withServer(R"(db01\SQL 2019)"),
-      "sqlserver://db01/SQL%202019?app+name=dbprobe.exe");
+  add("space in instance", withServer(R"(db01\SQL 2019)"), "sqlserver://db01/SQL%202019?app+name=dbprobe.exe");
   add("space in host", withServer("db01 "), "sqlserver://db01%20?app+name=dbprobe.exe");
-  add("reserved characters in host", withServer("[db'01]!<%>"),
-      "sqlserver://[db'01]!<%25>?app+name=dbprobe.exe");
-  add("non-ASCII host", withServer("s\u00e9rveur"),
-      "sqlserver://s%C3%A9rveur?app+name=dbprobe.exe");
+  add("reserved characters in host", withServer("[db'01]!<%>"), "sqlserver://[db'01]!<%25>?app+name=dbprobe.exe");
+  add("non-ASCII host", withServer("s\u00e9rveur"), "sqlserver://s%C3%A9rveur?app+name=dbprobe.exe");
   add("reserved characters in instance", withServer(R"(db01\a@b?c#d%e*f)"),
       "sqlserver://db01/a@b%3Fc%23d%25e%2Af?app+name=dbprobe.exe");
-  add("instance starting with a slash", withServer(R"(db01\/inst)"),
-      "sqlserver://db01/inst?app+name=dbprobe.exe");
-  add("instance of one asterisk", withServer(R"(db01\*)"),
-      "sqlserver://db01/*?app+name=dbprobe.exe");
-  add("instance and port", withServer(R"(db01\SQL2019,1433)"),
-      "sqlserver://db01:1433/SQL2019?app+name=dbprobe.exe");
-  add("computer named like a protocol", withServer("tcp:db01,1433"),
-      "sqlserver://tcp:1433/db01?app+name=dbprobe.exe");
+  add("instance starting with a slash", withServer(R"(db01\/inst)"), "sqlserver://db01/inst?app+name=dbprobe.exe");
+  add("instance of one asterisk", withServer(R"(db01\*)"), "sqlserver://db01/*?app+name=dbprobe.exe");
+  add("instance and port", withServer(R"(db01\SQL2019,1433)"), "sqlserver://db01:1433/SQL2019?app+name=dbprobe.exe");
+  add("computer named like a protocol", withServer("tcp:db01,1433"), "sqlserver://tcp:1433/db01?app+name=dbprobe.exe");
   add("only separators", withServer(",\\:"), "sqlserver://localhost?app+name=dbprobe.exe");
   {
     Connection c = withServer("db01");

@@ -26,8 +26,7 @@ std::string doubleClosingBraces(std::string_view v) {
 // meaning (";", a brace, white space at either end) is put in braces, so a
 // password or name can never add keywords of its own.
 std::string odbcValue(std::string_view v) {
-  const bool plain = v.find_first_of(";{}") == std::string_view::npos &&
-                     base::trimSpace(v).size() == v.size();
+  const bool plain = v.find_first_of(";{}") == std::string_view::npos && base::trimSpace(v).size() == v.size();
   if (plain) return std::string(v);
   return "{" + doubleClosingBraces(v) + "}";
 }

@@ -20,12 +20,11 @@ Machine machineWith(std::vector<std::string> installed) {
 
 // A machine whose driver list cannot be read and whose executable is unknown.
 Machine brokenMachine() {
-  return Machine{[]() -> base::Result<std::string> {
-                   return base::Fail(base::Error("no such file").wrap("os.executable"));
-                 },
-                 []() -> base::Result<std::string> {
-                   return base::Fail(base::Error("access is denied").wrap("openkey").wrap("getDrivers"));
-                 }};
+  return Machine{
+      []() -> base::Result<std::string> { return base::Fail(base::Error("no such file").wrap("os.executable")); },
+      []() -> base::Result<std::string> {
+        return base::Fail(base::Error("access is denied").wrap("openkey").wrap("getDrivers"));
+      }};
 }
 
 struct Case {
@@ -59,8 +58,7 @@ TEST(ODBCString, BuildsTheODBCForm) {
     c.Application = "probe";
     c.DialTimeout = 5;
     c.ConnectTimeout = 10;
-    cases.push_back({"preferred driver chosen", c,
-                     machineWith({"SQL Server", "ODBC Driver 17 for SQL Server"}),
+    cases.push_back({"preferred driver chosen", c, machineWith({"SQL Server", "ODBC Driver 17 for SQL Server"}),
                      R"(Driver={ODBC Driver 17 for SQL Server}; Server=db01\SQL2019,1433; )"
                      "Trusted_Connection=Yes; Database=Sales; App=probe; Timeout=15;"});
   }
@@ -132,8 +130,7 @@ TEST(ODBCString, BuildsTheODBCForm) {
     c.DialTimeout = t.dial;
     c.ConnectTimeout = t.connect;
     cases.push_back({"time-outs", c, machineWith({}),
-                     "Driver={SQL Server}; Server=db01; Trusted_Connection=Yes; App=probe;" +
-                         t.segment});
+                     "Driver={SQL Server}; Server=db01; Trusted_Connection=Yes; App=probe;" + t.segment});
   }
   check(cases);
 }
@@ -171,15 +168,14 @@ TEST(ODBCString, ValuesCannotAddKeywords) {
     if (r.field == "Application") c.Application = r.value;
     if (r.field == "FQDN") c.FQDN = r.value;
     if (r.field == "Encrypt") c.Encrypt = r.value;
-    cases.push_back({r.field + " \"" + r.value + "\"", c, machineWith({}),
-                     "Driver={SQL Server}; " + r.want});
+    cases.push_back({r.field + " \"" + r.value + "\"", c, machineWith({}), "Driver={SQL Server}; " + r.want});
   }
   {
     Connection c = odbc("db01");
     c.ODBCDriver = "Drv}; UID=x";
     c.Application = "probe";
-    cases.push_back({"driver name", c, machineWith({}),
-                     "Driver={Drv}}; UID=x}; Server=db01; Trusted_Connection=Yes; App=probe;"});
+    cases.push_back(
+        {"driver name", c, machineWith({}), "Driver={Drv}}; UID=x}; Server=db01; Trusted_Connection=Yes; App=probe;"});
   }
   check(cases);
 }
@@ -190,12 +186,9 @@ TEST(ODBCString, ServerName) {
     std::string want;
   };
   const Row rows[] = {
-      {"db01", "db01"},
-      {R"(db01\SQL2019)", R"(db01\SQL2019)"},
-      {"db01:1433", "db01,1433"},
-      {"db01:SQL2019:1433", R"(db01\SQL2019,1433)"},
-      {"db01,-1", "db01,-1"},
-      {"", "localhost"},
+      {"db01", "db01"},           {R"(db01\SQL2019)", R"(db01\SQL2019)"},
+      {"db01:1433", "db01,1433"}, {"db01:SQL2019:1433", R"(db01\SQL2019,1433)"},
+      {"db01,-1", "db01,-1"},     {"", "localhost"},
       {",,", "localhost"},
   };
   for (const auto& r : rows) {
@@ -217,10 +210,8 @@ TEST(BestDriver, ChoosesTheMostPreferredInstalledDriver) {
       {{"ODBC Driver 13 for SQL Server", "SQL Server"}, "ODBC Driver 13 for SQL Server"},
       {{"sql server", "SQL SERVER NATIVE CLIENT 11.0", "SQL Server Native Client 10.0"},
        "SQL Server Native Client 11.0"},
-      {{"ODBC Driver 11 for SQL Server", "SQL Server Native Client 10.0"},
-       "ODBC Driver 11 for SQL Server"},
-      {{"FreeTDS", "ODBC DRIVER 18 FOR SQL SERVER", "ODBC Driver 17 for SQL Server"},
-       "ODBC Driver 18 for SQL Server"},
+      {{"ODBC Driver 11 for SQL Server", "SQL Server Native Client 10.0"}, "ODBC Driver 11 for SQL Server"},
+      {{"FreeTDS", "ODBC DRIVER 18 FOR SQL SERVER", "ODBC Driver 17 for SQL Server"}, "ODBC Driver 18 for SQL Server"},
       // Simple case folding: LATIN SMALL LETTER LONG S folds to "s".
       {{"\u017fql server"}, "SQL Server"},
       {{"SQL Server "}, "error: no drivers found"},

@@ -90,10 +90,9 @@ TEST(Connection, NewConnectionAppliesDefaults) {
        R"(Connection{Driver: "mssql", FQDN: "db01", User: "sa", Password: "********", )"
        R"(Database: "Sales", Application: "probe", DialTimeout: 0, ConnectTimeout: 0, )"
        R"(ODBCDriver: "", Encrypt: ""})"},
-      {NewConnection("", "", "", "", ""),
-       R"(Connection{Driver: "mssql", FQDN: "localhost", User: "", Password: "", )"
-       R"(Database: "", Application: "", DialTimeout: 0, ConnectTimeout: 0, )"
-       R"(ODBCDriver: "", Encrypt: ""})"},
+      {NewConnection("", "", "", "", ""), R"(Connection{Driver: "mssql", FQDN: "localhost", User: "", Password: "", )"
+                                          R"(Database: "", Application: "", DialTimeout: 0, ConnectTimeout: 0, )"
+                                          R"(ODBCDriver: "", Encrypt: ""})"},
   };
   for (const auto& c : cases) {
     std::ostringstream os;

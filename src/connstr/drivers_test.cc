@@ -17,8 +17,7 @@ namespace {
 
 // Runs before main, so before the first call into the driver manager.
 const bool kPointedAtFixture = [] {
-  const std::string dir =
-      std::string(TW_SOURCE_DIR) + "/src/connstr/testdata/odbcinst/" + TW_ODBCINST_CASE;
+  const std::string dir = std::string(TW_SOURCE_DIR) + "/src/connstr/testdata/odbcinst/" + TW_ODBCINST_CASE;
   setenv("ODBCSYSINI", dir.c_str(), 1);
   unsetenv("ODBCINSTINI");
   return true;
@@ -32,14 +31,12 @@ struct Expected {
 
 const std::map<std::string, Expected> kExpected = {
     {"lowercase",
-     {"PostgreSQL Unicode|SQL Server|odbc driver 17 for sql server",
-      "ODBC Driver 17 for SQL Server",
+     {"PostgreSQL Unicode|SQL Server|odbc driver 17 for sql server", "ODBC Driver 17 for SQL Server",
       "Driver={ODBC Driver 17 for SQL Server}; Server=db01; Trusted_Connection=Yes; App=probe;"}},
     {"others",
      {"FreeTDS|PostgreSQL Unicode", "error: no drivers found",
       "Driver={}; Server=db01; Trusted_Connection=Yes; App=probe;"}},
-    {"empty",
-     {"", "error: no drivers found", "Driver={}; Server=db01; Trusted_Connection=Yes; App=probe;"}},
+    {"empty", {"", "error: no drivers found", "Driver={}; Server=db01; Trusted_Connection=Yes; App=probe;"}},
     {"missing",
      {"error: sqlgetinstalleddrivers: Unable to find component name",
       "error: getDrivers: sqlgetinstalleddrivers: Unable to find component name",

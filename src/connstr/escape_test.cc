@@ -20,12 +20,9 @@ TEST(Escape, KeepsEachPartsOwnBytes) {
   const Case cases[] = {
       {UrlPart::Query, kPunct,
        "+%21%22%23%24%25%26%27%28%29%2A%2B%2C-.%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E_%60%7B%7C%7D~"},
-      {UrlPart::UserInfo, kPunct,
-       "%20%21%22%23$%25&%27%28%29%2A+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%7B%7C%7D~"},
-      {UrlPart::Host, kPunct,
-       R"(%20!"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~)"},
-      {UrlPart::Path, kPunct,
-       "%20%21%22%23$%25&%27%28%29%2A+,-./:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~"},
+      {UrlPart::UserInfo, kPunct, "%20%21%22%23$%25&%27%28%29%2A+,-.%2F%3A;%3C=%3E%3F%40%5B%5C%5D%5E_%60%7B%7C%7D~"},
+      {UrlPart::Host, kPunct, R"(%20!"%23$%25&'()*+,-.%2F:;<=>%3F%40[%5C]%5E_%60%7B%7C%7D~)"},
+      {UrlPart::Path, kPunct, "%20%21%22%23$%25&%27%28%29%2A+,-./:;%3C=%3E%3F@%5B%5C%5D%5E_%60%7B%7C%7D~"},
       {UrlPart::Query, alnum, alnum},
       {UrlPart::UserInfo, alnum, alnum},
       {UrlPart::Host, alnum, alnum},
@@ -40,8 +37,7 @@ TEST(Escape, KeepsEachPartsOwnBytes) {
       {UrlPart::Query, "a  b", "a++b"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(escape(c.in, c.part), c.want)
-        << "part " << static_cast<int>(c.part) << " input \"" << c.in << "\"";
+    EXPECT_EQ(escape(c.in, c.part), c.want) << "part " << static_cast<int>(c.part) << " input \"" << c.in << "\"";
   }
 }
 

@@ -25,11 +25,15 @@ Integer readInteger(std::string_view s) {
     if (overflow) continue;
     // Accumulate on the sign's side so that the smallest value fits too.
     if (negative) {
-      if (v < (kMin + d) / 10) overflow = true;
-      else v = v * 10 - d;
+      if (v < (kMin + d) / 10)
+        overflow = true;
+      else
+        v = v * 10 - d;
     } else {
-      if (v > (kMax - d) / 10) overflow = true;
-      else v = v * 10 + d;
+      if (v > (kMax - d) / 10)
+        overflow = true;
+      else
+        v = v * 10 + d;
     }
   }
   r.valid = true;

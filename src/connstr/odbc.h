@@ -11,9 +11,12 @@ namespace connstr {
 
 // SQL Server ODBC drivers, most preferred first, spelled as their makers do.
 inline constexpr std::array<std::string_view, 7> orderedDrivers = {
-    "ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server",
-    "ODBC Driver 13 for SQL Server", "SQL Server Native Client 11.0",
-    "ODBC Driver 11 for SQL Server", "SQL Server Native Client 10.0",
+    "ODBC Driver 18 for SQL Server",
+    "ODBC Driver 17 for SQL Server",
+    "ODBC Driver 13 for SQL Server",
+    "SQL Server Native Client 11.0",
+    "ODBC Driver 11 for SQL Server",
+    "SQL Server Native Client 10.0",
     "SQL Server",
 };
 

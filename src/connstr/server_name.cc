@@ -11,9 +11,7 @@ namespace connstr {
 
 namespace {
 
-bool asciiLetterOrDigit(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool asciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // Four decimal numbers from 0 to 255 joined by dots, without leading zeros
 // (a resolver reads "010" as octal).

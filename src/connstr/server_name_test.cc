@@ -13,12 +13,35 @@ std::string check(const std::string& fqdn) {
 }
 
 TEST(CheckServerName, TakesTheNamesThatLeadWhereTheyRead) {
-  const std::string names[] = {
-      "db01", "db01:1433", "db01,1433", R"(db01\1433)", R"(db01\SQL2019)", "db01,SQL2019",
-      R"(db01\SQL2019,1433)", "db01:SQL2019:1433", "db01,+1433", "db01, 1433", "tcp:db01,1433",
-      "db01,01433", "db01,65535", "db01,1", "localhost", "127.0.0.1", "127.0.0.1,51621", "0.0.0.0",
-      "255.255.255.255", "db01.corp.example", "db01.corp.example.", "sql_01", "s\u00e9rveur\\\u00c9T\u00c9",
-      "a-b", "x1", "db01,,1433", R"(db01\)", "db01\\a}b", std::string(63, 'a')};
+  const std::string names[] = {"db01",
+                               "db01:1433",
+                               "db01,1433",
+                               R"(db01\1433)",
+                               R"(db01\SQL2019)",
+                               "db01,SQL2019",
+                               R"(db01\SQL2019,1433)",
+                               "db01:SQL2019:1433",
+                               "db01,+1433",
+                               "db01, 1433",
+                               "tcp:db01,1433",
+                               "db01,01433",
+                               "db01,65535",
+                               "db01,1",
+                               "localhost",
+                               "127.0.0.1",
+                               "127.0.0.1,51621",
+                               "0.0.0.0",
+                               "255.255.255.255",
+                               "db01.corp.example",
+                               "db01.corp.example.",
+                               "sql_01",
+                               "s\u00e9rveur\\\u00c9T\u00c9",
+                               "a-b",
+                               "x1",
+                               "db01,,1433",
+                               R"(db01\)",
+                               "db01\\a}b",
+                               std::string(63, 'a')};
   for (const std::string& name : names) EXPECT_EQ(check(name), "ok") << name;
 }
 

@@ -28,13 +28,14 @@ void AGNamesFile::add(const Record& row, const std::optional<fileio::ParseError>
     if (fault && fault->kind != fileio::ParseError::Kind::FieldCount) {
       shortRow_ = base::Error(name + ": " + fault->cause() + "; the fields before it: " + fileio::shownRecord(row));
     } else {
-      shortRow_ = base::Error(name + " has " + std::to_string(row.size()) + " field(s), 3 are needed: " +
-                              fileio::shownRecord(row));
+      shortRow_ = base::Error(name + " has " + std::to_string(row.size()) +
+                              " field(s), 3 are needed: " + fileio::shownRecord(row));
     }
     return;
   }
-  const hcl::write::AttributeRef attributes[] = {
-      {"domain", std::string_view(row[0])}, {"name", std::string_view(row[1])}, {"display_name", std::string_view(row[2])}};
+  const hcl::write::AttributeRef attributes[] = {{"domain", std::string_view(row[0])},
+                                                 {"name", std::string_view(row[1])},
+                                                 {"display_name", std::string_view(row[2])}};
   block_.clear();
   hcl::write::appendBlock(block_, 0, "ag_name", {}, attributes);
   block_.push_back('\n');
@@ -43,8 +44,8 @@ void AGNamesFile::add(const Record& row, const std::optional<fileio::ParseError>
   // checked for their length.
   if (lost_ || size_ > maxBytes_) return;
   text_ += block_;
-  want_.push_back(c2::AGName{hcl::write::normalText(row[0]), hcl::write::normalText(row[1]),
-                             hcl::write::normalText(row[2])});
+  want_.push_back(
+      c2::AGName{hcl::write::normalText(row[0]), hcl::write::normalText(row[1]), hcl::write::normalText(row[2])});
   if (text_.size() - partStart_ >= kPartBytes) checkPart();
 }
 
@@ -72,19 +73,19 @@ base::Result<std::string> exportAGNames(const std::string& path, const std::vect
   return std::move(file).finish();
 }
 
-base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
-                       const std::string& srvpath, const Logs& logs) {
+base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const std::string& srvpath,
+                       const Logs& logs) {
   const std::string path = platform::join(srvpath, "ag_names.hcl");
   AGNamesFile file(path);
-  auto read = fileio::EachConfigCSV(fs, exeFolder, "ag_names.csv", logs.error,
-                                    [&](Record&& row, const std::optional<fileio::ParseError>& fault) {
-                                      file.add(row, fault);
-                                    });
+  auto read = fileio::EachConfigCSV(
+      fs, exeFolder, "ag_names.csv", logs.error,
+      [&](Record&& row, const std::optional<fileio::ParseError>& fault) { file.add(row, fault); });
   if (!read) return base::Fail(std::move(read).error().wrap("fileio.readconfigcsv"));
   logs.print("AG names: " + std::to_string(file.rows()));
   auto text = std::move(file).finish();
   if (!text) return base::Fail(std::move(text).error());
-  if (auto st = fs.writeFileAtomic(path, *text, 0600); !st) return base::Fail(std::move(st).error().wrap("os.writefile"));
+  if (auto st = fs.writeFileAtomic(path, *text, 0600); !st)
+    return base::Fail(std::move(st).error().wrap("os.writefile"));
   return base::Status::Ok();
 }
 

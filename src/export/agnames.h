@@ -57,7 +57,7 @@ base::Result<std::string> exportAGNames(const std::string& path, const std::vect
 // Reads config/ag_names.csv below `exeFolder`, prints the row count and
 // writes ag_names.hcl into `srvpath` once every row is converted and reads
 // back unchanged.
-base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
-                       const std::string& srvpath, const Logs& logs);
+base::Status doAGNames(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const std::string& srvpath,
+                       const Logs& logs);
 
 }  // namespace hclexport

@@ -58,7 +58,9 @@ TEST(ExportAGNames, WritesOrRefuses) {
        "error: readback: /x/servers/ag_names.hcl: row 1: name: \"two\\nlines\" would not read back unchanged: it "
        "holds a line break at character 4, which the configuration format cannot hold; remove or replace it"},
       {"a no-break space would come back as its escape",
-       {{"no\xC2\xA0" "break", "n", "d"}},
+       {{"no\xC2\xA0"
+         "break",
+         "n", "d"}},
        "error: readback: /x/servers/ag_names.hcl: row 1: domain: \"no\\u00a0break\" would not read back "
        "unchanged: it holds an invisible character U+00A0 at character 3, which the configuration format cannot "
        "hold; remove or replace it"},
@@ -78,17 +80,26 @@ TEST(ExportAGNames, RefusalsSayWhyBriefly) {
     std::string want;
   };
   const Case cases[] = {
-      {"a control character", {{"a\x01" "b", "n", "d"}},
+      {"a control character",
+       {{"a\x01"
+         "b",
+         "n", "d"}},
        "error: readback: /x/servers/ag_names.hcl: row 1: domain: \"a\\u0001b\" would not read back unchanged: it "
-       "holds a control character U+0001 at character 2" + kCannot},
-      {"a format character counted in characters, not bytes", {{"d", "n", "\xC3\xA9t\xC3\xA9\xE2\x80\x8B"}},
+       "holds a control character U+0001 at character 2" +
+           kCannot},
+      {"a format character counted in characters, not bytes",
+       {{"d", "n", "\xC3\xA9t\xC3\xA9\xE2\x80\x8B"}},
        "error: readback: /x/servers/ag_names.hcl: row 1: display_name: \"\xC3\xA9t\xC3\xA9\\u200b\" would not read "
-       "back unchanged: it holds an invisible character U+200B at character 4" + kCannot},
-      {"a huge value is cut in the message", {{"d", huge + "\"", "x"}},
+       "back unchanged: it holds an invisible character U+200B at character 4" +
+           kCannot},
+      {"a huge value is cut in the message",
+       {{"d", huge + "\"", "x"}},
        "error: readback: /x/servers/ag_names.hcl: row 1: name: \"" + std::string(40, 'v') +
            "\"\xE2\x80\xA6 (1048577 characters) would not read back unchanged: it holds a double quote at character "
-           "1048577" + kCannot},
-      {"a short row with a huge field", {{"d", huge}},
+           "1048577" +
+           kCannot},
+      {"a short row with a huge field",
+       {{"d", huge}},
        "error: ag_names.csv row 1 has 2 field(s), 3 are needed: [d " + std::string(40, 'v') +
            "\xE2\x80\xA6 (1048576 characters)]"},
   };
@@ -108,8 +119,10 @@ TEST(ExportAGNames, LargeFilesAreCheckedInParts) {
   }
   EXPECT_EQ(outcome(rows), want);
   rows[15000][1] = "tab\there";
-  EXPECT_EQ(outcome(rows), "error: readback: /x/servers/ag_names.hcl: row 15001: name: \"tab\\there\" would not read "
-                           "back unchanged: it holds a tab at character 4" + kCannot);
+  EXPECT_EQ(outcome(rows),
+            "error: readback: /x/servers/ag_names.hcl: row 15001: name: \"tab\\there\" would not read "
+            "back unchanged: it holds a tab at character 4" +
+                kCannot);
   rows[19999].pop_back();  // a short row is reported before any value
   EXPECT_EQ(outcome(rows), "error: ag_names.csv row 20000 has 2 field(s), 3 are needed: [D19999 N19999]");
 }
@@ -155,10 +168,12 @@ TEST(ExportAGNames, TextTheLinterWouldNotReadIsRefused) {
   };
   const Case cases[] = {
       {89 * 3, 3, "ok"},
-      {89 * 3 - 1, 3, "error: readback: /x/servers/ag_names.hcl: the file would be 267 bytes, larger than the "
-                      "linter reads (266 bytes)"},
-      {89 * 3, 1000, "error: readback: /x/servers/ag_names.hcl: the file would be 89000 bytes, larger than the "
-                     "linter reads (267 bytes)"},
+      {89 * 3 - 1, 3,
+       "error: readback: /x/servers/ag_names.hcl: the file would be 267 bytes, larger than the "
+       "linter reads (266 bytes)"},
+      {89 * 3, 1000,
+       "error: readback: /x/servers/ag_names.hcl: the file would be 89000 bytes, larger than the "
+       "linter reads (267 bytes)"},
   };
   for (const auto& c : cases) {
     AGNamesFile file(kPath, c.limit);

@@ -105,8 +105,8 @@ std::string reason(const StringList& list) {
 
 base::Status lost(const std::string& path, const std::string& item, std::string_view attribute,
                   const std::string& writtenValue, const std::string& why) {
-  std::string message = path + ": " + item + ": " + std::string(attribute) + ": " + writtenValue +
-                        " would not read back unchanged";
+  std::string message =
+      path + ": " + item + ": " + std::string(attribute) + ": " + writtenValue + " would not read back unchanged";
   if (!why.empty()) message += ": " + why;
   return base::Fail(base::Error(std::move(message)));
 }
@@ -122,31 +122,29 @@ struct ServerField {
 
 template <typename T>
 ServerField field(const char* name, std::optional<T> c2::Instance::*member) {
-  return ServerField{
-      name,
-      [member](const c2::Instance& a, const c2::Instance& b) { return a.*member == b.*member; },
-      [member](const c2::Instance& in) {
-        const auto& v = in.*member;
-        if (!v) return std::string("(absent)");
-        if constexpr (std::is_same_v<T, bool>) {
-          return std::string(*v ? "true" : "false");
-        } else {
-          return written(*v);
-        }
-      },
-      [member](const c2::Instance& in) {
-        const auto& v = in.*member;
-        if constexpr (std::is_same_v<T, bool>) {
-          return std::string();
-        } else {
-          return v ? reason(*v) : std::string();
-        }
-      },
-      [member, name](Body& body, const c2::Instance& in) {
-        // The names are the fields' own identifiers and the values texts,
-        // lists and flags: none is refused.
-        if (const auto& v = in.*member) static_cast<void>(body.setAttribute(name, *v));
-      }};
+  return ServerField{name, [member](const c2::Instance& a, const c2::Instance& b) { return a.*member == b.*member; },
+                     [member](const c2::Instance& in) {
+                       const auto& v = in.*member;
+                       if (!v) return std::string("(absent)");
+                       if constexpr (std::is_same_v<T, bool>) {
+                         return std::string(*v ? "true" : "false");
+                       } else {
+                         return written(*v);
+                       }
+                     },
+                     [member](const c2::Instance& in) {
+                       const auto& v = in.*member;
+                       if constexpr (std::is_same_v<T, bool>) {
+                         return std::string();
+                       } else {
+                         return v ? reason(*v) : std::string();
+                       }
+                     },
+                     [member, name](Body& body, const c2::Instance& in) {
+                       // The names are the fields' own identifiers and the values texts,
+                       // lists and flags: none is refused.
+                       if (const auto& v = in.*member) static_cast<void>(body.setAttribute(name, *v));
+                     }};
 }
 
 const std::vector<ServerField>& serverFields() {
@@ -268,8 +266,7 @@ base::Status checkAGNames(const std::string& path, std::string_view rendered, co
   return base::Status::Ok();
 }
 
-base::Status checkServers(const std::string& path, std::string_view rendered,
-                          const std::vector<c2::Instance>& want) {
+base::Status checkServers(const std::string& path, std::string_view rendered, const std::vector<c2::Instance>& want) {
   if (auto st = fitsTheLinter(path, rendered.size()); !st) return st;
   auto back = readBack(path, rendered);
   if (!back.file) {

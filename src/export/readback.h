@@ -29,7 +29,6 @@ base::Status checkAGNames(const std::string& path, std::string_view rendered, co
 
 // `want` holds one instance per server block with the label in `ID`; the
 // file starts with an empty `defaults` block.
-base::Status checkServers(const std::string& path, std::string_view rendered,
-                          const std::vector<c2::Instance>& want);
+base::Status checkServers(const std::string& path, std::string_view rendered, const std::vector<c2::Instance>& want);
 
 }  // namespace hclexport

@@ -30,15 +30,21 @@ TEST(Run, RefusedWritesKeepEarlierFiles) {
   const std::string head = "hclexport.exe...\n'config' path:  " + config + "\n'servers' path: " + servers + "\n";
   const std::string agText = "ag_name {\n  domain       = \"D\"\n  name         = \"N\"\n  display_name = \"X\"\n}\n\n";
   const Case cases[] = {
-      {"ag_names.hcl refused", {"/w/servers/ag_names.hcl"},
-       head + "AG names: 1\ndoagnames: os.writefile: open " + agFile + ": permission denied\n", "earlier ag\n",
+      {"ag_names.hcl refused",
+       {"/w/servers/ag_names.hcl"},
+       head + "AG names: 1\ndoagnames: os.writefile: open " + agFile + ": permission denied\n",
+       "earlier ag\n",
        "earlier servers\n"},
-      {"servers.tarnwick.hcl refused", {"/w/servers/servers.tarnwick.hcl"},
+      {"servers.tarnwick.hcl refused",
+       {"/w/servers/servers.tarnwick.hcl"},
        head + "AG names: 1\nconnections: 1\nignored backups: 0\nmap[]\nfqdn: db\ndoconnections: os.writefile: open " +
            serverFile + ": permission denied\n",
-       agText, "earlier servers\n"},
-      {"nothing refused", {},
-       head + "AG names: 1\nconnections: 1\nignored backups: 0\nmap[]\nfqdn: db\n", agText,
+       agText,
+       "earlier servers\n"},
+      {"nothing refused",
+       {},
+       head + "AG names: 1\nconnections: 1\nignored backups: 0\nmap[]\nfqdn: db\n",
+       agText,
        "defaults {\n}\n\nserver \"db\" {\n  key = \"k\"\n}\n\n"},
   };
   for (const auto& c : cases) {

@@ -58,7 +58,7 @@ struct Scenario {
   std::string err;
   // Files after the run, relative to the folder; nullopt: must not exist.
   std::map<std::string, std::optional<std::string>> files;
-  bool madeServers = false;  // the run creates the servers folder (0700)
+  bool madeServers = false;                             // the run creates the servers folder (0700)
   std::function<void(const TempDir&)> check = nullptr;  // more to check afterwards
 };
 
@@ -96,26 +96,24 @@ TEST(Program, Runs) {
          t.write("servers/other.hcl", "# kept\n");
        },
        0,
-       kHead +
-           "DATE TIME AG names: 2\n"
-           "DATE TIME connections: 3\n"
-           "DATE TIME ignored backups: 4\n"
-           "DATE TIME ERROR: skipped: [bad]\n"
-           "DATE TIME map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"
-           "DATE TIME fqdn: SQL02\\\\REPORTS\n"
-           "DATE TIME fqdn: db01.corp.test\n"
-           "DATE TIME fqdn: web03.corp.test\n",
+       kHead + "DATE TIME AG names: 2\n"
+               "DATE TIME connections: 3\n"
+               "DATE TIME ignored backups: 4\n"
+               "DATE TIME ERROR: skipped: [bad]\n"
+               "DATE TIME map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"
+               "DATE TIME fqdn: SQL02\\\\REPORTS\n"
+               "DATE TIME fqdn: db01.corp.test\n"
+               "DATE TIME fqdn: web03.corp.test\n",
        {{"servers/ag_names.hcl", threeServersAG},
         {"servers/servers.tarnwick.hcl", threeServersHcl},
         {"servers/other.hcl", "# kept\n"}}},
       {"missing store is created empty; no ignored-backups file; empty ag_names.csv",
        [](const TempDir& t) { t.write("config/ag_names.csv", "# nothing yet\n"); },
        0,
-       kHead +
-           "DATE TIME AG names: 0\n"
-           "DATE TIME connections: 0\n"
-           "DATE TIME ignored backups: 0\n"
-           "DATE TIME map[]\n",
+       kHead + "DATE TIME AG names: 0\n"
+               "DATE TIME connections: 0\n"
+               "DATE TIME ignored backups: 0\n"
+               "DATE TIME map[]\n",
        {{"config/connections.json", "{\n\t\"servers\": {}\n}"},
         {"servers/ag_names.hcl", ""},
         {"servers/servers.tarnwick.hcl", "defaults {\n}\n\n"}},
@@ -132,7 +130,9 @@ TEST(Program, Runs) {
          copyConfig(t, "three_servers_one_credential");
          t.write("servers", "a file\n");
        },
-       1, kHead + "DATE TIME mkdir <DIR>/servers: not a directory\n", {{"servers", "a file\n"}}},
+       1,
+       kHead + "DATE TIME mkdir <DIR>/servers: not a directory\n",
+       {{"servers", "a file\n"}}},
       {"a short AG row ends the run before anything is written",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");
@@ -140,10 +140,9 @@ TEST(Program, Runs) {
          t.write("servers/ag_names.hcl", "earlier\n");
        },
        1,
-       kHead +
-           "time=T level=error msg=\"bad row in ag_names.csv: [LAB TestAG]\"\n"
-           "DATE TIME AG names: 2\n"
-           "DATE TIME doagnames: ag_names.csv row 2 has 2 field(s), 3 are needed: [LAB TestAG]\n",
+       kHead + "time=T level=error msg=\"bad row in ag_names.csv: [LAB TestAG]\"\n"
+               "DATE TIME AG names: 2\n"
+               "DATE TIME doagnames: ag_names.csv row 2 has 2 field(s), 3 are needed: [LAB TestAG]\n",
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"an unclosed quote in ag_names.csv is named where it opens",
        [](const TempDir& t) {
@@ -152,11 +151,10 @@ TEST(Program, Runs) {
          t.write("servers/ag_names.hcl", "earlier\n");
        },
        1,
-       kHead +
-           "time=T level=error msg=\"bad row in ag_names.csv: [CORP SalesAG]\"\n"
-           "DATE TIME AG names: 1\n"
-           "DATE TIME doagnames: ag_names.csv row 1: the quoted field opened on line 1, column 14 is never closed; "
-           "the fields before it: [CORP SalesAG]\n",
+       kHead + "time=T level=error msg=\"bad row in ag_names.csv: [CORP SalesAG]\"\n"
+               "DATE TIME AG names: 1\n"
+               "DATE TIME doagnames: ag_names.csv row 1: the quoted field opened on line 1, column 14 is never closed; "
+               "the fields before it: [CORP SalesAG]\n",
        {{"servers/ag_names.hcl", "earlier\n"}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"a value the linter would read back changed keeps the earlier file",
        [](const TempDir& t) {
@@ -167,16 +165,15 @@ TEST(Program, Runs) {
          t.write("servers/servers.tarnwick.hcl", "earlier\n");
        },
        1,
-       kHead +
-           "DATE TIME AG names: 2\n"
-           "DATE TIME connections: 1\n"
-           "DATE TIME ignored backups: 4\n"
-           "DATE TIME ERROR: skipped: [bad]\n"
-           "DATE TIME map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"
-           "DATE TIME fqdn: db\n"
-           "DATE TIME doconnections: readback: <DIR>/servers/servers.tarnwick.hcl: server \"db\": display_name: "
-           "\"say \\\"hi\\\"\" would not read back unchanged: it holds a double quote at character 5, which the "
-           "configuration format cannot hold; remove or replace it\n",
+       kHead + "DATE TIME AG names: 2\n"
+               "DATE TIME connections: 1\n"
+               "DATE TIME ignored backups: 4\n"
+               "DATE TIME ERROR: skipped: [bad]\n"
+               "DATE TIME map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"
+               "DATE TIME fqdn: db\n"
+               "DATE TIME doconnections: readback: <DIR>/servers/servers.tarnwick.hcl: server \"db\": display_name: "
+               "\"say \\\"hi\\\"\" would not read back unchanged: it holds a double quote at character 5, which the "
+               "configuration format cannot hold; remove or replace it\n",
        {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", "earlier\n"}}},
       {"control characters from the store and the CSV files are escaped on the terminal",
        [](const TempDir& t) {
@@ -205,12 +202,11 @@ TEST(Program, Runs) {
          t.write("config/ignoredBackups.csv", "");
        },
        1,
-       kHead +
-           "DATE TIME AG names: 2\n"
-           "DATE TIME connections: 2\n"
-           "DATE TIME ignored backups: 0\n"
-           "DATE TIME map[]\n"
-           "DATE TIME doconnections: empty FQDN\n",
+       kHead + "DATE TIME AG names: 2\n"
+               "DATE TIME connections: 2\n"
+               "DATE TIME ignored backups: 0\n"
+               "DATE TIME map[]\n"
+               "DATE TIME doconnections: empty FQDN\n",
        {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", std::nullopt}}},
       {"CSV inputs saved with a byte-order mark read as without",
        [](const TempDir& t) {
@@ -218,12 +214,15 @@ TEST(Program, Runs) {
          t.write("config/ag_names.csv", kBom + "# domain,name,display name\n" + t.read("config/ag_names.csv"));
          t.write("config/ignoredBackups.csv", kBom + t.read("config/ignoredBackups.csv"));
        },
-       0, kHead + kThreeServersLines,
+       0,
+       kHead + kThreeServersLines,
        {{"servers/ag_names.hcl", threeServersAG}, {"servers/servers.tarnwick.hcl", threeServersHcl}}},
       {"a UTF-16 ag_names.csv is refused as not UTF-8",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");
-         t.write("config/ag_names.csv", std::string("\xFF\xFE" "C\0,\0", 6));
+         t.write("config/ag_names.csv", std::string("\xFF\xFE"
+                                                    "C\0,\0",
+                                                    6));
          t.write("servers/ag_names.hcl", "earlier\n");
        },
        1,
@@ -259,7 +258,8 @@ TEST(Program, Runs) {
          link(t, "../shared/ag.hcl", "servers/ag_names.hcl");
          link(t, t.path("shared/servers.hcl"), "servers/servers.tarnwick.hcl");  // dangling: made
        },
-       0, kHead + kThreeServersLines,
+       0,
+       kHead + kThreeServersLines,
        {{"shared/ag.hcl", threeServersAG}, {"shared/servers.hcl", threeServersHcl}},
        false,
        [](const TempDir& t) {
@@ -273,7 +273,9 @@ TEST(Program, Runs) {
          stdfs::rename(t.path("config/ignoredBackups.csv"), t.path("config/ignoredBackups.txt"));
          link(t, "gone.csv", "config/ignoredBackups.csv");
        },
-       0, kHead + kThreeServersLines, {{"servers/servers.tarnwick.hcl", threeServersHcl}}},
+       0,
+       kHead + kThreeServersLines,
+       {{"servers/servers.tarnwick.hcl", threeServersHcl}}},
       {"a dangling ag_names.csv is absent",
        [](const TempDir& t) {
          copyConfig(t, "three_servers_one_credential");
@@ -349,15 +351,17 @@ TEST(Program, ReadOnlyOutputsAreKept) {
     copyConfig(t, "three_servers_one_credential");
     t.write("servers/ag_names.hcl", "earlier ag\n");
     t.write("servers/servers.tarnwick.hcl", "earlier servers\n");
-    stdfs::permissions(t.path(c.readOnly), stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
+    stdfs::permissions(t.path(c.readOnly),
+                       stdfs::perms::owner_read | stdfs::perms::group_read | stdfs::perms::others_read);
     Exit exit;
     if (root) {
       for (const auto& e : stdfs::recursive_directory_iterator(t.path()))
         ASSERT_EQ(::lchown(e.path().c_str(), kOther, kOther), 0);
       ASSERT_EQ(::chown(t.path().c_str(), kOther, kOther), 0);
-      exit = testsupport::runProgram(
-          setpriv, {"--reuid=" + std::to_string(kOther), "--regid=" + std::to_string(kOther), "--clear-groups",
-                    t.path("hclexport")}, "/");
+      exit = testsupport::runProgram(setpriv,
+                                     {"--reuid=" + std::to_string(kOther), "--regid=" + std::to_string(kOther),
+                                      "--clear-groups", t.path("hclexport")},
+                                     "/");
     } else {
       exit = testsupport::runProgram(t.path("hclexport"), {}, "/");
     }
@@ -391,7 +395,8 @@ TEST(Program, ReplacedFilesKeepOwnerGroupAndMode) {
     const char* rel;
     unsigned uid, gid, mode;
   };
-  for (const Want& w : {Want{"servers/servers.tarnwick.hcl", 0, kOther, 0640}, Want{"servers/ag_names.hcl", kOther, kOther, 0604}}) {
+  for (const Want& w :
+       {Want{"servers/servers.tarnwick.hcl", 0, kOther, 0640}, Want{"servers/ag_names.hcl", kOther, kOther, 0604}}) {
     struct stat st {};
     ASSERT_EQ(::stat(t.path(w.rel).c_str(), &st), 0);
     EXPECT_EQ(std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + std::to_string(st.st_mode & 07777),

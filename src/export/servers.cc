@@ -160,7 +160,8 @@ base::Status doConnections(platform::FileSystem& fs, const base::Result<std::str
   const std::string path = platform::join(srvpath, "servers.tarnwick.hcl");
   auto text = exportServers(path, store, bumap, logs.print);
   if (!text) return base::Fail(std::move(text).error());
-  if (auto st = fs.writeFileAtomic(path, *text, 0600); !st) return base::Fail(std::move(st).error().wrap("os.writefile"));
+  if (auto st = fs.writeFileAtomic(path, *text, 0600); !st)
+    return base::Fail(std::move(st).error().wrap("os.writefile"));
   return base::Status::Ok();
 }
 

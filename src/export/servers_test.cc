@@ -35,8 +35,7 @@ settings::SQLCredential credential(const std::string& key, std::string name) {
   return c;
 }
 
-settings::Connections store(std::vector<settings::SQLServer> servers,
-                            std::vector<settings::SQLCredential> creds = {}) {
+settings::Connections store(std::vector<settings::SQLServer> servers, std::vector<settings::SQLCredential> creds = {}) {
   settings::Connections c;
   for (size_t i = 0; i < servers.size(); ++i) c.SQLServers["k" + std::to_string(i)] = std::move(servers[i]);
   for (size_t i = 0; i < creds.size(); ++i) c.SQLCredentials["c" + std::to_string(i)] = std::move(creds[i]);

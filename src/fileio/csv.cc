@@ -7,7 +7,8 @@ namespace fileio {
 base::Result<std::vector<Record>> ReadConfigCSV(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
                                                 const std::string& name, const ErrorLog& logError) {
   std::vector<Record> records;
-  auto st = EachConfigCSV(fs, exeFolder, name, logError, [&](Record&& row, const std::optional<ParseError>&) { records.push_back(std::move(row)); });
+  auto st = EachConfigCSV(fs, exeFolder, name, logError,
+                          [&](Record&& row, const std::optional<ParseError>&) { records.push_back(std::move(row)); });
   if (!st) return base::Fail(std::move(st).error());
   return records;
 }

@@ -42,8 +42,7 @@ TEST(ReadConfigCSV, RowsAndBadRowLog) {
     MemoryFs fs;
     fs.write("/w/config/ag_names.csv", c.file);
     std::string log;
-    auto rows = ReadConfigCSV(fs, native("/w"), "ag_names.csv",
-                              [&](const std::string& m) { log += m + "\n"; });
+    auto rows = ReadConfigCSV(fs, native("/w"), "ag_names.csv", [&](const std::string& m) { log += m + "\n"; });
     ASSERT_TRUE(rows.ok()) << c.name << ": " << rows.error().text();
     EXPECT_EQ(render(*rows), c.rows) << c.name;
     EXPECT_EQ(log, c.log) << c.name;
@@ -55,8 +54,7 @@ TEST(ReadConfigCSV, FileFailures) {
   auto noLog = [](const std::string& m) { ADD_FAILURE() << "unexpected log line: " << m; };
   auto missing = ReadConfigCSV(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().text(),
-            "os.stat: lstat " + t.path("config/ag_names.csv") + ": no such file or directory");
+  EXPECT_EQ(missing.error().text(), "os.stat: lstat " + t.path("config/ag_names.csv") + ": no such file or directory");
 
   t.mkdir("config/ag_names.csv");
   auto folder = ReadConfigCSV(platform::osFileSystem(), t.path(), "ag_names.csv", noLog);

@@ -50,8 +50,7 @@ std::string ParseError::text() const {
     case Kind::BareQuote: what = "bare \" in non-quoted-field"; break;
     case Kind::Quote:
     case Kind::UnclosedQuote: what = "extraneous or missing \" in quoted-field"; break;
-    case Kind::FieldCount:
-      return "record on line " + std::to_string(line) + ": wrong number of fields";
+    case Kind::FieldCount: return "record on line " + std::to_string(line) + ": wrong number of fields";
   }
   std::string where = "parse error on line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
   if (startLine != line) where = "record on line " + std::to_string(startLine) + "; " + where;
@@ -105,9 +104,7 @@ std::optional<ReadRecord> Reader::next() {
   int column = 1;
   std::string_view rest = ln.body;
   bool newline = ln.newline;
-  auto fail = [&](ParseError::Kind kind, int line, int col) {
-    out.error = ParseError{kind, recordLine, line, col};
-  };
+  auto fail = [&](ParseError::Kind kind, int line, int col) { out.error = ParseError{kind, recordLine, line, col}; };
 
   for (bool more = true; more;) {
     size_t skip = leadingSpace(rest);

@@ -41,15 +41,28 @@ TEST(Reader, DialectWithFixedFieldCount) {
       {"blank line gives one empty field", "  \n", "[<>]\n"},
       {"comment skipped, indented one is a record", "# x,y\n  # z\n", "[<# z>]\n"},
       {"leading white space dropped, trailing kept", "a, b ,\tc\t\n", "[<a>,<b >,<c\t>]\n"},
-      {"unicode white space dropped", "\xC2\xA0" "a,\xE3\x80\x80" "b\n", "[<a>,<b>]\n"},
+      {"unicode white space dropped",
+       "\xC2\xA0"
+       "a,\xE3\x80\x80"
+       "b\n",
+       "[<a>,<b>]\n"},
       {"trailing comma gives an empty field", "a,\nb, \n", "[<a>,<>]\n[<b>,<>]\n"},
       {"quoted fields", "\"a,b\", \"c\"\"d\"\n", "[<a,b>,<c\"d>]\n"},
       {"quoted field over lines, crlf read as lf", "\"two\r\nlines\",x\r\n", "[<two\\nlines>,<x>]\n"},
       {"quoted field closed at the end of input", "\"ab\"", "[<ab>]\n"},
-      {"byte-order mark at the start dropped", "\xEF\xBB\xBF" "corp,b\n", "[<corp>,<b>]\n"},
+      {"byte-order mark at the start dropped",
+       "\xEF\xBB\xBF"
+       "corp,b\n",
+       "[<corp>,<b>]\n"},
       {"byte-order mark before a comment line", "\xEF\xBB\xBF#a,b\nc,d\n", "[<c>,<d>]\n"},
-      {"byte-order mark later on is data", "a\n\xEF\xBB\xBF" "b\n", "[<a>]\n[<\xEF\xBB\xBF" "b>]\n"},
-      {"columns count from after the byte-order mark", "\xEF\xBB\xBF" "x\"\n",
+      {"byte-order mark later on is data",
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       "[<a>]\n[<\xEF\xBB\xBF"
+       "b>]\n"},
+      {"columns count from after the byte-order mark",
+       "\xEF\xBB\xBF"
+       "x\"\n",
        "[] parse error on line 1, column 2: bare \" in non-quoted-field\n"},
       {"bare quote keeps earlier fields, reading goes on", "x,ab\"c\nd\n",
        "[<x>] parse error on line 1, column 5: bare \" in non-quoted-field\n[<d>]\n"},
@@ -57,7 +70,8 @@ TEST(Reader, DialectWithFixedFieldCount) {
        "[] parse error on line 1, column 4: extraneous or missing \" in quoted-field\n[<d>]\n"},
       {"input ends inside quotes", "a,\"bc\nd\n",
        "[<a>] record on line 1; parse error on line 2, column 3: extraneous or missing \" in quoted-field\n"},
-      {"input ends right after an opening quote", "\"", "[] parse error on line 1, column 2: extraneous or missing \" in quoted-field\n"},
+      {"input ends right after an opening quote", "\"",
+       "[] parse error on line 1, column 2: extraneous or missing \" in quoted-field\n"},
       {"fault on a later line of the record", "\"a\nb\",c\"d\ne\n",
        "[<a\\nb>] record on line 1; parse error on line 2, column 5: bare \" in non-quoted-field\n[<e>]\n"},
       {"lines counted over comments and empty lines", "#c\n\nx\"\n",
@@ -80,7 +94,8 @@ TEST(Reader, DialectWithFixedFieldCount) {
 TEST(Reader, FreeFieldCount) {
   const Case cases[] = {
       {"rows of any length", "a\nb,c\nd,e,f\n", "[<a>]\n[<b>,<c>]\n[<d>,<e>,<f>]\n"},
-      {"faults still reported", "a\nb,c\"\n", "[<a>]\n[<b>] parse error on line 2, column 4: bare \" in non-quoted-field\n"},
+      {"faults still reported", "a\nb,c\"\n",
+       "[<a>]\n[<b>] parse error on line 2, column 4: bare \" in non-quoted-field\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(readAll(c.input, false), c.want) << c.name;
 }
@@ -93,7 +108,8 @@ TEST(Reader, CauseNamesWhereAnUnclosedQuoteOpens) {
        "the quoted field opened on line 1, column 14 is never closed"},
       {"opened after blanks on a later line", "a,b\n\n  \"x,\ny\n",
        "the quoted field opened on line 3, column 3 is never closed"},
-      {"columns count from after the byte-order mark", "\xEF\xBB\xBF\"x", "the quoted field opened on line 1, column 1 is never closed"},
+      {"columns count from after the byte-order mark", "\xEF\xBB\xBF\"x",
+       "the quoted field opened on line 1, column 1 is never closed"},
       {"an opening quote alone at the end", "a,\"", "the quoted field opened on line 1, column 3 is never closed"},
       {"a bare quote keeps its text", "x,ab\"c\n", "parse error on line 1, column 5: bare \" in non-quoted-field"},
       {"text after a closing quote keeps its text", "\"ab\"x\n",

@@ -49,11 +49,17 @@ TEST(First, TriesCandidatesInOrder) {
     std::string seen;
   };
   const Case cases[] = {
-      {"both exist: the first wins", "/x", {"/x/config/a.csv", "/x/config/a.txt"}, "/x/config/a.csv",
+      {"both exist: the first wins",
+       "/x",
+       {"/x/config/a.csv", "/x/config/a.txt"},
+       "/x/config/a.csv",
        "/x/config/a.csv\n"},
       {"only the second", "/x/", {"/x/config/a.txt"}, "/x/config/a.txt", "/x/config/a.csv\n/x/config/a.txt\n"},
       {"neither", "/x", {}, "error: file does not exist", "/x/config/a.csv\n/x/config/a.txt\n"},
-      {"empty folder means the current one", "", {"./config/a.txt"}, "./config/a.txt",
+      {"empty folder means the current one",
+       "",
+       {"./config/a.txt"},
+       "./config/a.txt",
        "./config/a.csv\n./config/a.txt\n"},
   };
   for (const auto& c : cases) {
@@ -72,8 +78,7 @@ TEST(First, TriesCandidatesInOrder) {
 
 TEST(First, FolderNotFoundLooksUpNothing) {
   LookupFs fs({"/x/config/a.csv"});
-  const base::Result<std::string> noFolder =
-      base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
+  const base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
   auto got = GetFirst(fs, noFolder, {"config/a.csv"});
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error().text(), "os.executable: readlink /proc/self/exe: permission denied");

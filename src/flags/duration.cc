@@ -25,9 +25,7 @@ uint64_t unitNanos(std::string_view u) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-base::Fail invalid(std::string_view text) {
-  return base::Fail(base::Error("invalid duration " + base::quote(text)));
-}
+base::Fail invalid(std::string_view text) { return base::Fail(base::Error("invalid duration " + base::quote(text))); }
 }  // namespace
 
 base::Result<nanoseconds> parseDuration(std::string_view text) {
@@ -82,8 +80,8 @@ base::Result<nanoseconds> parseDuration(std::string_view text) {
     }
     uint64_t unit = unitNanos(s.substr(0, u));
     if (unit == 0) {
-      return base::Fail(base::Error("unknown unit " + base::quote(s.substr(0, u)) +
-                                    " in duration " + base::quote(text)));
+      return base::Fail(
+          base::Error("unknown unit " + base::quote(s.substr(0, u)) + " in duration " + base::quote(text)));
     }
     s.remove_prefix(u);
 

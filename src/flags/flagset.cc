@@ -16,22 +16,24 @@ std::optional<bool> readBool(std::string_view v) {
 }  // namespace
 
 void FlagSet::boolVar(bool* target, std::string name, std::string help) {
-  flags_.push_back({std::move(name), std::move(help), Kind::Bool, target,
-                    *target ? "true" : "", {}});
+  flags_.push_back({std::move(name), std::move(help), Kind::Bool, target, *target ? "true" : "", {}});
 }
 
 void FlagSet::durationVar(std::chrono::nanoseconds* target, std::string name, std::string help) {
-  flags_.push_back({std::move(name), std::move(help), Kind::Duration, target,
-                    target->count() != 0 ? formatDuration(*target) : "", {}});
+  flags_.push_back({std::move(name),
+                    std::move(help),
+                    Kind::Duration,
+                    target,
+                    target->count() != 0 ? formatDuration(*target) : "",
+                    {}});
 }
 
 void FlagSet::stringVar(std::string* target, std::string name, std::string help) {
-  flags_.push_back({std::move(name), std::move(help), Kind::String, target,
-                    target->empty() ? "" : base::quote(*target), {}});
+  flags_.push_back(
+      {std::move(name), std::move(help), Kind::String, target, target->empty() ? "" : base::quote(*target), {}});
 }
 
-void FlagSet::choiceVar(std::string* target, std::string name, std::string help,
-                        std::vector<std::string> choices) {
+void FlagSet::choiceVar(std::string* target, std::string name, std::string help, std::vector<std::string> choices) {
   stringVar(target, std::move(name), std::move(help));
   flags_.back().choices = std::move(choices);
 }
@@ -58,8 +60,7 @@ bool FlagSet::set(const Flag& f, std::string_view value) {
       return true;
     }
     case Kind::String:
-      if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), value) == f.choices.end())
-        return false;
+      if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), value) == f.choices.end()) return false;
       *static_cast<std::string*>(f.target) = std::string(value);
       return true;
   }
@@ -69,8 +70,7 @@ bool FlagSet::set(const Flag& f, std::string_view value) {
 std::string FlagSet::usage() const {
   std::vector<const Flag*> sorted;
   for (const auto& f : flags_) sorted.push_back(&f);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  std::sort(sorted.begin(), sorted.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
   std::string out = "Usage of " + program_ + ":\n";
   for (const Flag* f : sorted) {
     out += "  -";
@@ -129,8 +129,8 @@ std::optional<int> FlagSet::parse(const std::vector<std::string>& words, std::os
     }
     if (f->kind == Kind::Bool) {
       if (!set(*f, value.value_or("true"))) {
-        return fail(err, "invalid boolean value " + base::quote(*value) + " for -" +
-                             std::string(name) + ": parse error");
+        return fail(err,
+                    "invalid boolean value " + base::quote(*value) + " for -" + std::string(name) + ": parse error");
       }
       continue;
     }
@@ -139,8 +139,7 @@ std::optional<int> FlagSet::parse(const std::vector<std::string>& words, std::os
       value = words[i++];
     }
     if (!set(*f, *value)) {
-      return fail(err, "invalid value " + base::quote(*value) + " for flag -" +
-                           std::string(name) + ": parse error");
+      return fail(err, "invalid value " + base::quote(*value) + " for flag -" + std::string(name) + ": parse error");
     }
   }
   rest_.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());

@@ -46,7 +46,7 @@ class FlagSet {
     std::string help;
     Kind kind;
     void* target;
-    std::string defaultText;  // the default as the usage shows it; empty for the kind's zero
+    std::string defaultText;           // the default as the usage shows it; empty for the kind's zero
     std::vector<std::string> choices;  // a text option's allowed values; empty: any
   };
 

@@ -32,8 +32,7 @@ const std::string kUsage =
 
 std::string describe(const LinterOptions& o) {
   return std::string("debug=") + (o.debug ? "on" : "off") + " trace=" + (o.trace ? "on" : "off") +
-         " watch=" + formatDuration(o.watch) + " tick=" + formatDuration(o.tick) + " path=" +
-         o.path;
+         " watch=" + formatDuration(o.watch) + " tick=" + formatDuration(o.tick) + " path=" + o.path;
 }
 
 std::vector<std::string> words(std::initializer_list<std::string> rest) {
@@ -52,10 +51,8 @@ TEST(LinterOptions, Accepted) {
       {words({"-debug"}), "debug=on trace=off watch=1s tick=1m0s path=servers"},
       {words({"--trace", "-debug"}), "debug=on trace=on watch=1s tick=1m0s path=servers"},
       {words({"-debug=false", "-trace=T"}), "debug=off trace=on watch=1s tick=1m0s path=servers"},
-      {words({"-watch", "5s", "-tick", "2m"}),
-       "debug=off trace=off watch=5s tick=2m0s path=servers"},
-      {words({"-tick=90s", "--watch=500ms"}),
-       "debug=off trace=off watch=500ms tick=1m30s path=servers"},
+      {words({"-watch", "5s", "-tick", "2m"}), "debug=off trace=off watch=5s tick=2m0s path=servers"},
+      {words({"-tick=90s", "--watch=500ms"}), "debug=off trace=off watch=500ms tick=1m30s path=servers"},
       {words({"-path=C:\\cfg"}), "debug=off trace=off watch=1s tick=1m0s path=C:\\cfg"},
       {words({"-path", "-debug"}), "debug=off trace=off watch=1s tick=1m0s path=-debug"},
       {words({"-path="}), "debug=off trace=off watch=1s tick=1m0s path="},
@@ -148,12 +145,10 @@ TEST(LinterOptions, Refused) {
       {words({"-watch=1s", "--path"}), 2, "flag needs an argument: -path\n" + kUsage},
       {words({"-tick=abc"}), 2, "invalid value \"abc\" for flag -tick: parse error\n" + kUsage},
       {words({"-watch", "1"}), 2, "invalid value \"1\" for flag -watch: parse error\n" + kUsage},
-      {words({"-tick=9999999h"}), 2,
-       "invalid value \"9999999h\" for flag -tick: parse error\n" + kUsage},
+      {words({"-tick=9999999h"}), 2, "invalid value \"9999999h\" for flag -tick: parse error\n" + kUsage},
       {words({"-debug=yes"}), 2, "invalid boolean value \"yes\" for -debug: parse error\n" + kUsage},
       {words({"-trace="}), 2, "invalid boolean value \"\" for -trace: parse error\n" + kUsage},
-      {words({"-debug=\"\t"}), 2,
-       "invalid boolean value \"\\\"\\t\" for -debug: parse error\n" + kUsage},
+      {words({"-debug=\"\t"}), 2, "invalid boolean value \"\\\"\\t\" for -debug: parse error\n" + kUsage},
       {words({"-format=xml"}), 2, "invalid value \"xml\" for flag -format: parse error\n" + kUsage},
       {words({"-format", "JSON"}), 2, "invalid value \"JSON\" for flag -format: parse error\n" + kUsage},
       {words({"-once=maybe"}), 2, "invalid boolean value \"maybe\" for -once: parse error\n" + kUsage},

@@ -17,7 +17,8 @@ const std::string kLooseFixed = "a  = 1\nbb = [1, 2]\n";
 const std::string kCrlf = "b {\r\nc=1 # note\r\n}\r\n";
 const std::string kCrlfFixed = "b {\r\n  c = 1 # note\r\n}\r\n";
 const std::string kBad = "x = [1,\n";
-const std::string kBadReport = "s/bad.hcl:2,1-1: Missing expression; Expected the start of an expression, but found the end of the file.\n";
+const std::string kBadReport =
+    "s/bad.hcl:2,1-1: Missing expression; Expected the start of an expression, but found the end of the file.\n";
 const std::string kLooseDiff =
     "--- a/s/loose.hcl\n+++ b/s/loose.hcl\n@@ -1,2 +1,2 @@\n-a=1\n-bb = [1,2]\n+a  = 1\n+bb = [1, 2]\n";
 

@@ -137,12 +137,11 @@ struct ContentBlock {
 
 // The same without complaints about what the schema does not name; that is
 // handed back in `otherAttributes` and `otherBlocks`.
-[[nodiscard]] Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema,
-                                              const Source& src);
+[[nodiscard]] Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src);
 
 // Every attribute of a body that may hold no blocks (one diagnostic per block).
 [[nodiscard]] Diagnosed<std::vector<const syntax::Attribute*>> justAttributes(const syntax::Body& body,
-                                                                            const Source& src);
+                                                                              const Source& src);
 
 // Whether a null value is as good as leaving the attribute out (Absent) or
 // reported as unsuitable (Refused).
@@ -163,13 +162,13 @@ struct Field {
 // becomes a bool, "12" a number); one that does not gives "Unsuitable value
 // type".
 [[nodiscard]] Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src,
-                                               Null null = Null::Absent, const EvalContext* ctx = nullptr);
-[[nodiscard]] Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src,
-                                           Null null = Null::Absent, const EvalContext* ctx = nullptr);
+                                                 Null null = Null::Absent, const EvalContext* ctx = nullptr);
+[[nodiscard]] Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null = Null::Absent,
+                                             const EvalContext* ctx = nullptr);
 [[nodiscard]] Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src,
-                                            Null null = Null::Absent, const EvalContext* ctx = nullptr);
+                                              Null null = Null::Absent, const EvalContext* ctx = nullptr);
 [[nodiscard]] Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src,
-                                                             Null null = Null::Absent,
-                                                             const EvalContext* ctx = nullptr);
+                                                               Null null = Null::Absent,
+                                                               const EvalContext* ctx = nullptr);
 
 }  // namespace hcl::decode

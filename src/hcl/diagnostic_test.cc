@@ -6,7 +6,9 @@ namespace hcl {
 namespace {
 
 TEST(Diagnostics, ReportText) {
-  Source src("/x/servers/a.hcl", "ag_name {}\n\nx = \"\xC3\xA9\xCC\x81" "b\"\n");
+  Source src("/x/servers/a.hcl",
+             "ag_name {}\n\nx = \"\xC3\xA9\xCC\x81"
+             "b\"\n");
   Diagnostics one;
   one.error(src.range(8, 8), "Missing required argument",
             "The argument \"display_name\" is required, but no definition was found.");

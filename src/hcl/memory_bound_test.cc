@@ -52,8 +52,9 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
     size_t perByte = 8;
     syntax::Kept keep = syntax::Kept::Nothing;
   };
-  const std::string server = "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  display_name = \"Production\"\n"
-                             "  tags = [\"prod\", \"eu\"]\n  ignore_backups = false\n}\n";
+  const std::string server =
+      "server \"sql01\" {\n  server = \"sql01.corp\\\\PROD\"\n  display_name = \"Production\"\n"
+      "  tags = [\"prod\", \"eu\"]\n  ignore_backups = false\n}\n";
   const Row rows[] = {
       {"one chain of 0.5 MB", "server \"a\" {\n  display_name = 1" + repeat("+1", 250'000) + "\n}\n", kTooLarge},
       {"one chain of 8 MB", "server \"a\" {\n  display_name = 1" + repeat("+1", 4'000'000) + "\n}\n", kTooLarge},
@@ -81,7 +82,8 @@ TEST(ReaderMemory, PeakStaysWithinSixteenMiBAndEightTimesTheFile) {
     size_t size = r.text.size();
     std::string report;
     size_t peak = peakOfRead(r.text, report, r.keep);
-    EXPECT_LE(peak, (size_t{16} << 20) + r.perByte * size) << r.shape << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
+    EXPECT_LE(peak, (size_t{16} << 20) + r.perByte * size)
+        << r.shape << ": " << peak / 1e6 << " MB for " << size / 1e6 << " MB";
     size_t at = report.find(": ");
     std::string summary = report.rfind("m.hcl:", 0) == 0 && at != std::string::npos ? report.substr(at + 2) : report;
     EXPECT_EQ(summary.substr(0, std::string(r.wantReport).size()), r.wantReport) << r.shape << ": " << report;

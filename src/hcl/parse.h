@@ -20,11 +20,11 @@
 namespace hcl {
 
 using syntax::BlockSink;
-using syntax::Kept;
 using syntax::dump;
 using syntax::File;
-using syntax::Parsed;
+using syntax::Kept;
 using syntax::parseConfig;
+using syntax::Parsed;
 using syntax::parseExpression;
 using syntax::parseTemplate;
 

@@ -41,8 +41,7 @@ struct Source::Walk {
   base::GraphemeCounter counted;  // from the line's start up to the byte
 };
 
-Source::Source(std::string filename, std::string bytes)
-    : filename_(std::move(filename)), bytes_(std::move(bytes)) {}
+Source::Source(std::string filename, std::string bytes) : filename_(std::move(filename)), bytes_(std::move(bytes)) {}
 
 Source::~Source() = default;
 

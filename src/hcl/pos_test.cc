@@ -53,7 +53,9 @@ TEST(SourceRange, Columns) {
       {"a\r\nb", 3, "f:2,1-1"},
       {"a\r\nb", 2, "f:1,3-3"},
       {"\t\tx", 2, "f:1,3-3"},
-      {"\xFF\xFE" "a", 2, "f:1,3-3"},
+      {"\xFF\xFE"
+       "a",
+       2, "f:1,3-3"},
   };
   for (const auto& c : cases) EXPECT_EQ(Source("f", c.text).range(c.byte, c.byte).text(), c.want) << c.text;
 }
@@ -63,8 +65,15 @@ TEST(SourceRange, Columns) {
 // of several code points (and invalid bytes) fall across every mark.
 TEST(SourceRange, LongLinesCountAsFromTheirStart) {
   const std::vector<std::string> pieces = {
-      "\U0001F469\u200D\U0001F4BB", "e\u0301", "\U0001F1E9\U0001F1EA\U0001F1EB", "\xFF\xC3",
-      "\u0436\u0301\u0301", "ab", "\r", "\t", "\U0001F44D\U0001F3FD",
+      "\U0001F469\u200D\U0001F4BB",
+      "e\u0301",
+      "\U0001F1E9\U0001F1EA\U0001F1EB",
+      "\xFF\xC3",
+      "\u0436\u0301\u0301",
+      "ab",
+      "\r",
+      "\t",
+      "\U0001F44D\U0001F3FD",
   };
   std::string text = "x = 1\n";
   for (size_t i = 0; text.size() < 5000; ++i) text += pieces[(i * 5) % pieces.size()];

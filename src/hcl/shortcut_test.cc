@@ -40,14 +40,15 @@ std::vector<Row> rows() {
       {"no label, empty body", "defaults {\n}\n", 1},
       {"empty body on one line, at the end", "x {}", 1},
       {"blanks and tabs", "x\t\"l\"  {  \n\tk\t=\t\"v\"\t\n  }  \n", 1},
-      {"bool, null and numbers", "x {\n a = true\n b = false\n c = null\n d = 12\n e = 1.5\n f = 2e10\n g = 1.5E-3\n}\n",
-       1},
+      {"bool, null and numbers",
+       "x {\n a = true\n b = false\n c = null\n d = 12\n e = 1.5\n f = 2e10\n g = 1.5E-3\n}\n", 1},
       {"lists", "x {\n a = []\n b = [\"a\", \"b\",]\n c = [1, true, null, \"x\"]\n}\n", 1},
-      {"a list over lines with comments",
-       "x {\n a = [ # first\n   \"a\", // second\n\n   \"b\"\n   # last\n ]\n}\n", 1},
-      {"escapes", "x \"SQL1\\\\INST\" {\n a = \"a\\\\b\"\n b = \"\\\"q\\\"\"\n c = \"\\n\\t\\r\"\n d = \"\\\\\"\n}\n", 1},
-      {"comments everywhere",
-       "x { # open\n  # a line\n  // another\n  a = 1 # after\n  b = 2 // after\n} # close\n", 1},
+      {"a list over lines with comments", "x {\n a = [ # first\n   \"a\", // second\n\n   \"b\"\n   # last\n ]\n}\n",
+       1},
+      {"escapes", "x \"SQL1\\\\INST\" {\n a = \"a\\\\b\"\n b = \"\\\"q\\\"\"\n c = \"\\n\\t\\r\"\n d = \"\\\\\"\n}\n",
+       1},
+      {"comments everywhere", "x { # open\n  # a line\n  // another\n  a = 1 # after\n  b = 2 // after\n} # close\n",
+       1},
       {"CRLF lines and comments", "x {\r\n  a = \"v\" # c\r\n  # line\r\n}\r\n", 1},
       {"text beyond ASCII", "x \"Zürich\" {\n a = \"日本 \xF0\x9F\x98\x80\"\n}\n", 1},
       {"a NUL in text", "x {\n a = \"a\0b\"\n}\n"s, 1},
@@ -89,7 +90,8 @@ std::vector<Row> rows() {
 
 std::string rowName(const testing::TestParamInfo<Row>& info) {
   std::string name;
-  for (const char* c = info.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+  for (const char* c = info.param.what; *c != '\0'; ++c)
+    name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
   return name;
 }
 

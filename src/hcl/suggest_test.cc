@@ -15,11 +15,11 @@ TEST(EditDistance, CountsCharactersNotBytes) {
       {"", "endif", 5},
       {"kitten", "sitting", 3},
       {"endfro", "endfor", 2},
-      {"caf\xc3\xa9", "cafe", 1},            // one code point of two bytes
-      {"\xf0\x9f\x98\x80x", "x", 1},          // one code point of four bytes
-      {"a\xff", "a\xfe", 1},                 // two different stray bytes differ
+      {"caf\xc3\xa9", "cafe", 1},     // one code point of two bytes
+      {"\xf0\x9f\x98\x80x", "x", 1},  // one code point of four bytes
+      {"a\xff", "a\xfe", 1},          // two different stray bytes differ
       {"a\xff", "a\xff", 0},
-      {"\xff", "\xc3\xbf", 1},               // a stray byte is not the code point of its value
+      {"\xff", "\xc3\xbf", 1},  // a stray byte is not the code point of its value
   };
   for (const auto& c : cases) {
     EXPECT_EQ(editDistance(c.a, c.b), c.want) << c.a << " / " << c.b;

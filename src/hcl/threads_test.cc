@@ -31,8 +31,8 @@ std::string fileText() {
   text += "\" + other\n";
   for (int i = 0; i < 8; ++i) {
     std::string id = "db" + std::to_string(i);
-    text += "server \"" + id + "\" {\n  host = \"${upper}." + id + ".corp\"\n  port = " +
-            std::to_string(1400 + i) + " + " + std::to_string(i) + "\n  tags = [\"a\", \"" + id + "\"]\n}\n";
+    text += "server \"" + id + "\" {\n  host = \"${upper}." + id + ".corp\"\n  port = " + std::to_string(1400 + i) +
+            " + " + std::to_string(i) + "\n  tags = [\"a\", \"" + id + "\"]\n}\n";
   }
   return text;
 }

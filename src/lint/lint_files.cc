@@ -1,6 +1,5 @@
 #include "lint/lint_files.h"
 
-
 namespace lint {
 
 namespace {
@@ -41,8 +40,7 @@ void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Resul
   logLoad(log, c2::GetHCLFiles(fs, exeFolder, loadOptions(false, readyHeap), traceReads(log)));
 }
 
-bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root,
-                const HeapHint& readyHeap) {
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root, const HeapHint& readyHeap) {
   return logLoad(log, c2::loadFolder(fs, root, loadOptions(false, readyHeap, true), traceReads(log)));
 }
 

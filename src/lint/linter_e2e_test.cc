@@ -52,12 +52,11 @@ TEST_F(LinterE2E, FindingsAndCounts) {
             "  display_name = \"AG\"\n}\n");
   dir.write("servers/b/c.hcl", "server \"sql01\\\\prod\" {}\nserver \"a b\" {}\n");
   auto e = firstPass(dir, {"-trace", "-watch", "5s", "-tick=90s"});
-  EXPECT_EQ(maskClock(e.out),
-            line(kInfo, "linter: path: 'servers', poll: 5s  tick: 1m30s (TRACE)") +
-                line(kTrace, "c2: read: " + dir.path("servers/a.hcl")) +
-                line(kTrace, "c2: read: " + dir.path("servers/b/c.hcl")) +
-                line(kError, "duplicate key: 'sql01-prod'") + line(kError, "invalid key: 'a b'") +
-                line(kInfo, "instances: 2  ag: 1  (files: 2)"));
+  EXPECT_EQ(maskClock(e.out), line(kInfo, "linter: path: 'servers', poll: 5s  tick: 1m30s (TRACE)") +
+                                  line(kTrace, "c2: read: " + dir.path("servers/a.hcl")) +
+                                  line(kTrace, "c2: read: " + dir.path("servers/b/c.hcl")) +
+                                  line(kError, "duplicate key: 'sql01-prod'") + line(kError, "invalid key: 'a b'") +
+                                  line(kInfo, "instances: 2  ag: 1  (files: 2)"));
   EXPECT_EQ(e.err, "");
 }
 
@@ -159,27 +158,32 @@ TEST_F(LinterE2E, OnceEndsWithAStatus) {
   const Case cases[] = {
       {{"-once", "-path=clean"}, 0, line(kInfo, "instances: 1  ag: 0  (files: 1)"), ""},
       {{"-once"}, 1, line(kError, "duplicate key: 'a'") + line(kInfo, "instances: 1  ag: 0  (files: 1)"), ""},
-      {{"-once", "-format=json", "-path", "./clean/"}, 0,
+      {{"-once", "-format=json", "-path", "./clean/"},
+       0,
        R"({"counts":{"instances":1,"ag":0,"files":1},"files":["clean/a.hcl"],"findings":[]})"
        "\n",
        ""},
-      {{"-once", "-format=json"}, 1,
-       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)" + kDuplicate +
-           "]}\n",
+      {{"-once", "-format=json"},
+       1,
+       R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)" + kDuplicate + "]}\n",
        ""},
-      {{"-once", "-format=github", "-path=clean"}, 0, "::notice title=counts::instances: 1  ag: 0  (files: 1)\n",
-       ""},
+      {{"-once", "-format=github", "-path=clean"}, 0, "::notice title=counts::instances: 1  ag: 0  (files: 1)\n", ""},
       {{"-once", "-path=nosuch"}, 2, line(kFatal, "path: lstat nosuch: no such file or directory"), ""},
-      {{"-once", "-format=sarif", "-path=nosuch"}, 2, kStoppedSarif, line(kFatal, "path: lstat nosuch: no such file or directory")},
+      {{"-once", "-format=sarif", "-path=nosuch"},
+       2,
+       kStoppedSarif,
+       line(kFatal, "path: lstat nosuch: no such file or directory")},
       {{"-once", "-format=json", "-path=servers/a.hcl"}, 2, "", line(kFatal, "path: 'servers/a.hcl' is not a folder")},
-      {{"-once", "-format=json", "-path=folder-as-file"}, 1,
+      {{"-once", "-format=json", "-path=folder-as-file"},
+       1,
        R"({"counts":{"instances":0,"ag":0,"files":0},"files":["folder-as-file/x.hcl","folder-as-file/x.hcl/a.hcl"],)"
        R"("findings":[{"file":"folder-as-file/x.hcl","line":null,"column":null,"endLine":null,"endColumn":null,)"
        R"("severity":"error","rule":"read","message":"readfile: os.readfile: read folder-as-file/x.hcl: is a directory",)"
        R"("related":[]}]})"
        "\n",
        ""},
-      {{"-once", "-format=json", "-path=caf\xE9"}, 1,
+      {{"-once", "-format=json", "-path=caf\xE9"},
+       1,
        R"({"counts":{"instances":1,"ag":0,"files":1},"files":["caf�/a.hcl"],"findings":[)"
        R"({"file":"caf�/a.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
        R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
@@ -228,8 +232,7 @@ TEST_F(LinterE2E, WatchModeWritesOneJsonLinePerPass) {
             "\n");
   // The log, asked for with -trace, went to standard error.
   std::string err = maskClock(e.err);
-  EXPECT_EQ(err.substr(0, err.find('\n') + 1),
-            line(kInfo, "linter: path: 'servers', poll: 50ms  tick: 1m0s (TRACE)"));
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), line(kInfo, "linter: path: 'servers', poll: 50ms  tick: 1m0s (TRACE)"));
   EXPECT_NE(err.find(line(kTrace, "c2: read: " + dir.path("servers/b.hcl"))), std::string::npos) << err;
 }
 
@@ -286,9 +289,11 @@ TEST_F(LinterE2E, WatchModeReportsAMissingServersFolder) {
   EXPECT_EQ(e.out.substr(0, e.out.find('\n') + 1),
             R"({"counts":{"instances":0,"ag":0,"files":0},"files":[],"findings":[{"file":null,"line":null,)"
             R"("column":null,"endLine":null,"endColumn":null,"severity":"error","rule":"read",)"
-            R"("message":"findhclfiles: lstat )" + dir.path("servers") + R"(: no such file or directory",)"
-            R"("related":[]}]})"
-            "\n");
+            R"("message":"findhclfiles: lstat )" +
+                dir.path("servers") +
+                R"(: no such file or directory",)"
+                R"("related":[]}]})"
+                "\n");
 }
 
 // -path may name a link to a folder; the links below it are still not
@@ -306,17 +311,22 @@ TEST_F(LinterE2E, PathMayNameALinkToAFolder) {
     std::string out, err;
   };
   const Case cases[] = {
-      {{"-once", "-format=json", "-path=link"}, 1,
+      {{"-once", "-format=json", "-path=link"},
+       1,
        R"({"counts":{"instances":1,"ag":0,"files":1},"files":["link/a.hcl"],"findings":[)"
        R"({"file":"link/a.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
        R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
        R"({"file":"link/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})"
        "\n",
        ""},
-      {{"-once", "-path=link"}, 1, line(kError, "duplicate key: 'a'") + line(kInfo, "instances: 1  ag: 0  (files: 1)"),
+      {{"-once", "-path=link"},
+       1,
+       line(kError, "duplicate key: 'a'") + line(kInfo, "instances: 1  ag: 0  (files: 1)"),
        ""},
       {{"-once", "-format=json", "-path=file-link"}, 2, "", line(kFatal, "path: 'file-link' is not a folder")},
-      {{"-once", "-format=json", "-path=dangling"}, 2, "",
+      {{"-once", "-format=json", "-path=dangling"},
+       2,
+       "",
        line(kFatal, "path: stat dangling: no such file or directory")},
   };
   for (const auto& c : cases) {
@@ -359,12 +369,12 @@ TEST_F(LinterE2E, ReportPathsAreRelativeToTheWorkingDirectory) {
     want.insert(at, "config/");
   EXPECT_EQ(deeper.out, want);
 
-  auto inside = testsupport::runProgram(dir.path("linter"), {"-once", "-format=github", "-path=."},
-                                        dir.path("config/servers"));
+  auto inside =
+      testsupport::runProgram(dir.path("linter"), {"-once", "-format=github", "-path=."}, dir.path("config/servers"));
   EXPECT_EQ(inside.out.substr(0, inside.out.find(',')), "::error file=test/servers.hcl");
 
-  auto outside = testsupport::runProgram(dir.path("linter"), {"-once", "-format=github", "-path=../servers"},
-                                         dir.path("config"));
+  auto outside =
+      testsupport::runProgram(dir.path("linter"), {"-once", "-format=github", "-path=../servers"}, dir.path("config"));
   EXPECT_EQ(outside.out.substr(0, outside.out.find(',')), "::error file=" + dir.path("servers/test/servers.hcl"));
 }
 
@@ -375,12 +385,13 @@ TEST_F(LinterE2E, ADetailKeepsItsLineBreaks) {
   auto e = testsupport::runProgram(dir.path("linter"), {"-once"}, dir.path());
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(maskClock(e.out),
-            line(kError, "servers/a.hcl:2,17-18: Extra characters after interpolation expression; Expected a "
-                         "closing brace to end the interpolation expression, but found extra characters.\n\nThis "
-                         "can happen when you include interpolation syntax for another language, such as shell "
-                         "scripting, but forget to escape the interpolation start token. If this is an embedded "
-                         "sequence for another language, escape it by starting with \"$${\" instead of just "
-                         "\"${\".") +
+            line(kError,
+                 "servers/a.hcl:2,17-18: Extra characters after interpolation expression; Expected a "
+                 "closing brace to end the interpolation expression, but found extra characters.\n\nThis "
+                 "can happen when you include interpolation syntax for another language, such as shell "
+                 "scripting, but forget to escape the interpolation start token. If this is an embedded "
+                 "sequence for another language, escape it by starting with \"$${\" instead of just "
+                 "\"${\".") +
                 line(kInfo, "instances: 0  ag: 0  (files: 0)"));
 }
 
@@ -398,9 +409,7 @@ TEST_F(LinterE2E, TheCiExampleUploadsOnlyARealLog) {
   ASSERT_NE(script.find("./tools/linter -once -format=sarif"), std::string::npos) << script;
   dir.write("step.sh", "GITHUB_OUTPUT=$PWD/output; export GITHUB_OUTPUT; : > output\n" + script);
   dir.copyFile(LINTER_PATH, "tools/linter");
-  auto step = [&] {
-    return testsupport::runProgram("/bin/sh", {"step.sh"}, dir.path(), std::chrono::seconds(30));
-  };
+  auto step = [&] { return testsupport::runProgram("/bin/sh", {"step.sh"}, dir.path(), std::chrono::seconds(30)); };
   auto output = [&] {
     std::ifstream o(dir.path("output"));
     return std::string((std::istreambuf_iterator<char>(o)), std::istreambuf_iterator<char>());

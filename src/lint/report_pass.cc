@@ -40,9 +40,8 @@ PassResult reportPass(platform::FileSystem& fs, const report::Folder& folder, Fo
   return {!r.findings.empty(), writeReport(r, format, out)};
 }
 
-PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
-                         const std::string& cwd, Format format, std::ostream& out, logging::Logger& log,
-                         const HeapHint& readyHeap) {
+PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const std::string& cwd,
+                         Format format, std::ostream& out, logging::Logger& log, const HeapHint& readyHeap) {
   auto root = c2::Path(exeFolder);
   if (!root) {
     c2::Load load;

@@ -37,8 +37,7 @@ PassResult reportPass(platform::FileSystem& fs, const report::Folder& folder, Fo
 // The same over the servers folder inside the executable's folder
 // `exeFolder` (or the failure to find it), its paths shown relative to
 // `cwd`.
-PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder,
-                         const std::string& cwd, Format format, std::ostream& out, logging::Logger& log,
-                         const HeapHint& readyHeap = {});
+PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const std::string& cwd,
+                         Format format, std::ostream& out, logging::Logger& log, const HeapHint& readyHeap = {});
 
 }  // namespace lint

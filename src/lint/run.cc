@@ -99,8 +99,8 @@ int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& e
 // `out`; the start-up line (only with -debug or -trace) and the loop's lines
 // go to `err`. A report that cannot be written ends the process as a fatal
 // line does.
-int runReports(const flags::LinterOptions& opts, const base::Result<std::string>& exeFolder,
-               const std::string& start, std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
+int runReports(const flags::LinterOptions& opts, const base::Result<std::string>& exeFolder, const std::string& start,
+               std::ostream& out, std::ostream& err, const HeapHint& readyHeap) {
   Format format = formatNamed(opts.format);
   logging::Logger log(err, err);
   setLevel(log, opts);

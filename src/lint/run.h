@@ -12,7 +12,6 @@ namespace lint {
 // first). Log lines go to `out`, option errors and the usage to `err`.
 // `readyHeap` is told before a large load how much heap it will need.
 // Returns the exit status.
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const HeapHint& readyHeap = {});
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const HeapHint& readyHeap = {});
 
 }  // namespace lint

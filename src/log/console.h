@@ -29,8 +29,7 @@ class Logger {
  public:
   // `err` receives "Failed to write to log, ..." when a line cannot be
   // written to `out`; `exit` ends the process after a fatal line.
-  Logger(std::ostream& out, std::ostream& err, Clock clock = systemClock(),
-         ExitFn exit = exitNow);
+  Logger(std::ostream& out, std::ostream& err, Clock clock = systemClock(), ExitFn exit = exitNow);
 
   Logger(const Logger&) = delete;
   Logger& operator=(const Logger&) = delete;
@@ -39,9 +38,7 @@ class Logger {
   Level level() const { return static_cast<Level>(level_.load(std::memory_order_relaxed)); }
 
   // Whether a line of `level` would be written now.
-  bool enabled(Level level) const {
-    return static_cast<int>(level) <= level_.load(std::memory_order_relaxed);
-  }
+  bool enabled(Level level) const { return static_cast<int>(level) <= level_.load(std::memory_order_relaxed); }
 
   // Writes `message` at `level` when the level is enabled.
   void log(Level level, std::string_view message, base::Controls keep = base::Controls::EscapeAll);

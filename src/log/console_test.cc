@@ -40,18 +40,16 @@ TEST(ConsoleLog, LineBytes) {
       // Control sequences from a file are shown, not obeyed; padding counts
       // the escaped text.
       {Level::Error, "invalid key: '\x1b]0;PWNED\x07 x'",
-       "\x1b[31mERRO\x1b[0m[14:03:07] invalid key: '\\x1b]0;PWNED\\a x'" + std::string(13, ' ') +
-           " \n"},
-      {Level::Trace, "c2: read: /srv/\xc2\x9b" "2Jx.hcl\tcaf\xc3\xa9",
-       "\x1b[37mTRAC\x1b[0m[14:03:07] c2: read: /srv/\\u009b2Jx.hcl\\tcaf\xc3\xa9" +
-           std::string(10, ' ') + " \n"},
+       "\x1b[31mERRO\x1b[0m[14:03:07] invalid key: '\\x1b]0;PWNED\\a x'" + std::string(13, ' ') + " \n"},
+      {Level::Trace,
+       "c2: read: /srv/\xc2\x9b"
+       "2Jx.hcl\tcaf\xc3\xa9",
+       "\x1b[37mTRAC\x1b[0m[14:03:07] c2: read: /srv/\\u009b2Jx.hcl\\tcaf\xc3\xa9" + std::string(10, ' ') + " \n"},
       // 44 code points of which 4 are two bytes each: no padding.
       {Level::Warning, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(40, 'x'),
-       "\x1b[33mWARN\x1b[0m[14:03:07] \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(40, 'x') +
-           " \n"},
+       "\x1b[33mWARN\x1b[0m[14:03:07] \xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + std::string(40, 'x') + " \n"},
       {Level::Fatal, "", "\x1b[31mFATA\x1b[0m[14:03:07] " + std::string(44, ' ') + " \n"},
-      {Level::Panic, std::string(50, 'p'),
-       "\x1b[31mPANI\x1b[0m[14:03:07] " + std::string(50, 'p') + " \n"},
+      {Level::Panic, std::string(50, 'p'), "\x1b[31mPANI\x1b[0m[14:03:07] " + std::string(50, 'p') + " \n"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
@@ -85,8 +83,7 @@ TEST(ConsoleLog, LevelFilter) {
     });
     log.setLevel(c.current);
     int lines = 0;
-    for (Level l : {Level::Fatal, Level::Error, Level::Warning, Level::Info, Level::Debug,
-                    Level::Trace}) {
+    for (Level l : {Level::Fatal, Level::Error, Level::Warning, Level::Info, Level::Debug, Level::Trace}) {
       log.logf(l, "%s", "m");
     }
     std::string tags;
@@ -102,8 +99,7 @@ TEST(ConsoleLog, FatalWritesThenExitsWithOne) {
   std::vector<int> exits;
   Logger log(out, err, fixedTime, [&](int status) { exits.push_back(status); });
   log.fatalf("error: %s", "duration is less than 1ns");
-  EXPECT_EQ(out.str(), "\x1b[31mFATA\x1b[0m[14:03:07] error: duration is less than 1ns" +
-                           std::string(12, ' ') + " \n");
+  EXPECT_EQ(out.str(), "\x1b[31mFATA\x1b[0m[14:03:07] error: duration is less than 1ns" + std::string(12, ' ') + " \n");
   EXPECT_EQ(exits, std::vector<int>{1});
 }
 
@@ -114,8 +110,7 @@ TEST(ConsoleLog, FailedWriteIsReportedAndTheNextLineIsTried) {
   Logger log(out, err, fixedTime);
   log.log(Level::Info, "lost");
   log.log(Level::Error, "lost too");
-  EXPECT_EQ(err.str(),
-            "Failed to write to log, iostream error\nFailed to write to log, iostream error\n");
+  EXPECT_EQ(err.str(), "Failed to write to log, iostream error\nFailed to write to log, iostream error\n");
 }
 
 TEST(ConsoleLog, FailedWriteGivesTheSystemsReason) {
@@ -141,8 +136,8 @@ TEST(ConsoleLog, AMessageMayKeepItsLineBreaks) {
       {"a.hcl:2,17-18: Extra; found extra.\n\nThis can happen",
        "\x1b[31mERRO\x1b[0m[14:03:07] a.hcl:2,17-18: Extra; found extra.\n\nThis can happen \n"},
       {"x\ty\n", "\x1b[31mERRO\x1b[0m[14:03:07] x\ty" + std::string(41, ' ') + " \n"},
-      {"bell\a\x1b[2J\r\nnext", "\x1b[31mERRO\x1b[0m[14:03:07] bell\\a\\x1b[2J\\r\nnext" +
-                                     std::string(24, ' ') + " \n"},
+      {"bell\a\x1b[2J\r\nnext",
+       "\x1b[31mERRO\x1b[0m[14:03:07] bell\\a\\x1b[2J\\r\nnext" + std::string(24, ' ') + " \n"},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
@@ -182,8 +177,7 @@ TEST(ConsoleLog, ConcurrentLinesStayWhole) {
   std::set<std::string> want;
   for (int t = 0; t < kThreads; ++t) {
     for (int i = 0; i < kLines; ++i) {
-      want.insert(Logger::line(Level::Info, fixedTime(),
-                               "thread " + std::to_string(t) + " line " + std::to_string(i)));
+      want.insert(Logger::line(Level::Info, fixedTime(), "thread " + std::to_string(t) + " line " + std::to_string(i)));
     }
   }
   std::set<std::string> got;

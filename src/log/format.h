@@ -24,17 +24,16 @@ class Arg {
  public:
   enum class Kind { Text, Signed, Unsigned, Bool, List, Error };
 
-  Arg(std::string_view s) : kind_(Kind::Text), text_(s) {}           // NOLINT
-  Arg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}       // NOLINT
-  Arg(const std::string& s) : kind_(Kind::Text), text_(s) {}         // NOLINT
-  Arg(const base::Error& e) : kind_(Kind::Error), error_(&e) {}            // NOLINT
+  Arg(std::string_view s) : kind_(Kind::Text), text_(s) {}                  // NOLINT
+  Arg(const char* s) : kind_(Kind::Text), text_(s ? s : "") {}              // NOLINT
+  Arg(const std::string& s) : kind_(Kind::Text), text_(s) {}                // NOLINT
+  Arg(const base::Error& e) : kind_(Kind::Error), error_(&e) {}             // NOLINT
   Arg(const std::vector<std::string>& l) : kind_(Kind::List), list_(&l) {}  // NOLINT
   Arg(bool b) : kind_(Kind::Bool), bool_(b) {}                              // NOLINT
   template <std::signed_integral I>
   Arg(I v) : kind_(Kind::Signed), signed_(v) {}  // NOLINT
   template <std::unsigned_integral I>
-    requires(!std::same_as<I, bool>)
-  Arg(I v) : kind_(Kind::Unsigned), unsigned_(v) {}  // NOLINT
+  requires(!std::same_as<I, bool>) Arg(I v) : kind_(Kind::Unsigned), unsigned_(v) {}  // NOLINT
 
   // Appends the value as `verb` writes it; false when the verb does not fit.
   bool append(std::string& out, char verb) const;

@@ -13,12 +13,9 @@ TEST(Format, FillsVerbsInOrder) {
     std::string got, want;
   };
   const Case cases[] = {
-      {format("instances: %d  ag: %d  (files: %d)", 2, size_t{1}, 3),
-       "instances: 2  ag: 1  (files: 3)"},
-      {format("linter: path: '%s', poll: %s", std::string("servers"), "1s"),
-       "linter: path: 'servers', poll: 1s"},
-      {format("%s %q %s [%s]", "FILE", "a \"b\".hcl", "WRITE", "/x/a.hcl"),
-       R"(FILE "a \"b\".hcl" WRITE [/x/a.hcl])"},
+      {format("instances: %d  ag: %d  (files: %d)", 2, size_t{1}, 3), "instances: 2  ag: 1  (files: 3)"},
+      {format("linter: path: '%s', poll: %s", std::string("servers"), "1s"), "linter: path: 'servers', poll: 1s"},
+      {format("%s %q %s [%s]", "FILE", "a \"b\".hcl", "WRITE", "/x/a.hcl"), R"(FILE "a \"b\".hcl" WRITE [/x/a.hcl])"},
       {format("bad row in ag_names.csv: %+v", record), "bad row in ag_names.csv: [CORP SalesAG]"},
       {format("%v|%v|%q", empty, -7, record), R"([]|-7|["CORP" "SalesAG"])"},
       {format("Failed to write to log, %v", err), "Failed to write to log, open: permission denied"},

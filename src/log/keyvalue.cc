@@ -8,8 +8,8 @@ namespace logging {
 namespace {
 bool bare(std::string_view v) {
   for (char c : v) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '-' || c == '.' || c == '_' || c == '/' || c == '@' || c == '^' || c == '+';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+              c == '_' || c == '/' || c == '@' || c == '^' || c == '+';
     if (!ok) return false;
   }
   return true;
@@ -22,8 +22,7 @@ void pair(std::string& out, std::string_view key, std::string_view value) {
 }
 }  // namespace
 
-KeyValueLogger::KeyValueLogger(std::ostream& out, Clock clock)
-    : out_(out), clock_(std::move(clock)) {}
+KeyValueLogger::KeyValueLogger(std::ostream& out, Clock clock) : out_(out), clock_(std::move(clock)) {}
 
 std::string KeyValueLogger::line(Level level, const LocalTime& t, std::string_view message) {
   std::string out;

@@ -19,11 +19,18 @@ TEST(KeyValueLog, Lines) {
       {plusOne, Level::Error, "bad row in ag_names.csv: [CORP SalesAG]",
        R"(time="2024-01-02T15:04:05+01:00" level=error msg="bad row in ag_names.csv: [CORP SalesAG]")"
        "\n"},
-      {utc, Level::Info, "ready", R"(time="2024-01-02T15:04:05Z" level=info msg=ready)" "\n"},
-      {utc, Level::Warning, "a-b.c_d/e@f^g+h9", R"(time="2024-01-02T15:04:05Z" level=warning msg=a-b.c_d/e@f^g+h9)" "\n"},
+      {utc, Level::Info, "ready",
+       R"(time="2024-01-02T15:04:05Z" level=info msg=ready)"
+       "\n"},
+      {utc, Level::Warning, "a-b.c_d/e@f^g+h9",
+       R"(time="2024-01-02T15:04:05Z" level=warning msg=a-b.c_d/e@f^g+h9)"
+       "\n"},
       {utc, Level::Error, "csvfile.close: close x: \"bad\"\n",
-       R"(time="2024-01-02T15:04:05Z" level=error msg="csvfile.close: close x: \"bad\"\n")" "\n"},
-      {utc, Level::Error, "", R"(time="2024-01-02T15:04:05Z" level=error msg=)" "\n"},
+       R"(time="2024-01-02T15:04:05Z" level=error msg="csvfile.close: close x: \"bad\"\n")"
+       "\n"},
+      {utc, Level::Error, "",
+       R"(time="2024-01-02T15:04:05Z" level=error msg=)"
+       "\n"},
       {utc, Level::Debug, "not shown", ""},
       {utc, Level::Trace, "not shown", ""},
   };

@@ -10,9 +10,8 @@ struct LevelFacts {
 };
 
 constexpr LevelFacts kLevels[] = {
-    {"panic", "PANI", 31}, {"fatal", "FATA", 31}, {"error", "ERRO", 31},
-    {"warning", "WARN", 33}, {"info", "INFO", 36}, {"debug", "DEBU", 37},
-    {"trace", "TRAC", 37},
+    {"panic", "PANI", 31}, {"fatal", "FATA", 31}, {"error", "ERRO", 31}, {"warning", "WARN", 33},
+    {"info", "INFO", 36},  {"debug", "DEBU", 37}, {"trace", "TRAC", 37},
 };
 constexpr LevelFacts kUnknown{"unknown", "UNKN", 37};
 

@@ -10,9 +10,9 @@ namespace logging {
 // A moment broken down in the machine's local time zone.
 struct LocalTime {
   int year = 1970;
-  int month = 1;          // 1 to 12
-  int day = 1;            // 1 to 31
-  int hour = 0;           // 0 to 23
+  int month = 1;  // 1 to 12
+  int day = 1;    // 1 to 31
+  int hour = 0;   // 0 to 23
   int minute = 0;
   int second = 0;
   int nanosecond = 0;     // 0 to 999999999

@@ -24,8 +24,8 @@ TEST(PlainLog, Lines) {
        "2024/01/02 03:04:05 'config' path:  C:\\tarnwick\\config\n"},
       {[](PlainLogger& l) { l.println("AG names:", 2); }, "2024/01/02 03:04:05 AG names: 2\n"},
       {[](PlainLogger& l) {
-         l.printf("auth: '%s';  encrypt: '%s';  interface: '%s';  version: %d", "KERBEROS",
-                  "FALSE", "ODBC", int64_t{1946157060});
+         l.printf("auth: '%s';  encrypt: '%s';  interface: '%s';  version: %d", "KERBEROS", "FALSE", "ODBC",
+                  int64_t{1946157060});
        },
        "2024/01/02 03:04:05 auth: 'KERBEROS';  encrypt: 'FALSE';  interface: 'ODBC';  version: "
        "1946157060\n"},

@@ -87,8 +87,7 @@ std::string tickText(const LocalTime& t, std::chrono::nanoseconds sinceStart) {
   out += ns < 0 ? '-' : '+';
   uint64_t mag = ns < 0 ? 0 - static_cast<uint64_t>(ns) : static_cast<uint64_t>(ns);
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%llu.%09llu",
-                static_cast<unsigned long long>(mag / 1'000'000'000),
+  std::snprintf(buf, sizeof buf, "%llu.%09llu", static_cast<unsigned long long>(mag / 1'000'000'000),
                 static_cast<unsigned long long>(mag % 1'000'000'000));
   out += buf;
   return out;

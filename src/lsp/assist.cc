@@ -18,10 +18,12 @@ struct AttributeDoc {
   const char* doc;
 };
 
-const AttributeDoc kServerName{"server", "text", "The connection name: the computer, and the instance after a backslash."};
+const AttributeDoc kServerName{"server", "text",
+                               "The connection name: the computer, and the instance after a backslash."};
 const AttributeDoc kDisplayName{"display_name", "text", "The name the monitoring product shows for this entry."};
 const AttributeDoc kKey{"key", "text", "The key the entry is known by; the block's label when absent."};
-const AttributeDoc kTags{"tags", "list of text", "The entry's tags; a server block's tags replace those of the defaults."};
+const AttributeDoc kTags{"tags", "list of text",
+                         "The entry's tags; a server block's tags replace those of the defaults."};
 const AttributeDoc kCredential{"credential", "text",
                                "The name of the stored credential to log in with; a server block without one takes "
                                "that of the defaults."};
@@ -33,11 +35,12 @@ const AttributeDoc kIgnoreBackupsList{"ignore_backups_list", "list of text",
 const AttributeDoc kAlias{"alias", "boolean", "Whether the entry is another name for a server; false when absent."};
 const AttributeDoc kDomain{"domain", "text (required)", "The domain of the availability group."};
 const AttributeDoc kAGName{"name", "text (required)", "The availability group's name."};
-const AttributeDoc kAGDisplay{"display_name", "text (required)", "The name the monitoring product shows for the group."};
+const AttributeDoc kAGDisplay{"display_name", "text (required)",
+                              "The name the monitoring product shows for the group."};
 
 const std::vector<AttributeDoc>* attributesOf(std::string_view blockType) {
-  static const std::vector<AttributeDoc> server{kServerName,     kDisplayName,      kKey,  kTags,
-                                                kCredential,     kIgnoreBackups,    kIgnoreBackupsList, kAlias};
+  static const std::vector<AttributeDoc> server{kServerName,    kDisplayName,       kKey,  kTags, kCredential,
+                                                kIgnoreBackups, kIgnoreBackupsList, kAlias};
   static const std::vector<AttributeDoc> defaults{kCredential, kTags, kIgnoreBackups, kIgnoreBackupsList};
   static const std::vector<AttributeDoc> agName{kDomain, kAGName, kAGDisplay};
   if (blockType == "server") return &server;

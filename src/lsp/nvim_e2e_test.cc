@@ -31,9 +31,9 @@ TEST(Neovim, ShowsDiagnosticsDefinitionsAndSymbols) {
   dir.write("servers/b.hcl", "/*\xF0\x9F\x98\x80*/ server \"SQL01\" {\n  server=\"h\"\n}\n");
   dir.write("servers/c.hcl", "/*\xF0\x9F\x98\x80*/server \"x\" { bad = }\n");
 
-  testsupport::Exit e = testsupport::runProgram(
-      nvim, {"--headless", "--clean", "-n", "-i", "NONE", "-c", "luafile client.lua"}, dir.path(),
-      std::chrono::seconds(60));
+  testsupport::Exit e =
+      testsupport::runProgram(nvim, {"--headless", "--clean", "-n", "-i", "NONE", "-c", "luafile client.lua"},
+                              dir.path(), std::chrono::seconds(60));
   ASSERT_TRUE(e.exited) << e.out << e.err;
   EXPECT_EQ(dir.read("results.txt"),
             "diag b.hcl 0:14-0:21 1 tarnwick duplicate-key duplicate key: 'sql01' | a.hcl 0:7-0:14 first defined "

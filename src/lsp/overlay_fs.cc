@@ -62,8 +62,6 @@ base::Result<std::vector<platform::FileInfo>> OverlayFs::list(const std::string&
 }
 
 base::Result<std::vector<platform::FileInfo>> OverlayFs::readDir(const std::string& path) { return list(path, true); }
-base::Result<std::vector<platform::FileInfo>> OverlayFs::listDir(const std::string& path) {
-  return list(path, false);
-}
+base::Result<std::vector<platform::FileInfo>> OverlayFs::listDir(const std::string& path) { return list(path, false); }
 
 }  // namespace lsp

@@ -12,8 +12,7 @@ namespace lsp {
 // its folder as a file. Everything else is the underlying file system's.
 class OverlayFs final : public platform::FileSystem {
  public:
-  OverlayFs(platform::FileSystem& base, const std::map<std::string, std::string>& texts)
-      : base_(base), texts_(texts) {}
+  OverlayFs(platform::FileSystem& base, const std::map<std::string, std::string>& texts) : base_(base), texts_(texts) {}
 
   base::Result<std::string> readFile(const std::string& path) override;
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override;

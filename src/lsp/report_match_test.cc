@@ -44,7 +44,8 @@ TEST_P(MatchesTheReport, SameTextsAndPositions) {
   Encoding e = GetParam();
   testsupport::TempDir dir;
   const std::map<std::string, std::string> files{
-      {"servers/a.hcl", "server \"sql01\" {}\nag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"AG\"\n}\n"},
+      {"servers/a.hcl",
+       "server \"sql01\" {}\nag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"AG\"\n}\n"},
       {"servers/b/c.hcl", "/*\xF0\x9F\x98\x80*/\tserver \"SQL01\" {}\n/*e\xCC\x81*/server \"a b\" {}\n"},
       {"servers/b/d.hcl", "ag_name {\n\tdomain = \"corp\"\n  name = \"ag1\"\n  display_name = \"AG\"\n}\n"},
       {"servers/e.hcl", "server \"x\" {\n  \xF0\x9F\x98\x80 = \n}\n"},
@@ -53,8 +54,7 @@ TEST_P(MatchesTheReport, SameTextsAndPositions) {
 
   std::ostringstream reportText, logText;
   logging::Logger log(logText, logText);
-  lint::reportPass(platform::osFileSystem(), {dir.path("servers"), dir.path()}, lint::Format::Json, reportText,
-                   log);
+  lint::reportPass(platform::osFileSystem(), {dir.path("servers"), dir.path()}, lint::Format::Json, reportText, log);
   Json report = Json::parse(reportText.str());
   std::set<std::string> rules;
   for (const auto& f : report["findings"]) rules.insert(f["rule"].get<std::string>());

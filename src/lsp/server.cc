@@ -68,7 +68,9 @@ std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_hand
 class Server {
  public:
   Server(std::ostream& out, std::ostream& log, const Options& options)
-      : out_(out), log_(log), options_(options),
+      : out_(out),
+        log_(log),
+        options_(options),
         workspace_(options.fs != nullptr ? *options.fs : platform::osFileSystem(), Encoding::Utf16) {}
 
   int run(std::istream& in) {
@@ -80,8 +82,9 @@ class Server {
           fail(nullptr, {kParseError, "message header without a valid Content-Length"});
           continue;
         case Incoming::Kind::TooLarge:
-          fail(nullptr, {kInvalidRequest, "message of " + std::to_string(m.length) + " bytes is larger than the limit of " +
-                                              std::to_string(options_.messageLimit) + " bytes"});
+          fail(nullptr,
+               {kInvalidRequest, "message of " + std::to_string(m.length) + " bytes is larger than the limit of " +
+                                     std::to_string(options_.messageLimit) + " bytes"});
           continue;
         case Incoming::Kind::Message: break;
       }

@@ -17,8 +17,7 @@ Transcript serveText(const std::string& input, const Options& options) {
   t.status = serve(in, out, log, options);
   t.log = log.str();
   std::istringstream written(out.str());
-  for (Incoming m = readMessage(written, SIZE_MAX); m.kind != Incoming::Kind::End;
-       m = readMessage(written, SIZE_MAX)) {
+  for (Incoming m = readMessage(written, SIZE_MAX); m.kind != Incoming::Kind::End; m = readMessage(written, SIZE_MAX)) {
     t.out.push_back(m.kind == Incoming::Kind::Message ? m.body : "<badly framed>");
   }
   return t;

@@ -54,8 +54,8 @@ std::string uriOf(std::string_view path) {
   if (path.empty() || (path[0] != '/' && path[0] != '\\')) out.push_back('/');
   for (char ch : path) {
     auto c = static_cast<unsigned char>(ch);
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~' || c == '/' || c == ':';
     if (c == '\\' && platform::separator() == '\\') {
       out.push_back('/');
     } else if (plain) {

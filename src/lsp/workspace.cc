@@ -113,7 +113,7 @@ std::optional<Workspace::Stamp> Workspace::stampOf(platform::FileSystem& overlay
 }
 
 c2::Load Workspace::loadFolder(platform::FileSystem& overlay) {
-  std::unordered_map<std::string, Kept> next;  // the files this load finds
+  std::unordered_map<std::string, Kept> next;     // the files this load finds
   std::unordered_map<std::string, Stamp> stamps;  // of those read again, taken before they are read
   next.reserve(kept_.size());
   c2::Keeping keeping{[&](const std::string& path) -> std::shared_ptr<const c2::KeptFile> {

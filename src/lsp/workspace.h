@@ -77,11 +77,11 @@ class Workspace {
   platform::FileSystem& fs_;
   Encoding encoding_;
   std::optional<std::string> root_;
-  std::map<std::string, std::string> texts_;   // open documents by path
-  std::map<std::string, uint64_t> versions_;   // and their versions, counted over all documents
+  std::map<std::string, std::string> texts_;  // open documents by path
+  std::map<std::string, uint64_t> versions_;  // and their versions, counted over all documents
   uint64_t lastVersion_ = 0;
   std::unordered_map<std::string, Kept> kept_;  // the files of the last load by path
-  std::map<std::string, Json> published_;      // non-empty diagnostics by path
+  std::map<std::string, Json> published_;       // non-empty diagnostics by path
   c2::ConnectionMap connections_;
 };
 

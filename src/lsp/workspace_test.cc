@@ -134,7 +134,8 @@ std::map<std::string, std::vector<std::string>> reportedByFile(Env& e) {
 
 std::vector<std::string> publishedMessages(const Workspace& w, const std::string& path) {
   std::vector<std::string> out;
-  for (const auto& d : w.published(path)) out.push_back(d["code"].get<std::string>() + ": " + d["message"].get<std::string>());
+  for (const auto& d : w.published(path))
+    out.push_back(d["code"].get<std::string>() + ": " + d["message"].get<std::string>());
   return out;
 }
 
@@ -168,7 +169,7 @@ void expectAsAFreshLoad(Env& e, const std::vector<Json>& sent, const std::map<st
 
 struct Sequence {
   const char* name;
-  std::map<std::string, std::string> files;  // on disk at the start, by relative path
+  std::map<std::string, std::string> files;                      // on disk at the start, by relative path
   std::vector<std::pair<Step, std::vector<std::string>>> steps;  // and the files each step names
 };
 
@@ -220,8 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {change("a.hcl", "server \"other\" {}\nserver \"sql01\" {}\n"), {"a.hcl"}},
                   {close("a.hcl"), {"a.hcl"}}}},
         Sequence{"FirstDefinitionMovesToTheNextFile",
-                 {{"a.hcl", "server \"k\" {}\n"}, {"b.hcl", "server \"x\" {\n  key = \"K\"\n}\n"},
-                  {"c.hcl", "server \"k\" {}\n" + kAg}, {"d.hcl", kAg}},
+                 {{"a.hcl", "server \"k\" {}\n"},
+                  {"b.hcl", "server \"x\" {\n  key = \"K\"\n}\n"},
+                  {"c.hcl", "server \"k\" {}\n" + kAg},
+                  {"d.hcl", kAg}},
                  {{open("a.hcl", "server \"k\" {}\n"), {"a.hcl"}},
                   {change("a.hcl", "server \"j\" {}\n"), {"a.hcl"}},
                   {open("c.hcl", "server \"k\" {}\n"), {"c.hcl"}},
@@ -245,12 +248,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {change("a.hcl", "server \"sql01\" {\n"), {"a.hcl"}},
                   {change("a.hcl", "server \"sql01\" { bad = 1 }\n"), {"a.hcl"}},
                   {change("a.hcl", "server \"sql01\" {}\n"), {"a.hcl"}}}},
-        Sequence{"DefaultsChangeTheEntries",
-                 {{"a.hcl", "defaults {\n  credential = \"c1\"\n  tags = [\"T\"]\n}\nserver \"x\" {\n  tags = [\"u\"]\n}\n"},
-                  {"b.hcl", "server \"X\" {}\n"}},
-                 {{open("a.hcl", "defaults {\n  credential = \"c2\"\n}\nserver \"x\" {\n  tags = [\"u\"]\n}\n"), {"a.hcl"}},
-                  {writtenQuietly("b.hcl", "server \"y\" {}\nserver \"x\" {}\n"), {}},
-                  {change("a.hcl", "defaults {\n  ignore_backups_list = [\"DB\"]\n}\nserver \"z\" {}\n"), {"a.hcl"}}}},
+        Sequence{
+            "DefaultsChangeTheEntries",
+            {{"a.hcl", "defaults {\n  credential = \"c1\"\n  tags = [\"T\"]\n}\nserver \"x\" {\n  tags = [\"u\"]\n}\n"},
+             {"b.hcl", "server \"X\" {}\n"}},
+            {{open("a.hcl", "defaults {\n  credential = \"c2\"\n}\nserver \"x\" {\n  tags = [\"u\"]\n}\n"), {"a.hcl"}},
+             {writtenQuietly("b.hcl", "server \"y\" {}\nserver \"x\" {}\n"), {}},
+             {change("a.hcl", "defaults {\n  ignore_backups_list = [\"DB\"]\n}\nserver \"z\" {}\n"), {"a.hcl"}}}},
         Sequence{"ManyFilesOneEditedInTheMiddle",
                  manyFiles(),
                  {{open("d2/f18.hcl", "server \"s0\" {}\nserver \"t0\" {}\n"), {"d2/f18.hcl"}},
@@ -263,8 +267,8 @@ TEST(Workspace, DecodesOnlyTheFilesThatChanged) {
   // Forty files without findings: after the first load, only a changed file
   // on disk is read again, and an open document not at all.
   testsupport::MemoryFs memory;
-  for (int i = 0; i < 40; ++i) memory.write("/w/servers/f" + std::to_string(i + 10) + ".hcl",
-                                            "server \"s" + std::to_string(i) + "\" {}\n");
+  for (int i = 0; i < 40; ++i)
+    memory.write("/w/servers/f" + std::to_string(i + 10) + ".hcl", "server \"s" + std::to_string(i) + "\" {}\n");
   CountingFs fs(memory);
   Workspace w(fs, Encoding::Utf16);
   w.setFolder(native("/w"));

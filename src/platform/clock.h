@@ -10,9 +10,9 @@ namespace platform {
 // A wall time broken down in the machine's local time zone.
 struct LocalTime {
   int year = 0;
-  int month = 0;   // 1 to 12
-  int day = 0;     // 1 to 31
-  int hour = 0;    // 0 to 23
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+  int hour = 0;   // 0 to 23
   int minute = 0;
   int second = 0;
   int64_t nanos = 0;          // 0 to 999999999

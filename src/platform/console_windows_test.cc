@@ -113,8 +113,9 @@ TEST(WindowsConsoleWriter, PartialWritesAreContinued) {
   c.out << "\x1b[33mcaf\xC3\xA9 \xF0\x9F\x98\x80!\x1b[0m ok";
   c.out.flush();
   EXPECT_TRUE(c.out.good());
-  EXPECT_EQ(c.device.log,
-            "attr 0x06\nwrite caf\nwrite \xC3\xA9 \xEF\xBF\xBD\nwrite \xEF\xBF\xBD!\nattr 0x07\nwrite  ok\nattr 0x07\n");
+  EXPECT_EQ(
+      c.device.log,
+      "attr 0x06\nwrite caf\nwrite \xC3\xA9 \xEF\xBF\xBD\nwrite \xEF\xBF\xBD!\nattr 0x07\nwrite  ok\nattr 0x07\n");
   EXPECT_EQ(c.device.text(), "caf\xC3\xA9 \xF0\x9F\x98\x80! ok");
 }
 

@@ -14,12 +14,12 @@
 namespace platform {
 
 struct FileInfo {
-  std::string name;      // base name
+  std::string name;  // base name
   bool isDir = false;
   bool isSymlink = false;
   uint64_t size = 0;
-  int64_t mtimeNs = 0;   // modification time, nanoseconds since the epoch
-  uint32_t mode = 0;     // permission bits
+  int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+  uint32_t mode = 0;    // permission bits
 };
 
 class FileSystem {
@@ -39,8 +39,7 @@ class FileSystem {
   // A target the running user may not write is refused as creating or
   // truncating it would be (checkWritable). On failure the old file is
   // untouched and no temporary file is left behind.
-  virtual base::Status writeFileAtomic(const std::string& path, std::string_view data,
-                                       uint32_t perm) = 0;
+  virtual base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) = 0;
 
   // Whether writeFileAtomic may replace `path`: fine when nothing is there
   // or the running user may write the file (through a link, the file it

@@ -134,8 +134,7 @@ class PosixFileSystem final : public FileSystem {
     return out;
   }
 
-  base::Status writeFileAtomic(const std::string& path, std::string_view data,
-                               uint32_t perm) override {
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
     auto resolved = finalPath(path);
     if (!resolved) return base::Fail(std::move(resolved).error());
     const std::string& target = *resolved;

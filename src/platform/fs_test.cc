@@ -107,10 +107,13 @@ TEST(Walk, OptionsFollowTheRootAndGoOnPastAFolder) {
         return true;
       };
     }
-    auto st = walkNames(fs, t.path(c.root), [&](const std::string& p, const FileInfo& fi) {
-      seen += p.substr(t.path().size() + 1) + (fi.isDir ? "/" : "") + (fi.isSymlink ? "@" : "") + "\n";
-      return true;
-    }, options);
+    auto st = walkNames(
+        fs, t.path(c.root),
+        [&](const std::string& p, const FileInfo& fi) {
+          seen += p.substr(t.path().size() + 1) + (fi.isDir ? "/" : "") + (fi.isSymlink ? "@" : "") + "\n";
+          return true;
+        },
+        options);
     if (!st.ok()) seen += "! " + st.error().text().substr(5 + t.path().size() + 1, 6) + "\n";
     EXPECT_EQ(seen, c.want) << c.what;
   }
@@ -309,14 +312,12 @@ TEST(WriteFileAtomic, ReadOnlyFileIsRefusedLikeATruncatingWrite) {
     auto& fs = osFileSystem();
     auto text = [](const base::Status& st) { return st.ok() ? std::string("ok") : st.error().text(); };
     return text(fs.writeFileAtomic(t.path("ro.hcl"), "new", 0600)) + "\n" +
-           text(fs.writeFileAtomic(t.path("link.hcl"), "new", 0600)) + "\n" +
-           text(fs.checkWritable(t.path("ro.hcl"))) + "\n" + text(fs.checkWritable(t.path("rw.hcl"))) + "\n" +
-           text(fs.checkWritable(t.path("none.hcl"))) + "\n" +
+           text(fs.writeFileAtomic(t.path("link.hcl"), "new", 0600)) + "\n" + text(fs.checkWritable(t.path("ro.hcl"))) +
+           "\n" + text(fs.checkWritable(t.path("rw.hcl"))) + "\n" + text(fs.checkWritable(t.path("none.hcl"))) + "\n" +
            text(fs.writeFileAtomic(t.path("rw.hcl"), "new", 0600)) + "\n";
   });
-  EXPECT_EQ(got, "open " + t.path("ro.hcl") + ": permission denied\n" +
-                     "open " + t.path("link.hcl") + ": permission denied\n" +
-                     "open " + t.path("ro.hcl") + ": permission denied\nok\nok\nok\n");
+  EXPECT_EQ(got, "open " + t.path("ro.hcl") + ": permission denied\n" + "open " + t.path("link.hcl") +
+                     ": permission denied\n" + "open " + t.path("ro.hcl") + ": permission denied\nok\nok\nok\n");
   EXPECT_EQ(contentOf(t.path("ro.hcl")), "old");
   EXPECT_EQ(contentOf(t.path("rw.hcl")), "new");
   EXPECT_EQ(listing(t.path()), "link.hcl -> ro.hcl\nro.hcl\nrw.hcl\n");

@@ -24,8 +24,7 @@ uint32_t modeOf(DWORD attributes) {
   return mode;
 }
 
-FileInfo infoOf(std::string name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow,
-                const FILETIME& written) {
+FileInfo infoOf(std::string name, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& written) {
   FileInfo fi;
   fi.name = std::move(name);
   fi.isDir = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -77,11 +76,9 @@ bool writeAll(HANDLE h, std::string_view data) {
 // any other entry and for a missing one.
 base::Result<std::string> finalPath(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
-    return path;
-  Handle h(CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  Handle h(CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!h.valid()) return base::Fail(base::systemError("open", path, win::lastError()));
   std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
@@ -102,9 +99,8 @@ base::Status writable(const std::string& path, const std::wstring& target, DWORD
     return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::is_a_directory)));
   if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
     return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::permission_denied)));
-  Handle probe(CreateFileW(target.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle probe(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!probe.valid()) {
     auto code = win::lastError();
     if (code == std::errc::permission_denied) return base::Fail(base::systemError("open", path, code));
@@ -115,16 +111,14 @@ base::Status writable(const std::string& path, const std::wstring& target, DWORD
 class WindowsFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!f.valid()) {
       auto code = win::lastError();
       // A folder cannot be opened as a file; say so as other systems do.
       const DWORD attributes = GetFileAttributesW(wide(path).c_str());
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return base::Fail(
-            base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+        return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
       return base::Fail(base::systemError("open", path, code));
     }
     std::string out;
@@ -145,8 +139,7 @@ class WindowsFileSystem final : public FileSystem {
     return out;
   }
 
-  base::Status writeFileAtomic(const std::string& path, std::string_view data,
-                               uint32_t perm) override {
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
     // A full path: ReplaceFileW under wine refuses relative names.
     auto resolved = finalPath(fullPath(path));
     if (!resolved) return base::Fail(std::move(resolved).error());
@@ -163,12 +156,10 @@ class WindowsFileSystem final : public FileSystem {
     Handle f;
     for (int attempt = 0; attempt < 100 && !f.valid(); ++attempt) {
       const std::string name = "." + std::string(baseName(*resolved)) + ".tmp-" +
-                               std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(GetTickCount64()) + "-" +
+                               std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64()) + "-" +
                                std::to_string(counter.fetch_add(1));
       tmp = wide(join(dir, name));
-      f = Handle(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
+      f = Handle(CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
       if (!f.valid() && GetLastError() != ERROR_FILE_EXISTS)
         return base::Fail(base::systemError("open", path, win::lastError()));
     }
@@ -214,26 +205,24 @@ class WindowsFileSystem final : public FileSystem {
     // Opening follows a link to its target; a folder opens only with the
     // backup flag.
     Handle h(CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!h.valid()) return base::Fail(base::systemError("stat", path, win::lastError()));
     BY_HANDLE_FILE_INFORMATION data{};
     if (!GetFileInformationByHandle(h.get(), &data))
       return base::Fail(base::systemError("stat", path, win::lastError()));
-    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh,
-                  data.nFileSizeLow, data.ftLastWriteTime);
+    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                  data.ftLastWriteTime);
   }
 
   base::Status mkdirAll(const std::string& path, uint32_t perm) override {
     const DWORD attributes = GetFileAttributesW(wide(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
       if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return base::Status::Ok();
-      return base::Fail(
-          base::systemError("mkdir", path, std::make_error_code(std::errc::not_a_directory)));
+      return base::Fail(base::systemError("mkdir", path, std::make_error_code(std::errc::not_a_directory)));
     }
     std::string trimmed = path;
-    while (trimmed.size() > 1 && isSeparator(trimmed.back()) && !isRoot(trimmed))
-      trimmed.pop_back();
+    while (trimmed.size() > 1 && isSeparator(trimmed.back()) && !isRoot(trimmed)) trimmed.pop_back();
     auto pos = trimmed.find_last_of("\\/");
     if (pos != std::string::npos && pos > 0) {
       const std::string parent = trimmed.substr(0, pos);
@@ -258,15 +247,15 @@ class WindowsFileSystem final : public FileSystem {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(wide(path).c_str(), GetFileExInfoStandard, &data))
       return base::Fail(base::systemError("lstat", path, win::lastError()));
-    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh,
-                  data.nFileSizeLow, data.ftLastWriteTime);
+    return infoOf(std::string(baseName(path)), data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+                  data.ftLastWriteTime);
   }
 
   base::Result<std::vector<FileInfo>> readDir(const std::string& path) override {
     WIN32_FIND_DATAW found{};
     const std::wstring pattern = wide(join(path, "*"));
-    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                FIND_FIRST_EX_LARGE_FETCH);
     std::vector<FileInfo> out;
     if (h == INVALID_HANDLE_VALUE) {
       const DWORD code = GetLastError();
@@ -276,15 +265,14 @@ class WindowsFileSystem final : public FileSystem {
           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return out;
       if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-        return base::Fail(
-            base::systemError("open", path, std::make_error_code(std::errc::not_a_directory)));
+        return base::Fail(base::systemError("open", path, std::make_error_code(std::errc::not_a_directory)));
       return base::Fail(base::systemError("open", path, win::errorCode(code)));
     }
     for (;;) {
       const std::wstring_view name(found.cFileName);
       if (name != L"." && name != L"..")
-        out.push_back(infoOf(win::utf8(name), found.dwFileAttributes, found.nFileSizeHigh,
-                             found.nFileSizeLow, found.ftLastWriteTime));
+        out.push_back(infoOf(win::utf8(name), found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
+                             found.ftLastWriteTime));
       if (!FindNextFileW(h, &found)) {
         const DWORD code = GetLastError();
         FindClose(h);
@@ -292,8 +280,7 @@ class WindowsFileSystem final : public FileSystem {
         return base::Fail(base::systemError("readdirent", path, win::errorCode(code)));
       }
     }
-    std::sort(out.begin(), out.end(),
-              [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(), [](const FileInfo& a, const FileInfo& b) { return a.name < b.name; });
     return out;
   }
 };
@@ -314,8 +301,8 @@ base::Result<std::string> executablePath() {
     if (n == 0) return base::Fail(base::systemError("getmodulefilename", "", win::lastError()));
     // A full buffer means the name may have been cut.
     if (n < buf.size()) return win::utf8(std::wstring_view(buf.data(), n));
-    if (buf.size() >= 32768) return base::Fail(base::systemError(
-        "getmodulefilename", "", std::make_error_code(std::errc::filename_too_long)));
+    if (buf.size() >= 32768)
+      return base::Fail(base::systemError("getmodulefilename", "", std::make_error_code(std::errc::filename_too_long)));
     buf.resize(buf.size() * 2);
   }
 }

@@ -36,8 +36,8 @@ base::Status checkRoute(std::string_view host, int port) {
   freeaddrinfo(list);
   if (routed) return base::Status::Ok();
   if (firstError != ENETUNREACH && firstError != EHOSTUNREACH) return base::Status::Ok();
-  return base::Fail(base::systemError("connect", hostPort(host, port),
-                                      std::error_code(firstError, std::generic_category())));
+  return base::Fail(
+      base::systemError("connect", hostPort(host, port), std::error_code(firstError, std::generic_category())));
 }
 
 }  // namespace platform

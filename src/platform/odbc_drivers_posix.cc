@@ -35,8 +35,7 @@ base::Result<std::vector<std::string>> installedODBCDrivers() {
     // fills the buffer may have been cut, so it is read again in a larger one.
     if (static_cast<size_t>(out) + 1 >= size) {
       if (size == kMax) {
-        return base::Fail(base::Error("the list of installed drivers is too long")
-                              .wrap("sqlgetinstalleddrivers"));
+        return base::Fail(base::Error("the list of installed drivers is too long").wrap("sqlgetinstalleddrivers"));
       }
       continue;
     }

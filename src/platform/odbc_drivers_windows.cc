@@ -16,8 +16,7 @@ base::Error registryError(LONG rc) {
 
 std::string toUtf8(const wchar_t* s, DWORD len) {
   if (len == 0) return std::string();
-  const int n = WideCharToMultiByte(CP_UTF8, 0, s, static_cast<int>(len), nullptr, 0, nullptr,
-                                    nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
   if (n <= 0) return std::string();
   std::string out(static_cast<size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, s, static_cast<int>(len), out.data(), n, nullptr, nullptr);
@@ -41,14 +40,13 @@ class KeyCloser {
 base::Result<std::vector<std::string>> installedODBCDrivers() {
   HKEY key = nullptr;
   // Query-value access alone and no view flag: the process's own view.
-  LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", 0,
-                          KEY_QUERY_VALUE, &key);
+  LONG rc = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", 0, KEY_QUERY_VALUE, &key);
   if (rc != ERROR_SUCCESS) return base::Fail(registryError(rc).wrap("openkey"));
   KeyCloser closer(key);
 
   DWORD longest = 0;
-  rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                        &longest, nullptr, nullptr, nullptr);
+  rc = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest, nullptr, nullptr,
+                        nullptr);
   if (rc != ERROR_SUCCESS) return base::Fail(registryError(rc).wrap("readvaluenames"));
 
   std::vector<std::string> names;

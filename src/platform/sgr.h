@@ -42,7 +42,7 @@ class SgrTranslator {
 
   ConsoleAttributes initial_;
   ConsoleAttributes current_;
-  std::string pending_;  // the unfinished escape sequence, ESC included
+  std::string pending_;    // the unfinished escape sequence, ESC included
   bool bold_ = false;      // SGR 1 asked for intense colours
   bool overlong_ = false;  // the unfinished sequence outgrew pending_
 };

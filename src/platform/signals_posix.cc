@@ -51,8 +51,8 @@ base::Status notifyTermination() {
   sa.sa_flags = SA_RESTART;
   for (int sig : {SIGINT, SIGTERM}) {
     if (::sigaction(sig, &sa, nullptr) != 0)
-      return base::Fail(base::systemError("sigaction", sig == SIGINT ? "SIGINT" : "SIGTERM",
-                                          {errno, std::generic_category()}));
+      return base::Fail(
+          base::systemError("sigaction", sig == SIGINT ? "SIGINT" : "SIGTERM", {errno, std::generic_category()}));
   }
   return base::Status::Ok();
 }

@@ -21,16 +21,11 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   int sig = 0;
   switch (event) {
     case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-      sig = kSignalInterrupt;
-      break;
+    case CTRL_BREAK_EVENT: sig = kSignalInterrupt; break;
     case CTRL_CLOSE_EVENT:
     case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-      sig = kSignalTerminate;
-      break;
-    default:
-      return FALSE;
+    case CTRL_SHUTDOWN_EVENT: sig = kSignalTerminate; break;
+    default: return FALSE;
   }
   {
     std::lock_guard<std::mutex> lock(gMu);

@@ -69,9 +69,9 @@ base::Result<FileInfo> lookUp(FileSystem& fs, const std::string& path) {
 }
 
 base::Error fileTooLarge(std::string_view path) {
-  return base::Error("read " + std::string(path) + ": file is larger than " +
-                     std::to_string(kMaxReadBytes >> 20) + " MiB",
-                     std::make_error_code(std::errc::file_too_large))
+  return base::Error(
+             "read " + std::string(path) + ": file is larger than " + std::to_string(kMaxReadBytes >> 20) + " MiB",
+             std::make_error_code(std::errc::file_too_large))
       .withOperation("read");
 }
 

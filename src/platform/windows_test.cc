@@ -37,8 +37,8 @@ FILETIME fileTime(int64_t unixNs) {
 }
 
 bool setModified(const std::string& path, int64_t unixNs) {
-  win::Handle h(CreateFileW(win::wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  win::Handle h(CreateFileW(win::wide(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!h.valid()) return false;
   const FILETIME ft = fileTime(unixNs);
   return SetFileTime(h.get(), nullptr, nullptr, &ft) != 0;
@@ -83,15 +83,13 @@ TEST(WindowsFileSystem, ErrorsReadAsOnOtherSystems) {
   };
   auto text = [](const auto& r) { return r.ok() ? std::string("no error") : r.error().text(); };
   const Case cases[] = {
-      {text(fs.readFile(t.path("none.hcl"))),
-       "open " + t.path("none.hcl") + ": no such file or directory"},
+      {text(fs.readFile(t.path("none.hcl"))), "open " + t.path("none.hcl") + ": no such file or directory"},
       {text(fs.readFile(t.path("d.hcl"))), "read " + t.path("d.hcl") + ": is a directory"},
       {text(fs.lstat(t.path("none"))), "lstat " + t.path("none") + ": no such file or directory"},
       {text(fs.readDir(t.path("none"))), "open " + t.path("none") + ": no such file or directory"},
       {text(fs.readDir(t.path("f"))), "open " + t.path("f") + ": not a directory"},
       {text(fs.mkdirAll(t.path("f\\x"), 0700)), "mkdir " + t.path("f") + ": not a directory"},
-      {text(fs.writeFileAtomic(t.path("d.hcl"), "", 0600)),
-       "open " + t.path("d.hcl") + ": is a directory"},
+      {text(fs.writeFileAtomic(t.path("d.hcl"), "", 0600)), "open " + t.path("d.hcl") + ": is a directory"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_TRUE(fs.lstat(t.path("none")).error().notFound());
@@ -156,8 +154,8 @@ class ScratchMachineKey {
   ScratchMachineKey() {
     name_ = L"Software\\tarnwick-test-" + std::to_wstring(GetCurrentProcessId());
     RegDeleteTreeW(HKEY_CURRENT_USER, name_.c_str());
-    ok_ = RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                          &key_, nullptr) == ERROR_SUCCESS &&
+    ok_ = RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr) ==
+              ERROR_SUCCESS &&
           RegOverridePredefKey(HKEY_LOCAL_MACHINE, key_) == ERROR_SUCCESS;
   }
   ~ScratchMachineKey() {
@@ -168,12 +166,12 @@ class ScratchMachineKey {
   bool ok() const { return ok_; }
   bool addDriver(const std::wstring& name) {
     HKEY drivers = nullptr;
-    if (RegCreateKeyExW(key_, L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", 0, nullptr, 0,
-                        KEY_ALL_ACCESS, nullptr, &drivers, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(key_, L"SOFTWARE\\ODBC\\ODBCINST.INI\\ODBC Drivers", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &drivers, nullptr) != ERROR_SUCCESS)
       return false;
     const wchar_t data[] = L"Installed";
-    const bool done = RegSetValueExW(drivers, name.c_str(), 0, REG_SZ,
-                                     reinterpret_cast<const BYTE*>(data), sizeof data) == ERROR_SUCCESS;
+    const bool done = RegSetValueExW(drivers, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                                     sizeof data) == ERROR_SUCCESS;
     RegCloseKey(drivers);
     return done;
   }

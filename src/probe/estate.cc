@@ -159,8 +159,7 @@ void probeOne(const std::shared_ptr<Pool>& pool, size_t i) {
 
 }  // namespace
 
-Probed probeAll(const c2::ConnectionMap& connections, const Options& opts, const Prober& prober,
-                const StopFlag* stop) {
+Probed probeAll(const c2::ConnectionMap& connections, const Options& opts, const Prober& prober, const StopFlag* stop) {
   auto pool = std::make_shared<Pool>();
   pool->prober = prober;
   pool->timeout = opts.timeout;
@@ -172,8 +171,7 @@ Probed probeAll(const c2::ConnectionMap& connections, const Options& opts, const
     r.server = conn.Server;
     results.push_back(std::move(r));
   }
-  std::sort(results.begin(), results.end(),
-            [](const ServerResult& a, const ServerResult& b) { return a.key < b.key; });
+  std::sort(results.begin(), results.end(), [](const ServerResult& a, const ServerResult& b) { return a.key < b.key; });
   using State = Pool::State;
   std::vector<State>& state = pool->state;
   state.assign(results.size(), State::Queued);
@@ -253,8 +251,10 @@ Probed probeAll(const c2::ConnectionMap& connections, const Options& opts, const
   // The probes still running own their share of the pool and end alone.
   for (auto& [i, thread] : live) thread.detach();
   for (size_t i = 0; i < results.size(); ++i) {
-    if (state[i] == State::Done) probed.results.push_back(results[i]);
-    else probed.unfinished.push_back(results[i].key);
+    if (state[i] == State::Done)
+      probed.results.push_back(results[i]);
+    else
+      probed.unfinished.push_back(results[i].key);
   }
   return probed;
 }
@@ -289,8 +289,8 @@ std::string formatSummary(const Probed& probed) {
   Counts c = count(results);
   std::string s = "probed " + std::to_string(results.size());
   if (probed.interrupted) s += " of " + std::to_string(probed.configured()) + " (interrupted)";
-  s += ": " + std::to_string(c.ok) + " ok, " + std::to_string(c.failed) + " failed, " +
-       std::to_string(c.timedOut) + " timed out";
+  s += ": " + std::to_string(c.ok) + " ok, " + std::to_string(c.failed) + " failed, " + std::to_string(c.timedOut) +
+       " timed out";
   for (size_t i = 0; i < c.schemes.size(); ++i) {
     s += i == 0 ? "; " : ", ";
     s += std::to_string(c.schemes[i].second) + " " + cell(orDash(c.schemes[i].first));
@@ -364,8 +364,8 @@ std::string formatJSON(const Probed& probed, const std::vector<std::string>& fin
   return out;
 }
 
-int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, std::ostream& out,
-              std::ostream& err, logging::Clock clock, const StopFlag* stop) {
+int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, std::ostream& out, std::ostream& err,
+              logging::Clock clock, const StopFlag* stop) {
   logging::PlainLogger log(err, std::move(clock));
   // The same lines, in the same order, as a lint pass gives for this load.
   std::vector<std::string> findings;

@@ -85,7 +85,7 @@ std::string formatJSON(const Probed& probed, const std::vector<std::string>& fin
 // also after a failed load). A failed write of the report is one line on
 // `err`. Returns the exit status: 0 when every server answered and the
 // report was written, else 1.
-int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, std::ostream& out,
-              std::ostream& err, logging::Clock clock, const StopFlag* stop = nullptr);
+int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, std::ostream& out, std::ostream& err,
+              logging::Clock clock, const StopFlag* stop = nullptr);
 
 }  // namespace probe

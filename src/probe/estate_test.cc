@@ -103,8 +103,8 @@ TEST(Estate, TableSummaryAndStatus) {
   e.byServer["db04"] = {failed(Step::ServerName, "08S01: Unable to connect"), milliseconds(4000)};
   e.byServer["db05"] = {failed(Step::Open, "invalid port \"0\""), milliseconds(0)};
   e.byServer["db06"] = {answered("KERBEROS", "DB06"), milliseconds(2)};
-  c2::Load load = loadOf({{"z-last", "db06"}, {"a", "db01"}, {"b", "db02\\SQL2019"}, {"c", "db03,1433"},
-                          {"d", "db04"}, {"e", "db05"}});
+  c2::Load load = loadOf(
+      {{"z-last", "db06"}, {"a", "db01"}, {"b", "db02\\SQL2019"}, {"c", "db03,1433"}, {"d", "db04"}, {"e", "db05"}});
   load.messages = {"duplicate key: 'a'"};
   Options opts;
   opts.config = true;
@@ -114,13 +114,20 @@ TEST(Estate, TableSummaryAndStatus) {
   EXPECT_EQ(runEstate(load, opts, e.prober(), out, err, fixedTime), 1);
   EXPECT_EQ(err.str(), "2024/03/07 09:05:01 duplicate key: 'a'\n");
   EXPECT_EQ(out.str(),
-            "KEY     SERVER        RESULT                                                                                                                   AUTH      ENCRYPT  INTERFACE  SERVER NAME   TIME\n"
-            "a       db01          ok                                                                                                                       KERBEROS  TRUE     ODBC       DB01          0.120s\n"
-            "b       db02\\SQL2019  ok; not Kerberos: KDC: Server not found in Kerberos database (MSSQLSvc/db02:1433)                                        NTLM      TRUE     ODBC       DB02\\SQL2019  1.500s\n"
-            "c       db03,1433     42000: Login failed for user ''. (18456); not Kerberos: KDC: Server not found in Kerberos database (MSSQLSvc/db03:1433)  -         -        -          -             0.030s\n"
-            "d       db04          08S01: Unable to connect                                                                                                 -         -        -          -             4.000s\n"
-            "e       db05          sql.open: invalid port \"0\"                                                                                               -         -        -          -             0.000s\n"
-            "z-last  db06          ok                                                                                                                       KERBEROS  TRUE     ODBC       DB06          0.002s\n"
+            "KEY     SERVER        RESULT                                                                              "
+            "                                     AUTH      ENCRYPT  INTERFACE  SERVER NAME   TIME\n"
+            "a       db01          ok                                                                                  "
+            "                                     KERBEROS  TRUE     ODBC       DB01          0.120s\n"
+            "b       db02\\SQL2019  ok; not Kerberos: KDC: Server not found in Kerberos database (MSSQLSvc/db02:1433)  "
+            "                                      NTLM      TRUE     ODBC       DB02\\SQL2019  1.500s\n"
+            "c       db03,1433     42000: Login failed for user ''. (18456); not Kerberos: KDC: Server not found in "
+            "Kerberos database (MSSQLSvc/db03:1433)  -         -        -          -             0.030s\n"
+            "d       db04          08S01: Unable to connect                                                            "
+            "                                     -         -        -          -             4.000s\n"
+            "e       db05          sql.open: invalid port \"0\"                                                        "
+            "                                       -         -        -          -             0.000s\n"
+            "z-last  db06          ok                                                                                  "
+            "                                     KERBEROS  TRUE     ODBC       DB06          0.002s\n"
             "probed 6: 3 ok, 2 failed, 1 timed out; 2 KERBEROS, 1 NTLM\n");
   // The time-out is in every connection string; only the login that was
   // not Kerberos and the refused one are explained.
@@ -248,11 +255,16 @@ TEST(Estate, RefusedServerNames) {
   std::ostringstream out, err;
   EXPECT_EQ(runEstate(load, opts, e.prober(), out, err, fixedTime), 1);
   EXPECT_EQ(out.str(),
-            "KEY  SERVER             RESULT                                                                                        AUTH      ENCRYPT  INTERFACE  SERVER NAME  TIME\n"
-            "a    db01               ok                                                                                            KERBEROS  TRUE     ODBC       DB01         0.005s\n"
-            "b    ,1433              server name \",1433\": no computer name before \",\"                                              -         -        -          -            0.000s\n"
-            "c    127.0.0.1,51621,5  server name \"127.0.0.1,51621,5\": the instance \"51621\" is a number; the port comes once, last  -         -        -          -            0.000s\n"
-            "d    \"db\\x1b]0;x\\a\"     server name \"db\\x1b]0;x\\a\": \"db\\x1b]0;x\\a\" is not a host name or an IPv4 address              -         -        -          -            0.000s\n"
+            "KEY  SERVER             RESULT                                                                            "
+            "            AUTH      ENCRYPT  INTERFACE  SERVER NAME  TIME\n"
+            "a    db01               ok                                                                                "
+            "            KERBEROS  TRUE     ODBC       DB01         0.005s\n"
+            "b    ,1433              server name \",1433\": no computer name before \",\"                              "
+            "                -         -        -          -            0.000s\n"
+            "c    127.0.0.1,51621,5  server name \"127.0.0.1,51621,5\": the instance \"51621\" is a number; the port "
+            "comes once, last  -         -        -          -            0.000s\n"
+            "d    \"db\\x1b]0;x\\a\"     server name \"db\\x1b]0;x\\a\": \"db\\x1b]0;x\\a\" is not a host name or an "
+            "IPv4 address              -         -        -          -            0.000s\n"
             "probed 4: 1 ok, 3 failed, 0 timed out; 1 KERBEROS\n");
   EXPECT_EQ(e.dsns, (std::vector<std::string>{estateDSN("db01", 4)}));
   EXPECT_TRUE(e.explained.empty());
@@ -311,7 +323,8 @@ TEST(Estate, ThePoolProbesEachServerOnceAndRunsExactlyNAtATime) {
       ++seen[dsn];
       cv.notify_all();
       // The bound only keeps a broken pool from hanging the test.
-      const bool full = cv.wait_for(lock, std::chrono::seconds(20), [&] { return running == parallel || started == 40; });
+      const bool full =
+          cv.wait_for(lock, std::chrono::seconds(20), [&] { return running == parallel || started == 40; });
       --running;
       return full ? answered("KERBEROS", "S") : failed(Step::ServerName, "the pool never filled");
     };
@@ -373,8 +386,8 @@ TEST(Estate, ProbesThatOnlyWaitMakeRoomForOthers) {
   // Two more started each time the injected clock said the two before had
   // run long enough, and never because some real time had gone by.
   using std::chrono::seconds;
-  EXPECT_EQ(startedAt, (std::vector<std::chrono::steady_clock::duration>{seconds(0), seconds(0), seconds(1),
-                                                                         seconds(1), seconds(2), seconds(2)}));
+  EXPECT_EQ(startedAt, (std::vector<std::chrono::steady_clock::duration>{seconds(0), seconds(0), seconds(1), seconds(1),
+                                                                         seconds(2), seconds(2)}));
 }
 
 // Probes held until the test lets them go, and a stop set by the third
@@ -451,17 +464,18 @@ TEST(Estate, AStopReportsWhatFinished) {
     const int status = runEstate(heldLoad(), opts, held.prober(), out, err, fixedTime, &held.stop);
     held.release();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(out.str(),
-              "{\n  \"servers\": [\n"
-              "    {\"key\": \"a\", \"server\": \"db01\", \"ok\": true, \"timedOut\": false, \"result\": \"ok\", "
-              "\"auth\": \"KERBEROS\", \"encrypt\": \"TRUE\", \"interface\": \"ODBC\", \"serverName\": \"DB01\", "
-              "\"clientVersion\": 7, \"milliseconds\": 0}\n"
-              "  ],\n"
-              "  \"summary\": {\"probed\": 1, \"ok\": 1, \"failed\": 0, \"timedOut\": 0, \"auth\": {\"KERBEROS\": 1}},\n"
-              "  \"interrupted\": true,\n"
-              "  \"unfinished\": [\"b\", \"c\", \"d\"],\n"
-              "  \"findings\": []\n"
-              "}\n");
+    EXPECT_EQ(
+        out.str(),
+        "{\n  \"servers\": [\n"
+        "    {\"key\": \"a\", \"server\": \"db01\", \"ok\": true, \"timedOut\": false, \"result\": \"ok\", "
+        "\"auth\": \"KERBEROS\", \"encrypt\": \"TRUE\", \"interface\": \"ODBC\", \"serverName\": \"DB01\", "
+        "\"clientVersion\": 7, \"milliseconds\": 0}\n"
+        "  ],\n"
+        "  \"summary\": {\"probed\": 1, \"ok\": 1, \"failed\": 0, \"timedOut\": 0, \"auth\": {\"KERBEROS\": 1}},\n"
+        "  \"interrupted\": true,\n"
+        "  \"unfinished\": [\"b\", \"c\", \"d\"],\n"
+        "  \"findings\": []\n"
+        "}\n");
   }
 }
 

@@ -47,16 +47,14 @@ std::string reverseMismatch(const NameFacts& n) {
 
 bool needsExplanation(const Outcome& o, bool timedOut) {
   switch (o.failed) {
-    case Step::Done:
-      return o.authScheme != "KERBEROS";
+    case Step::Done: return o.authScheme != "KERBEROS";
     case Step::ServerName:
       // The login happens on the first query. A time-out, or a server that
       // could not be reached at all (SQLSTATE 08S01), says nothing about it.
       return !timedOut && o.error && o.error->text().rfind("08S01", 0) != 0;
     case Step::Refused:
     case Step::Open:
-    case Step::Session:
-      break;
+    case Step::Session: break;
   }
   return false;
 }
@@ -76,8 +74,8 @@ Explanation explain(const KerberosFacts& f, const Outcome& outcome) {
   if (!n.error.empty()) {
     e.lines.push_back("forward: " + looked + " does not resolve: " + n.error);
   } else {
-    e.lines.push_back("forward: " + looked + " resolves to " + joined(n.addresses) + " (canonical name " +
-                      n.canonical + ")");
+    e.lines.push_back("forward: " + looked + " resolves to " + joined(n.addresses) + " (canonical name " + n.canonical +
+                      ")");
     for (const auto& [addr, name] : n.reverse) {
       if (name.empty()) {
         e.lines.push_back("reverse: " + addr + " has no name");
@@ -142,8 +140,7 @@ KerberosFacts gatherFacts(const std::string& fqdn) {
   f.spn = servicePrincipal(f.name.canonical, conn.Instance(), conn.Port());
   f.tickets = readTickets();
   f.kdc = askKdc(f.spn);
-  f.now = std::chrono::duration_cast<std::chrono::seconds>(
-              std::chrono::system_clock::now().time_since_epoch()).count();
+  f.now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   return f;
 }
 

@@ -18,17 +18,17 @@ struct NameFacts {
   std::string canonical;  // the canonical name, or `asked` when none
   std::vector<std::string> addresses;
   std::vector<std::pair<std::string, std::string>> reverse;  // address, its name ("" when none)
-  std::string error;      // why the forward look-up failed
+  std::string error;                                         // why the forward look-up failed
 };
 
 // The client's ticket cache.
 struct TicketFacts {
-  std::string cache;        // its name, empty when there is none
-  std::string cacheError;   // why it could not be read
-  std::string client;       // the principal it belongs to
-  std::string tgt;          // the ticket-granting ticket's server principal, empty when none
-  int64_t tgtEnd = 0;       // its expiry, seconds since 1970 (UTC)
-  bool readable = true;     // false where the platform cannot list tickets
+  std::string cache;       // its name, empty when there is none
+  std::string cacheError;  // why it could not be read
+  std::string client;      // the principal it belongs to
+  std::string tgt;         // the ticket-granting ticket's server principal, empty when none
+  int64_t tgtEnd = 0;      // its expiry, seconds since 1970 (UTC)
+  bool readable = true;    // false where the platform cannot list tickets
 };
 
 // The KDC's answer to a request for a service ticket.

@@ -73,8 +73,8 @@ TicketFacts readTickets() {
   }
   t.client = k.unparse(k.client_);
   const krb5_data* realm = krb5_princ_realm(k.ctx_, k.client_);
-  const std::string tgtName = "krbtgt/" + std::string(realm->data, realm->length) + "@" +
-                              std::string(realm->data, realm->length);
+  const std::string tgtName =
+      "krbtgt/" + std::string(realm->data, realm->length) + "@" + std::string(realm->data, realm->length);
   krb5_cc_cursor cursor;
   if (krb5_error_code rc = krb5_cc_start_seq_get(k.ctx_, k.cc_, &cursor); rc != 0) {
     t.cacheError = k.message(rc);

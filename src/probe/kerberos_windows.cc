@@ -36,11 +36,9 @@ std::string text(const UNICODE_STRING& s) {
 
 const SecurityCalls& systemSecurityCalls() {
   static const SecurityCalls calls{
-      LsaConnectUntrusted,        LsaLookupAuthenticationPackage,
-      LsaCallAuthenticationPackage, LsaFreeReturnBuffer,
-      LsaDeregisterLogonProcess,  AcquireCredentialsHandleA,
-      InitializeSecurityContextA, FreeContextBuffer,
-      DeleteSecurityContext,      FreeCredentialsHandle,
+      LsaConnectUntrusted,       LsaLookupAuthenticationPackage, LsaCallAuthenticationPackage, LsaFreeReturnBuffer,
+      LsaDeregisterLogonProcess, AcquireCredentialsHandleA,      InitializeSecurityContextA,   FreeContextBuffer,
+      DeleteSecurityContext,     FreeCredentialsHandle,
   };
   return calls;
 }
@@ -113,7 +111,7 @@ KdcFacts askKdc(const std::string& spn, const SecurityCalls& calls) {
   CtxtHandle ctx;
   ULONG attrs = 0;
   s = calls.initializeContext(&cred, nullptr, target.data(), ISC_REQ_ALLOCATE_MEMORY, 0, SECURITY_NATIVE_DREP, nullptr,
-                             0, &ctx, &outDesc, &attrs, &expiry);
+                              0, &ctx, &outDesc, &attrs, &expiry);
   if (out.pvBuffer != nullptr) calls.freeContextBuffer(out.pvBuffer);
   if (s == SEC_E_OK || s == SEC_I_CONTINUE_NEEDED) {
     calls.deleteContext(&ctx);

@@ -168,8 +168,7 @@ TEST(WindowsTickets, ReadFromTheLogonSessionAndReleased) {
       {"the call fails", with([](FakeSecurity& f) { f.call = static_cast<NTSTATUS>(0xC0000001); }),
        "cache=LSA logon session error=the ticket list cannot be read (NTSTATUS 0xC0000001) client= tgt= end=0",
        "connect -> 0x00000000\n" + lookUp + "call package 7, ticket list of logon 0 -> 0xC0000001\ndisconnect\n"},
-      {"the package refuses, with a reply to free",
-       with([](FakeSecurity& f) {
+      {"the package refuses, with a reply to free", with([](FakeSecurity& f) {
          f.protocol = static_cast<NTSTATUS>(0xC000005F);
          f.tickets = std::vector<Ticket>{};
        }),
@@ -178,8 +177,7 @@ TEST(WindowsTickets, ReadFromTheLogonSessionAndReleased) {
       {"an empty list", with([](FakeSecurity& f) { f.tickets = std::vector<Ticket>{}; }),
        "cache=LSA logon session error= client= tgt= end=0",
        "connect -> 0x00000000\n" + lookUp + call + "free the reply\ndisconnect\n"},
-      {"a service ticket, then the ticket-granting ticket",
-       with([](FakeSecurity& f) {
+      {"a service ticket, then the ticket-granting ticket", with([](FakeSecurity& f) {
          f.tickets = std::vector<Ticket>{
              {L"alice", L"CORP.TEST", L"MSSQLSvc/db01.corp.test:1433", L"CORP.TEST"},
              {L"alice", L"CORP.TEST", L"krbtgt/CORP.TEST", L"CORP.TEST"},
@@ -215,8 +213,9 @@ TEST(WindowsKdc, AsksForTheServiceTicketAndReleasesEverything) {
   const Case cases[] = {
       {"a ticket: the first leg's token is freed, the context deleted", SEC_E_OK, SEC_I_CONTINUE_NEEDED, true,
        "asked principal=" + spn + " error=",
-       acquired + "initialize for " + spn + ", allocating -> 0x00090312\nfree the token\ndelete the context\n"
-                  "free the credentials\n"},
+       acquired + "initialize for " + spn +
+           ", allocating -> 0x00090312\nfree the token\ndelete the context\n"
+           "free the credentials\n"},
       {"done in one leg without a token", SEC_E_OK, SEC_E_OK, false, "asked principal=" + spn + " error=",
        acquired + "initialize for " + spn + ", allocating -> 0x00000000\ndelete the context\nfree the credentials\n"},
       {"the KDC knows no such principal", SEC_E_OK, SEC_E_TARGET_UNKNOWN, false,

@@ -33,8 +33,7 @@ base::Result<int64_t> bounded(std::string_view arg, std::string_view digits, int
   int64_t v = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
   const bool digitsOnly = digits.find_first_not_of("0123456789") == std::string_view::npos;
-  if (digits.empty() || !digitsOnly || ec != std::errc() || end != digits.data() + digits.size() || v < 1 ||
-      v > max) {
+  if (digits.empty() || !digitsOnly || ec != std::errc() || end != digits.data() + digits.size() || v < 1 || v > max) {
     return base::Fail(usage(std::string(arg) + ": want 1 to " + std::to_string(max)));
   }
   return v;
@@ -57,8 +56,8 @@ base::Status apply(const std::string& arg, const Word& w, Options& o, bool& para
   const bool parallel = name == "parallel";
   const int64_t max = parallel ? kMaxParallel : kMaxTimeout;
   if (!w.value) {
-    return base::Fail(usage("-" + name + ": want -" + name + (parallel ? "=N" : "=S") + " from 1 to " +
-                            std::to_string(max)));
+    return base::Fail(
+        usage("-" + name + ": want -" + name + (parallel ? "=N" : "=S") + " from 1 to " + std::to_string(max)));
   }
   auto v = bounded(arg, *w.value, max);
   if (!v.ok()) return base::Fail(std::move(v).error());
@@ -87,8 +86,7 @@ base::Result<Options> parseOptions(const std::vector<std::string>& args) {
   if (o.version) return o;
   if (o.config) {
     if (i < args.size()) {
-      return base::Fail(usage("-config probes the configured servers and takes no server name: \"" + args[i] +
-                              "\""));
+      return base::Fail(usage("-config probes the configured servers and takes no server name: \"" + args[i] + "\""));
     }
     return o;
   }

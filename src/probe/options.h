@@ -14,12 +14,12 @@ namespace probe {
 // option, in any order; the first other word is the server name, and words
 // after it are ignored, as they always were.
 struct Options {
-  bool config = false;   // -config: probe every configured server
-  bool explain = false;  // -explain: say why a login was not Kerberos
-  bool version = false;  // -version: print the name and version, and nothing else
-  bool json = false;     // -format=json (with -config)
-  int parallel = 8;      // -parallel=N (with -config)
-  int64_t timeout = 15;  // -timeout=S seconds (with -config)
+  bool config = false;              // -config: probe every configured server
+  bool explain = false;             // -explain: say why a login was not Kerberos
+  bool version = false;             // -version: print the name and version, and nothing else
+  bool json = false;                // -format=json (with -config)
+  int parallel = 8;                 // -parallel=N (with -config)
+  int64_t timeout = 15;             // -timeout=S seconds (with -config)
   std::optional<std::string> fqdn;  // the server name of the single form
 };
 

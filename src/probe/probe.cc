@@ -46,8 +46,8 @@ int runOne(const std::string& fqdn, bool withExplanation, logging::PlainLogger& 
     if (o.failed == Step::Session) {
       log.print(o.error->text());
     } else {
-      log.print("auth: '" + o.authScheme + "';  encrypt: '" + o.encryptOption + "';  interface: '" +
-                o.interfaceName + "';  version: " + std::to_string(o.clientVersion));
+      log.print("auth: '" + o.authScheme + "';  encrypt: '" + o.encryptOption + "';  interface: '" + o.interfaceName +
+                "';  version: " + std::to_string(o.clientVersion));
       status = 0;
     }
   }
@@ -65,8 +65,10 @@ c2::Load loadServers(platform::FileSystem& fs, const base::Result<std::string>& 
   if (auto root = c2::Path(exeFolder); root.ok()) {
     auto info = fs.stat(*root);
     c2::Load missing;
-    if (!info.ok()) missing.error = info.error().wrap("findhclfiles");
-    else if (!info->isDir) missing.error = base::Error(*root + " is not a folder").wrap("findhclfiles");
+    if (!info.ok())
+      missing.error = info.error().wrap("findhclfiles");
+    else if (!info->isDir)
+      missing.error = base::Error(*root + " is not a folder").wrap("findhclfiles");
     if (missing.error) return missing;
   }
   return c2::GetHCLFiles(fs, exeFolder);

@@ -31,7 +31,6 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 c2::Load loadServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder);
 
 // The single-server form alone, as it always was.
-int run(const std::vector<std::string>& args, std::ostream& err,
-        logging::Clock clock = logging::systemClock());
+int run(const std::vector<std::string>& args, std::ostream& err, logging::Clock clock = logging::systemClock());
 
 }  // namespace probe

@@ -60,17 +60,20 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        0},
       // A name that would connect somewhere else is refused before any
       // connection, after the two lines that show it.
-      {{"db01 "}, {},
+      {{"db01 "},
+       {},
        "2024/03/07 09:05:01 fqdn: db01 \n"
        "2024/03/07 09:05:01 connection string: sqlserver://db01%20?app+name=dbprobe.exe\n"
        "2024/03/07 09:05:01 server name \"db01 \": \"db01 \" is not a host name or an IPv4 address\n",
        1},
-      {{",1433"}, {},
+      {{",1433"},
+       {},
        "2024/03/07 09:05:01 fqdn: ,1433\n"
        "2024/03/07 09:05:01 connection string: sqlserver://1433?app+name=dbprobe.exe\n"
        "2024/03/07 09:05:01 server name \",1433\": no computer name before \",\"\n",
        1},
-      {{"127.0.0.1,99999"}, {},
+      {{"127.0.0.1,99999"},
+       {},
        "2024/03/07 09:05:01 fqdn: 127.0.0.1,99999\n"
        "2024/03/07 09:05:01 connection string: sqlserver://127.0.0.1:99999?app+name=dbprobe.exe\n"
        "2024/03/07 09:05:01 server name \"127.0.0.1,99999\": invalid port \"99999\": want 1 to 65535\n",
@@ -88,7 +91,8 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
       {{"", "db01"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
       // Only the option words count: "-h" is still the server name (which
       // is no host name), and -explain adds nothing to a Kerberos login.
-      {{"-h"}, {},
+      {{"-h"},
+       {},
        "2024/03/07 09:05:01 fqdn: -h\n"
        "2024/03/07 09:05:01 connection string: sqlserver://-h?app+name=dbprobe.exe\n"
        "2024/03/07 09:05:01 server name \"-h\": \"-h\" is not a host name or an IPv4 address\n",
@@ -102,8 +106,10 @@ TEST(ProbeRun, WritesTheLinesWithDateAndTime) {
        0},
       {{"-explain"}, {}, "2024/03/07 09:05:01 usage: dbprobe.exe fqdn\n", 2},
       // Usage errors end with status 2, not the probe's failure status.
-      {{"-config", "db01"}, {},
-       "2024/03/07 09:05:01 -config probes the configured servers and takes no server name: \"db01\"\n", 2},
+      {{"-config", "db01"},
+       {},
+       "2024/03/07 09:05:01 -config probes the configured servers and takes no server name: \"db01\"\n",
+       2},
       {{"-timeout=5"}, {}, "2024/03/07 09:05:01 -timeout=S goes with -config\n", 2},
       {{"-timeout=abc", "-config"}, {}, "2024/03/07 09:05:01 -timeout=abc: want 1 to 3600\n", 2},
   };
@@ -163,7 +169,8 @@ TEST(LoadServers, AFolderThatIsNotThereIsAFailedLoad) {
   } cases[] = {
       {"missing", [] {}, "findhclfiles: lstat /w/servers: no such file or directory"},
       {"a file", [&] { fs.write("/w/servers", "x"); }, "findhclfiles: /w/servers is not a folder"},
-      {"a folder", [&] {
+      {"a folder",
+       [&] {
          fs.remove("/w/servers");
          fs.write("/w/servers/a.hcl", "server \"k\" {\n  server = \"db01\"\n}\n");
        },

@@ -21,7 +21,7 @@ struct FakeWinsock {
   int lookUp = 0;
   std::string canonical = "db01.corp.test";
   std::vector<uint32_t> addresses = {0x0A000005, 0x0A000005, 0x0A000006};  // 10.0.0.5 twice, 10.0.0.6
-  std::vector<uint32_t> noNumericForm;  // addresses whose numeric form fails
+  std::vector<uint32_t> noNumericForm;                                     // addresses whose numeric form fails
   std::string log;
 
   std::vector<sockaddr_in> sockets;
@@ -77,8 +77,8 @@ struct FakeWinsock {
 };
 
 std::string shown(const NameFacts& n) {
-  std::string out = "asked=" + n.asked + " alias=" + n.aliasOf + " canonical=" + n.canonical + " error=" + n.error +
-                    " addresses=";
+  std::string out =
+      "asked=" + n.asked + " alias=" + n.aliasOf + " canonical=" + n.canonical + " error=" + n.error + " addresses=";
   for (const auto& a : n.addresses) out += a + ";";
   out += " reverse=";
   for (const auto& [address, name] : n.reverse) out += address + ">" + name + ";";

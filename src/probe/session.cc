@@ -19,8 +19,7 @@ Outcome probeServer(std::string_view dsn) {
     o.error = std::move(st).error();
     return o;
   }
-  auto st = (*db)->queryRow(kSessionQuery)
-                .scan({&o.authScheme, &o.clientVersion, &o.interfaceName, &o.encryptOption});
+  auto st = (*db)->queryRow(kSessionQuery).scan({&o.authScheme, &o.clientVersion, &o.interfaceName, &o.encryptOption});
   if (!st.ok()) {
     o.failed = Step::Session;
     o.error = std::move(st).error();

@@ -89,8 +89,11 @@ Report build(const c2::Load& load, const Folder& folder, platform::FileSystem& f
       continue;
     }
     for (const auto& d : failure.diags) {
-      Finding f{"decode", d.severity == hcl::Severity::Warning ? Severity::Warning : Severity::Error,
-                decodeMessage(d), {}, {}};
+      Finding f{"decode",
+                d.severity == hcl::Severity::Warning ? Severity::Warning : Severity::Error,
+                decodeMessage(d),
+                {},
+                {}};
       f.at.file = rel(failure.file);
       if (d.subject) f.at.region = positions.region(failure.file, d.subject->start.byte, d.subject->end.byte);
       r.findings.push_back(std::move(f));

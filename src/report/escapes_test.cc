@@ -99,20 +99,23 @@ TEST(GithubEscapes, FileNamesAndMessages) {
       {"comma, colon and percent in a file name are escaped in the property",
        oneFinding("servers/a,b:c%d.hcl", "duplicate key: 'k'"),
        "::error file=servers/a%2Cb%3Ac%25d.hcl,line=2,col=3,endLine=2,endColumn=7,title=duplicate-key::"
-       "duplicate key: 'k'\n" + counts},
-      {"line breaks in a file name are escaped",
-       oneFinding("servers/a\r\nb.hcl", "duplicate key: 'k'"),
+       "duplicate key: 'k'\n" +
+           counts},
+      {"line breaks in a file name are escaped", oneFinding("servers/a\r\nb.hcl", "duplicate key: 'k'"),
        "::error file=servers/a%0D%0Ab.hcl,line=2,col=3,endLine=2,endColumn=7,title=duplicate-key::"
-       "duplicate key: 'k'\n" + counts},
+       "duplicate key: 'k'\n" +
+           counts},
       {"in a message percent and line breaks are escaped, colon and comma kept",
        oneFinding("servers/a.hcl", "invalid key: 'a%b', see: x\r\ny\nz"),
        "::error file=servers/a.hcl,line=2,col=3,endLine=2,endColumn=7,title=duplicate-key::"
-       "invalid key: 'a%25b', see: x%0D%0Ay%0Az\n" + counts},
+       "invalid key: 'a%25b', see: x%0D%0Ay%0Az\n" +
+           counts},
       {"a related place's name is part of the message",
        oneFinding("servers/b.hcl", "duplicate key: 'k'",
                   {Location{"servers/a,b:c%\n.hcl", Region{{1, 8, 8}, {1, 9, 9}}, "first defined here"}}),
        "::error file=servers/b.hcl,line=2,col=3,endLine=2,endColumn=7,title=duplicate-key::"
-       "duplicate key: 'k' (first defined here: servers/a,b:c%25%0A.hcl:1:8)\n" + counts},
+       "duplicate key: 'k' (first defined here: servers/a,b:c%25%0A.hcl:1:8)\n" +
+           counts},
       {"a finding about no file and without a region", oneFinding("", "load: 50% done\n"),
        "::error title=duplicate-key::load: 50%25 done%0A\n" + counts},
   };

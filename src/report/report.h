@@ -72,8 +72,8 @@ const std::vector<Rule>& rules();
 std::string_view severityName(Severity s);
 
 // The renderers: each gives the whole output of one pass.
-std::string json(const Report& r);     // one line
-std::string sarif(const Report& r);    // one line
-std::string github(const Report& r);   // one line per finding, then the counts
+std::string json(const Report& r);    // one line
+std::string sarif(const Report& r);   // one line
+std::string github(const Report& r);  // one line per finding, then the counts
 
 }  // namespace report

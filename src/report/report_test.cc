@@ -28,7 +28,8 @@ struct Case {
 };
 
 const std::string kAG = "ag_name {\n  domain = \"corp\"\n  name = \"ag1\"\n  display_name = \"AG\"\n}\n";
-const std::string kMissing = R"(Missing required argument; The argument \"%s\" is required, but no definition was found.)";
+const std::string kMissing =
+    R"(Missing required argument; The argument \"%s\" is required, but no definition was found.)";
 
 std::string missing(const std::string& name) {
   std::string out = kMissing;
@@ -72,20 +73,26 @@ std::vector<Case> cases() {
        {{"a.hcl", "ag_name {}\n"}, {"b.hcl", "server \"x\" {}\nserver \"X\" {}\n"}},
        R"({"counts":{"instances":0,"ag":0,"files":0},"files":["servers/a.hcl","servers/b.hcl"],"findings":[)"
        R"({"file":"servers/a.hcl","line":1,"column":9,"endLine":1,"endColumn":9,"severity":"error",)"
-       R"("rule":"decode","message":")" + missing("display_name") + R"(","related":[]},)"
-       R"({"file":"servers/a.hcl","line":1,"column":9,"endLine":1,"endColumn":9,"severity":"error",)"
-       R"("rule":"decode","message":")" + missing("domain") + R"(","related":[]},)"
-       R"({"file":"servers/a.hcl","line":1,"column":9,"endLine":1,"endColumn":9,"severity":"error",)"
-       R"("rule":"decode","message":")" + missing("name") + R"(","related":[]},)"
-       R"({"file":"servers/b.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
-       R"("rule":"duplicate-key","message":"duplicate key: 'x'","related":[)"
-       R"({"file":"servers/b.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
+       R"("rule":"decode","message":")" +
+           missing("display_name") +
+           R"(","related":[]},)"
+           R"({"file":"servers/a.hcl","line":1,"column":9,"endLine":1,"endColumn":9,"severity":"error",)"
+           R"("rule":"decode","message":")" +
+           missing("domain") +
+           R"(","related":[]},)"
+           R"({"file":"servers/a.hcl","line":1,"column":9,"endLine":1,"endColumn":9,"severity":"error",)"
+           R"("rule":"decode","message":")" +
+           missing("name") +
+           R"(","related":[]},)"
+           R"({"file":"servers/b.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
+           R"("rule":"duplicate-key","message":"duplicate key: 'x'","related":[)"
+           R"({"file":"servers/b.hcl","line":1,"column":8,"message":"first defined here"}]}]})",
        "::error file=servers/a.hcl,line=1,col=9,endLine=1,endColumn=9,title=decode::" +
            unescaped(missing("display_name")) + "\n" +
            "::error file=servers/a.hcl,line=1,col=9,endLine=1,endColumn=9,title=decode::" +
            unescaped(missing("domain")) + "\n" +
-           "::error file=servers/a.hcl,line=1,col=9,endLine=1,endColumn=9,title=decode::" +
-           unescaped(missing("name")) + "\n" +
+           "::error file=servers/a.hcl,line=1,col=9,endLine=1,endColumn=9,title=decode::" + unescaped(missing("name")) +
+           "\n" +
            "::error file=servers/b.hcl,line=2,col=8,endLine=2,endColumn=11,title=duplicate-key::"
            "duplicate key: 'x' (first defined here: servers/b.hcl:1:8)\n"
            "::notice title=counts::instances: 0  ag: 0  (files: 0)\n"},
@@ -262,7 +269,8 @@ TEST(Report, AFileThatCannotBeReadIsAFindingOfItsOwn) {
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":0,"ag":0,"files":0},"files":["servers/a.hcl","servers/b.hcl"],"findings":[)"
             R"({"file":"servers/a.hcl","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"read","message":"readfile: os.readfile: open )" + inJson(a) +
+            R"("rule":"read","message":"readfile: os.readfile: open )" +
+                inJson(a) +
                 R"(: permission denied","related":[]},)"
                 R"({"file":"servers/b.hcl","line":2,"column":8,"endLine":2,"endColumn":11,"severity":"error",)"
                 R"("rule":"duplicate-key","message":"duplicate key: 'b'","related":[)"
@@ -291,7 +299,8 @@ TEST(Report, AFolderThatCannotBeListedIsNamed) {
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":1,"ag":0,"files":1},"files":["servers/a.hcl"],"findings":[)"
             R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(b) + R"(: permission denied","related":[]}]})");
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" +
+                inJson(b) + R"(: permission denied","related":[]}]})");
 }
 
 }  // namespace
@@ -317,12 +326,16 @@ TEST(Report, TheWalkGoesOnPastFoldersThatCannotBeListed) {
   EXPECT_EQ(json(r),
             R"({"counts":{"instances":1,"ag":0,"files":2},"files":["servers/a.hcl","servers/d/e.hcl"],"findings":[)"
             R"({"file":"servers/b","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(b) + R"(: permission denied","related":[]},)"
-            R"({"file":"servers/f","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"unlisted-folder","message":"findhclfiles: open )" + inJson(f) + R"(: permission denied","related":[]},)"
-            R"({"file":"servers/d/e.hcl","line":1,"column":8,"endLine":1,"endColumn":11,"severity":"error",)"
-            R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
-            R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})");
+            R"("rule":"unlisted-folder","message":"findhclfiles: open )" +
+                inJson(b) +
+                R"(: permission denied","related":[]},)"
+                R"({"file":"servers/f","line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+                R"("rule":"unlisted-folder","message":"findhclfiles: open )" +
+                inJson(f) +
+                R"(: permission denied","related":[]},)"
+                R"({"file":"servers/d/e.hcl","line":1,"column":8,"endLine":1,"endColumn":11,"severity":"error",)"
+                R"("rule":"duplicate-key","message":"duplicate key: 'a'","related":[)"
+                R"({"file":"servers/a.hcl","line":1,"column":8,"message":"first defined here"}]}]})");
 }
 
 // A linted folder that does not exist is no clean estate: the report holds
@@ -330,11 +343,10 @@ TEST(Report, TheWalkGoesOnPastFoldersThatCannotBeListed) {
 TEST(Report, AMissingFolderIsAFinding) {
   testsupport::TempDir dir;
   Report r = lint(dir, platform::osFileSystem());
-  EXPECT_EQ(json(r),
-            R"({"counts":{"instances":0,"ag":0,"files":0},"files":[],"findings":[)"
-            R"({"file":null,"line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
-            R"("rule":"read","message":"findhclfiles: lstat )" + inJson(dir.path("servers")) +
-                R"(: no such file or directory","related":[]}]})");
+  EXPECT_EQ(json(r), R"({"counts":{"instances":0,"ag":0,"files":0},"files":[],"findings":[)"
+                     R"({"file":null,"line":null,"column":null,"endLine":null,"endColumn":null,"severity":"error",)"
+                     R"("rule":"read","message":"findhclfiles: lstat )" +
+                         inJson(dir.path("servers")) + R"(: no such file or directory","related":[]}]})");
   EXPECT_EQ(github(r), "::error title=read::findhclfiles: lstat " + dir.path("servers") +
                            ": no such file or directory\n::notice title=counts::instances: 0  ag: 0  (files: 0)\n");
 }

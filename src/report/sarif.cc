@@ -14,8 +14,8 @@ std::string uri(std::string_view path) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : path) {
-    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '.' || c == '_' || c == '~' || c == '/';
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+                 c == '_' || c == '~' || c == '/';
     if (plain) {
       out += static_cast<char>(c);
     } else {
@@ -33,8 +33,8 @@ std::string fileUri(std::string_view path) {
   if (!path.empty() && path[0] == '/') return "file://" + uri(path);
   // Only a drive letter, colon and slash make a Windows path absolute; a
   // relative name may hold a colon ("a:b.hcl" on Linux).
-  const bool drive = path.size() >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' &&
-                     path[2] == '/';
+  const bool drive =
+      path.size() >= 3 && ((path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z') && path[1] == ':' && path[2] == '/';
   if (drive) return "file:///" + std::string(path.substr(0, 2)) + uri(path.substr(2));
   return uri(path);
 }
@@ -83,9 +83,9 @@ std::string sarif(const Report& r) {
   Json run = Json::object();
   run["tool"] = {{"driver", {{"name", "linter"}, {"rules", std::move(rules)}}}};
   if (r.stopped) {
-    run["invocations"] = Json::array({{{"executionSuccessful", false},
-                                       {"toolExecutionNotifications",
-                                        Json::array({{{"level", "error"}, {"message", {{"text", *r.stopped}}}}})}}});
+    run["invocations"] = Json::array(
+        {{{"executionSuccessful", false},
+          {"toolExecutionNotifications", Json::array({{{"level", "error"}, {"message", {{"text", *r.stopped}}}}})}}});
   }
   run["columnKind"] = "unicodeCodePoints";
   run["results"] = std::move(results);

@@ -124,8 +124,8 @@ size_t namesBegin(std::string_view cwd) {
 std::string shownPath(std::string_view path, std::string_view cwd) {
   // Most paths are the working directory, a separator and plain names: the
   // rest is what is shown, as cutting both into names would show it.
-  if (size_t begin = namesBegin(cwd); begin != 0 && path.size() > cwd.size() + 1 && path.starts_with(cwd) &&
-                                      isSeparator(path[cwd.size()])) {
+  if (size_t begin = namesBegin(cwd);
+      begin != 0 && path.size() > cwd.size() + 1 && path.starts_with(cwd) && isSeparator(path[cwd.size()])) {
     const std::string_view rest = path.substr(cwd.size() + 1);
     if (plainNames(cwd.substr(begin)) && plainNames(rest)) {
       std::string out(rest);

@@ -67,9 +67,10 @@ TEST(Decode, Rules) {
            "servers": {"s": {"serverKey": "k", "FQDN": "h", "friendlyName": "F", "trustedConnection": true,
              "credentialKey": "x", "login": "l", "password": "pw", "tags": ["a", "b"], "connectionString": "cs",
              "IgnoreBackups": true, "IgnoreBackupsList": ["d"], "other": 5}}})",
-       "credential c: key=" + key + " name=svc login=l password=pw\n"
-       "server s: serverKey=k FQDN=h friendlyName=F trusted credentialKey=x login=l password=pw tags=[a,b] "
-       "connectionString=cs ignoreBackups ignoreBackupsList=[d]\n",
+       "credential c: key=" + key +
+           " name=svc login=l password=pw\n"
+           "server s: serverKey=k FQDN=h friendlyName=F trusted credentialKey=x login=l password=pw tags=[a,b] "
+           "connectionString=cs ignoreBackups ignoreBackupsList=[d]\n",
        ""},
       {"member names in any letter case",
        R"({"SERVERS": {"s": {"fqdn": "h", "ignorebackups": true, "IGNOREBACKUPSLIST": []}}})",
@@ -87,15 +88,16 @@ TEST(Decode, Rules) {
        R"({"servers": {"b": {}, "a": {"FQDN": "1"}, "d": {}}, "servers": {"a": null, "c": {}, "a": {"FQDN": "2"},
            "b": null, "0": {"FQDN": "3"}, "c": null, "c": {"FQDN": "4"}}})",
        "server 0: FQDN=3\nserver a: FQDN=2\nserver c: FQDN=4\nserver d:\n", ""},
-      {"null entries are dropped", R"({"servers": {"s": {"FQDN": "h"}, "s": null, "t": null, "u": {}}})",
-       "server u:\n", ""},
+      {"null entries are dropped", R"({"servers": {"s": {"FQDN": "h"}, "s": null, "t": null, "u": {}}})", "server u:\n",
+       ""},
       {"wrong kind reported, the rest decoded",
        R"({"servers": {"s": {"trustedConnection": "yes", "FQDN": "h", "tags": "t", "serverKey": "k"}}})",
        "server s: serverKey=k FQDN=h\n",
        "json: cannot decode a string into SQLServer.trustedConnection, which takes a boolean"},
       {"wrong kind of entry skipped", R"({"servers": {"s": 5, "t": {"FQDN": "h"}}})", "server t: FQDN=h\n",
        "json: cannot decode a number into Connections.servers entry, which takes an object"},
-      {"top level of the wrong kind", "[1]", "", "json: cannot decode an array into Connections, which takes an object"},
+      {"top level of the wrong kind", "[1]", "",
+       "json: cannot decode an array into Connections, which takes an object"},
       {"credential key of the wrong kind", R"({"credentials": {"c": {"credentialKey": 7, "name": "n"}}})",
        "credential c: key=00000000-0000-0000-0000-000000000000 name=n\n",
        "json: cannot decode a number into SQLCredential.credentialKey, which takes a UUID string"},
@@ -118,8 +120,7 @@ TEST(Decode, Rules) {
       {"a number out of range in a used member is a kind mismatch",
        R"({"servers": {"s": {"trustedConnection": 1e400, "FQDN": "h"}}})", "server s: FQDN=h\n",
        "json: cannot decode a number into SQLServer.trustedConnection, which takes a boolean"},
-      {"the parser's positions stay true after a number is replaced",
-       R"({"x": 1e400, "servers": {)", "",
+      {"the parser's positions stay true after a number is replaced", R"({"x": 1e400, "servers": {)", "",
        "parse error at line 1, column 26: syntax error while parsing object key - unexpected end of input; "
        "expected string literal"},
       {"a malformed number is still refused", R"({"x": 1e400e1})", "", "number overflow"},
@@ -127,7 +128,9 @@ TEST(Decode, Rules) {
        R"({"servers": {"s": {"login": "x\ud800y", "FQDN": "\uDC00\ud83d\ude00\ud800\ud800\udc00z",
            "\ud800": 1}}})",
        "server s: FQDN=\xEF\xBF\xBD\xF0\x9F\x98\x80\xEF\xBF\xBD\xF0\x90\x80\x80z login=x\xEF\xBF\xBDy\n", ""},
-      {"a byte-order mark before the store", "\xEF\xBB\xBF" R"({"servers": {"s": {"FQDN": "h"}}})",
+      {"a byte-order mark before the store",
+       "\xEF\xBB\xBF"
+       R"({"servers": {"s": {"FQDN": "h"}}})",
        "server s: FQDN=h\n", ""},
       {"empty input", "", "",
        "parse error at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', "
@@ -170,7 +173,8 @@ TEST(Encode, GoldenFileLayout) {
   web03.FQDN = "web03.corp.test";
   c.SQLServers["web03"] = web03;
 
-  auto golden = platform::osFileSystem().readFile(std::string(TW_SOURCE_DIR) + "/src/settings/testdata/connections.json");
+  auto golden =
+      platform::osFileSystem().readFile(std::string(TW_SOURCE_DIR) + "/src/settings/testdata/connections.json");
   ASSERT_TRUE(golden.ok());
   EXPECT_EQ(encode(c), *golden);
 
@@ -182,9 +186,7 @@ TEST(Encode, GoldenFileLayout) {
   EXPECT_EQ(dump(back), dump(c));
 }
 
-TEST(Encode, EmptyStoreBytes) {
-  EXPECT_EQ(encode(newConnections()), std::string("{\n\t\"servers\": {}\n}"));
-}
+TEST(Encode, EmptyStoreBytes) { EXPECT_EQ(encode(newConnections()), std::string("{\n\t\"servers\": {}\n}")); }
 
 // The outcome of one read: the error text or "ok", then the store.
 std::string outcome(const ReadResult& r) {
@@ -218,8 +220,7 @@ TEST(ReadConnections, Failures) {
   {
     MemoryFs fs;
     base::Result<std::string> noFolder = base::Fail(base::Error("readlink /proc/self/exe: permission denied"));
-    EXPECT_EQ(outcome(ReadConnections(fs, noFolder)),
-              "executableFolder: readlink /proc/self/exe: permission denied\n");
+    EXPECT_EQ(outcome(ReadConnections(fs, noFolder)), "executableFolder: readlink /proc/self/exe: permission denied\n");
   }
   {
     MemoryFs fs;
@@ -238,8 +239,9 @@ TEST(ReadConnections, Failures) {
   {
     MemoryFs fs;  // saved as UTF-16
     fs.write("/w/config/connections.json", std::string("\xFF\xFE{\0}\0", 6));
-    EXPECT_EQ(outcome(ReadConnections(fs, native("/w"))),
-              "unmarshal: " + store + " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it as UTF-8\n");
+    EXPECT_EQ(
+        outcome(ReadConnections(fs, native("/w"))),
+        "unmarshal: " + store + " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it as UTF-8\n");
   }
   {
     MemoryFs fs;

@@ -67,14 +67,16 @@ int fieldIndex(const std::array<std::string_view, N>& names, std::string_view me
 constexpr std::array<std::string_view, 2> kStoreMembers = {"credentials", "servers"};
 constexpr std::array<std::string_view, 4> kCredentialMembers = {"credentialKey", "name", "login", "password"};
 constexpr std::array<std::string_view, 11> kServerMembers = {
-    "serverKey", "FQDN",     "friendlyName",     "trustedConnection", "credentialKey",    "login",
-    "password",  "tags",     "connectionString", "IgnoreBackups",     "IgnoreBackupsList"};
+    "serverKey", "FQDN", "friendlyName",     "trustedConnection", "credentialKey",    "login",
+    "password",  "tags", "connectionString", "IgnoreBackups",     "IgnoreBackupsList"};
 
 // Where a mismatch is reported, by server field.
-constexpr std::array<std::string_view, 11> kServerWhere = {
-    "SQLServer.serverKey",        "SQLServer.FQDN",           "SQLServer.friendlyName", "SQLServer.trustedConnection",
-    "SQLServer.credentialKey",    "SQLServer.login",          "SQLServer.password",     "SQLServer.tags",
-    "SQLServer.connectionString", "SQLServer.IgnoreBackups",  "SQLServer.IgnoreBackupsList"};
+constexpr std::array<std::string_view, 11> kServerWhere = {"SQLServer.serverKey",        "SQLServer.FQDN",
+                                                           "SQLServer.friendlyName",     "SQLServer.trustedConnection",
+                                                           "SQLServer.credentialKey",    "SQLServer.login",
+                                                           "SQLServer.password",         "SQLServer.tags",
+                                                           "SQLServer.connectionString", "SQLServer.IgnoreBackups",
+                                                           "SQLServer.IgnoreBackupsList"};
 constexpr std::array<std::string_view, 4> kCredentialWhere = {"SQLCredential.credentialKey", "SQLCredential.name",
                                                               "SQLCredential.login", "SQLCredential.password"};
 
@@ -520,8 +522,7 @@ std::optional<std::string> tamed(std::string_view json) {
                        json[j] == 'E'))
         ++j;
       const std::string_view token = json.substr(i, j - i);
-      if (jsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr)))
-        edit(i, token.size(), '0');
+      if (jsonNumber(token) && std::isinf(std::strtod(std::string(token).c_str(), nullptr))) edit(i, token.size(), '0');
       i = j;
       continue;
     }

@@ -55,7 +55,6 @@ class LockProbe final : public platform::FileSystem {
     seen += std::string(call) + " " + held + "\n";
   }
 
-
  public:
   testsupport::MemoryFs inner;
 

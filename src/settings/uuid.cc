@@ -70,10 +70,8 @@ std::string UUID::String() const {
 
 base::Result<UUID> ParseUUID(std::string_view text) {
   switch (text.size()) {
-    case 32:
-      return fromDigits(text);
-    case 36:
-      return fromCanonical(text);
+    case 32: return fromDigits(text);
+    case 36: return fromCanonical(text);
     case 38:
       if (text.front() != '{' || text.back() != '}')
         return base::Fail(base::Error("uuid: incorrect UUID format " + std::string(text)));
@@ -84,8 +82,7 @@ base::Result<UUID> ParseUUID(std::string_view text) {
         return base::Fail(base::Error("uuid: incorrect UUID format: " + std::string(text)));
       text.remove_prefix(kURN.size());
       return text.size() == 32 ? fromDigits(text) : fromCanonical(text);
-    default:
-      return base::Fail(base::Error("uuid: incorrect UUID length: " + base::clipped(text)));
+    default: return base::Fail(base::Error("uuid: incorrect UUID length: " + base::clipped(text)));
   }
 }
 

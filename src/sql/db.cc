@@ -52,8 +52,7 @@ base::Status store(size_t i, const Column& c, const Dest& dest) {
   int64_t v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (s.empty() || ec != std::errc() || end != s.data() + s.size()) {
-    return base::Fail(base::Error(columnLabel(i, c) + " holds \"" + s +
-                                  "\", which is not a 64-bit integer"));
+    return base::Fail(base::Error(columnLabel(i, c) + " holds \"" + s + "\", which is not a 64-bit integer"));
   }
   *out = v;
   return base::Status::Ok();
@@ -78,9 +77,8 @@ base::Status Row::scan(std::initializer_list<Dest> dests) const {
   if (!result_.ok()) return base::Fail(result_.error());
   const std::vector<Column>& cols = result_.value();
   if (dests.size() != cols.size()) {
-    return base::Fail(base::Error("the row has " + std::to_string(cols.size()) +
-                                  " column(s) but " + std::to_string(dests.size()) +
-                                  " destination(s) were given"));
+    return base::Fail(base::Error("the row has " + std::to_string(cols.size()) + " column(s) but " +
+                                  std::to_string(dests.size()) + " destination(s) were given"));
   }
   size_t i = 0;
   for (const Dest& d : dests) {

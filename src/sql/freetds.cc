@@ -9,7 +9,8 @@ namespace {
 // doubled "}}" as one, so such a value cannot be passed on at all.
 base::Status checkValue(std::string_view what, std::string_view v) {
   for (unsigned char c : v) {
-    if (c == '}') return base::Fail(base::Error(std::string(what) + " holds \"}\", which the FreeTDS driver cannot take"));
+    if (c == '}')
+      return base::Fail(base::Error(std::string(what) + " holds \"}\", which the FreeTDS driver cannot take"));
     if (c < 0x20 || c == 0x7f) {
       return base::Fail(base::Error(std::string(what) + " holds a control character"));
     }
@@ -26,9 +27,9 @@ base::Result<std::string> freeTDSConnectString(const ServerURL& u, std::string_v
     const char* what;
     std::string_view value;
   } checks[] = {
-      {"the ODBC driver name", driver}, {"the host", u.host},
-      {"the instance", u.instance},     {"the user name", u.user},
-      {"the password", u.password},     {"the \"app name\" value", u.appName},
+      {"the ODBC driver name", driver},       {"the host", u.host},
+      {"the instance", u.instance},           {"the user name", u.user},
+      {"the password", u.password},           {"the \"app name\" value", u.appName},
       {"the \"database\" value", u.database},
   };
   for (const Checked& c : checks) {
@@ -54,17 +55,11 @@ base::Result<std::string> freeTDSConnectString(const ServerURL& u, std::string_v
   // login is encrypted when it can be); "off" tells the server that the
   // client cannot encrypt at all.
   switch (u.encryption) {
-    case Encryption::Disable:
-      s += "Encryption=off;";
-      break;
+    case Encryption::Disable: s += "Encryption=off;"; break;
     case Encryption::Strict:
       return base::Fail(base::Error("encrypt=strict cannot be honoured: the FreeTDS driver has no strict encryption"));
-    case Encryption::Login:
-      s += "Encryption=request;";
-      break;
-    case Encryption::Require:
-      s += "Encryption=require;";
-      break;
+    case Encryption::Login: s += "Encryption=request;"; break;
+    case Encryption::Require: s += "Encryption=require;"; break;
   }
   if (!u.appName.empty()) s += "APP=" + braced(u.appName) + ";";
   if (!u.database.empty()) s += "DATABASE=" + braced(u.database) + ";";

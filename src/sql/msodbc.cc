@@ -10,8 +10,7 @@ base::Result<std::string> braced(std::string_view what, std::string_view v) {
   std::string out = "{";
   for (char c : v) {
     const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f)
-      return base::Fail(base::Error(std::string(what) + " holds a control character"));
+    if (u < 0x20 || u == 0x7f) return base::Fail(base::Error(std::string(what) + " holds a control character"));
     out += c;
     if (c == '}') out += '}';
   }
@@ -23,8 +22,7 @@ base::Result<std::string> braced(std::string_view what, std::string_view v) {
 
 base::Result<std::string> msODBCConnectString(const ServerURL& u, std::string_view driver) {
   std::string s;
-  auto add = [&s](std::string_view key, std::string_view what,
-                  std::string_view value) -> base::Status {
+  auto add = [&s](std::string_view key, std::string_view what, std::string_view value) -> base::Status {
     auto v = braced(what, value);
     if (!v.ok()) return base::Fail(std::move(v).error());
     s += key;
@@ -47,16 +45,12 @@ base::Result<std::string> msODBCConnectString(const ServerURL& u, std::string_vi
   if (auto st = add("Server", "the server", server); !st.ok()) return base::Fail(st.error());
   switch (u.encryption) {
     case Encryption::Disable:
-    case Encryption::Login:
-      s += "Encrypt=no;";
-      break;
-    case Encryption::Require:
-      s += "Encrypt=yes;";
-      break;
+    case Encryption::Login: s += "Encrypt=no;"; break;
+    case Encryption::Require: s += "Encrypt=yes;"; break;
     case Encryption::Strict:
       if (driver != "ODBC Driver 18 for SQL Server")
-        return base::Fail(base::Error("encrypt=strict cannot be honoured: the driver \"" +
-                                      std::string(driver) + "\" has no strict encryption"));
+        return base::Fail(base::Error("encrypt=strict cannot be honoured: the driver \"" + std::string(driver) +
+                                      "\" has no strict encryption"));
       s += "Encrypt=strict;";
       break;
   }
@@ -64,8 +58,7 @@ base::Result<std::string> msODBCConnectString(const ServerURL& u, std::string_vi
     if (auto st = add("APP", "the \"app name\" value", u.appName); !st.ok()) return base::Fail(st.error());
   }
   if (!u.database.empty()) {
-    if (auto st = add("Database", "the \"database\" value", u.database); !st.ok())
-      return base::Fail(st.error());
+    if (auto st = add("Database", "the \"database\" value", u.database); !st.ok()) return base::Fail(st.error());
   }
   if (u.hasLogin) {
     if (auto st = add("UID", "the user name", u.user); !st.ok()) return base::Fail(st.error());

@@ -59,12 +59,10 @@ std::string diagnostics(SQLSMALLINT type, SQLHANDLE h) {
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;  // in characters
     std::vector<SQLWCHAR> msg(512);
-    SQLRETURN rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(),
-                                  static_cast<SQLSMALLINT>(msg.size()), &len);
+    SQLRETURN rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &len);
     if (rc == SQL_SUCCESS_WITH_INFO && len >= static_cast<SQLSMALLINT>(msg.size())) {
       msg.resize(static_cast<size_t>(len) + 1);
-      rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(),
-                          static_cast<SQLSMALLINT>(msg.size()), &len);
+      rc = SQLGetDiagRecW(type, h, i, state, &native, msg.data(), static_cast<SQLSMALLINT>(msg.size()), &len);
     }
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) break;
     std::string text = narrowText(msg.data(), std::min(static_cast<size_t>(len < 0 ? 0 : len), msg.size() - 1));
@@ -147,8 +145,7 @@ base::Result<std::string> readText(SQLHSTMT stmt, SQLUSMALLINT col, bool& isNull
 
 class OdbcConn : public Conn {
  public:
-  OdbcConn(std::unique_ptr<Handle> env, std::unique_ptr<Handle> dbc)
-      : env_(std::move(env)), dbc_(std::move(dbc)) {}
+  OdbcConn(std::unique_ptr<Handle> env, std::unique_ptr<Handle> dbc) : env_(std::move(env)), dbc_(std::move(dbc)) {}
   ~OdbcConn() override { SQLDisconnect(dbc_->get()); }
 
   base::Result<std::vector<Column>> queryRow(std::string_view query) override {

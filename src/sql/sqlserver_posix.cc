@@ -40,8 +40,8 @@ class FreeTDSDriver : public Driver {
     auto cs = freeTDSConnectString(*u, *driver);
     std::fill(u->password.begin(), u->password.end(), '\0');
     if (!cs.ok()) return base::Fail(std::move(cs).error());
-    return std::unique_ptr<Connector>(std::make_unique<FreeTDSConnector>(
-        std::move(cs).value(), loginTimeout(*u), u->host, u->port != 0 ? u->port : 1433));
+    return std::unique_ptr<Connector>(std::make_unique<FreeTDSConnector>(std::move(cs).value(), loginTimeout(*u),
+                                                                         u->host, u->port != 0 ? u->port : 1433));
   }
 };
 

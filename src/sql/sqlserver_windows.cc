@@ -48,8 +48,8 @@ class WindowsDriver : public Driver {
     auto cs = msODBCConnectString(*u, *driver);
     std::fill(u->password.begin(), u->password.end(), '\0');
     if (!cs.ok()) return base::Fail(std::move(cs).error());
-    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(
-        std::move(cs).value(), loginTimeout(*u), u->host, u->port != 0 ? u->port : 1433));
+    return std::unique_ptr<Connector>(std::make_unique<WindowsConnector>(std::move(cs).value(), loginTimeout(*u),
+                                                                         u->host, u->port != 0 ? u->port : 1433));
   }
 };
 

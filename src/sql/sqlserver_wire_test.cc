@@ -26,8 +26,8 @@ using namespace std::chrono_literals;
 class TestServer {
  public:
   TestServer(const testsupport::TempDir& dir, std::vector<std::string> options) : log_(dir.path("server.log")) {
-    std::vector<std::string> args = {std::string(TW_SOURCE_DIR) + "/tests/tds/tds_server.py", "--port", "0",
-                                     "--lifetime", "60", "--log", log_};
+    std::vector<std::string> args = {
+        std::string(TW_SOURCE_DIR) + "/tests/tds/tds_server.py", "--port", "0", "--lifetime", "60", "--log", log_};
     args.insert(args.end(), options.begin(), options.end());
     child_ = std::make_unique<testsupport::Child>("/usr/bin/python3", args, dir.path());
     if (child_->waitForOutput("\n", 20s)) {
@@ -86,32 +86,49 @@ TEST(SQLServerWire, SQLLogins) {
     std::string want;
     std::string wantLog;  // the server's "login" and "prelogin" lines
   } cases[] = {
-      {{"--password", "s;cr{t=1"}, "probe:s%3Bcr%7Bt%3D1@", "?app+name=wire+test&database=Sales+Data",
+      {{"--password", "s;cr{t=1"},
+       "probe:s%3Bcr%7Bt%3D1@",
+       "?app+name=wire+test&database=Sales+Data",
        "TESTSRV\\SQL2022 SQL|7||FALSE",
        "prelogin encryption=0\nlogin user='probe' app='wire test' library='' database='Sales Data' "
        "server='127.0.0.1' integrated=False\n"},
       // The password must not show in the error text.
-      {{"--password", "right"}, "probe:wrong-secret@", "",
+      {{"--password", "right"},
+       "probe:wrong-secret@",
+       "",
        "first: 42000: [FreeTDS][SQL Server]Login failed for user 'probe'. (18456); 08001: [FreeTDS][SQL "
        "Server]Unable to connect to data source",
        "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
        "integrated=False\n"},
       // The test server cannot encrypt, so a required encryption fails before the login.
-      {{}, "probe:@", "?encrypt=true",
+      {{},
+       "probe:@",
+       "?encrypt=true",
        "first: 08001: [FreeTDS][SQL Server]Unable to connect to data source; 01000: [FreeTDS][SQL "
        "Server]Adaptive Server connection failed (20002)",
        "prelogin encryption=1\n"},
-      {{}, "probe:@", "?encrypt=disable&connect+timeout=10", "TESTSRV\\SQL2022 SQL|7||FALSE",
+      {{},
+       "probe:@",
+       "?encrypt=disable&connect+timeout=10",
+       "TESTSRV\\SQL2022 SQL|7||FALSE",
        "prelogin encryption=2\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
        "integrated=False\n"},
-      {{"--servername", "ΣRV\\ünï"}, "probe:@", "?ENCRYPT=false", "ΣRV\\ünï SQL|7||FALSE",
+      {{"--servername", "ΣRV\\ünï"},
+       "probe:@",
+       "?ENCRYPT=false",
+       "ΣRV\\ünï SQL|7||FALSE",
        "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
        "integrated=False\n"},
       // Text outside ASCII goes to the driver in the wide connection string.
-      {{}, "probe:@", "?app+name=s%C3%A9rveur+%C3%89T%C3%89", "TESTSRV\\SQL2022 SQL|7||FALSE",
+      {{},
+       "probe:@",
+       "?app+name=s%C3%A9rveur+%C3%89T%C3%89",
+       "TESTSRV\\SQL2022 SQL|7||FALSE",
        "prelogin encryption=0\nlogin user='probe' app='s\u00e9rveur \u00c9T\u00c9' library='' database='' "
        "server='127.0.0.1' integrated=False\n"},
-      {{"--null", "client_version"}, "probe:@", "",
+      {{"--null", "client_version"},
+       "probe:@",
+       "",
        "TESTSRV\\SQL2022 second: column 1 (\"client_version\") is NULL and cannot be read into a 64-bit integer",
        "prelogin encryption=0\nlogin user='probe' app='' library='' database='' server='127.0.0.1' "
        "integrated=False\n"},
@@ -161,7 +178,8 @@ Bounded probeInChild(const std::string& url, bool privateNetwork, std::chrono::s
   Bounded out;
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fds[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -190,11 +208,13 @@ TEST(SQLServerWire, EndsWhenTheServerDoesNotAnswer) {
     std::string want;
     std::string wantLog;
   } cases[] = {
-      {"accepts and never answers", {"--silent"},
+      {"accepts and never answers",
+       {"--silent"},
        "first: HYT00: [FreeTDS][SQL Server]Timeout expired; 08001: [FreeTDS][SQL Server]Unable to connect to "
        "data source",
        "silent: ignored packet type 18\n"},
-      {"drops the connection after PRELOGIN", {"--drop-after-prelogin"},
+      {"drops the connection after PRELOGIN",
+       {"--drop-after-prelogin"},
        "first: 08001: [FreeTDS][SQL Server]Unable to connect to data source; 01000: [FreeTDS][SQL Server]Adaptive "
        "Server connection failed (20002)",
        "prelogin encryption=0\n"},

@@ -48,8 +48,8 @@ std::string asciiLower(std::string_view s) {
 bool isSchemeText(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-              c == '+' || c == '-' || c == '.';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -112,8 +112,7 @@ base::Status parseUserInfo(std::string_view info, ServerURL& u) {
 base::Status parseTimeout(const std::string& key, const std::string& value, int64_t& out) {
   int64_t v = digitsValue(value);
   if (v < 0) {
-    return base::Fail(refused("invalid \"" + key + "\" value \"" + value +
-                              "\": want whole seconds"));
+    return base::Fail(refused("invalid \"" + key + "\" value \"" + value + "\": want whole seconds"));
   }
   out = v;
   return base::Status::Ok();
@@ -130,8 +129,7 @@ base::Status parseEncrypt(const std::string& value, Encryption& out) {
   } else if (v == "strict") {
     out = Encryption::Strict;
   } else {
-    return base::Fail(refused("invalid \"encrypt\" value \"" + value +
-                              "\": want true, false, strict or disable"));
+    return base::Fail(refused("invalid \"encrypt\" value \"" + value + "\": want true, false, strict or disable"));
   }
   return base::Status::Ok();
 }

@@ -49,7 +49,7 @@ bool heapCounted() {
   resetHeapPeak();
   const size_t before = heapLive();
   // Called as functions: a compiler may leave out a new-expression's pair.
-  ::operator delete(::operator new(size_t{1} << 20));
+  ::operator delete(::operator new (size_t{1} << 20));
   return heapPeak() >= before + (size_t{1} << 20);
 }
 

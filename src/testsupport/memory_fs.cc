@@ -24,9 +24,9 @@ std::string native(std::string text) {
   if (platform::separator() == '/') return text;
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    const bool rootStart = text.compare(i, 2, "/w") == 0 && (i + 2 == text.size() || text[i + 2] == '/' ||
-                                                            text[i + 2] == ':' || text[i + 2] == ' ' ||
-                                                            text[i + 2] == ']' || text[i + 2] == '\n');
+    const bool rootStart =
+        text.compare(i, 2, "/w") == 0 && (i + 2 == text.size() || text[i + 2] == '/' || text[i + 2] == ':' ||
+                                          text[i + 2] == ' ' || text[i + 2] == ']' || text[i + 2] == '\n');
     const bool atStart = i == 0 || text[i - 1] == ' ' || text[i - 1] == '[' || text[i - 1] == '\n';
     if (rootStart && atStart) out += "Z:";
     out += text[i] == '/' ? platform::separator() : text[i];

@@ -46,8 +46,7 @@ TEST(MemoryFs, FilesFoldersAndTheirErrors) {
             native("open /w/out/c.hcl: no such file or directory"));
   EXPECT_EQ(show(fs.writeFileAtomic(native("/w/config/locked.hcl"), "l", 0600)),
             native("open /w/config/locked.hcl: permission denied"));
-  EXPECT_EQ(show(fs.writeFileAtomic(native("/w/config/sub"), "s", 0600)),
-            native("open /w/config/sub: is a directory"));
+  EXPECT_EQ(show(fs.writeFileAtomic(native("/w/config/sub"), "s", 0600)), native("open /w/config/sub: is a directory"));
   EXPECT_EQ(show(fs.mkdirAll(native("/w/out/deep"), 0700)), "ok");
   EXPECT_EQ(show(fs.writeFileAtomic(native("/w/out/deep/d.hcl"), "dd", 0640)), "ok");
   EXPECT_EQ(show(fs.mkdirAll(native("/w/config/a.csv/x"), 0700)), native("mkdir /w/config/a.csv: not a directory"));

@@ -44,13 +44,15 @@ TempDir::~TempDir() {
   std::error_code ec;
   // Give back permissions a test may have taken away, so removal works.
   stdfs::permissions(fsPath(path_), stdfs::perms::owner_all, stdfs::perm_options::add, ec);
-  for (auto it = stdfs::recursive_directory_iterator(fsPath(path_), ec); !ec && it != stdfs::end(it); it.increment(ec)) {
+  for (auto it = stdfs::recursive_directory_iterator(fsPath(path_), ec); !ec && it != stdfs::end(it);
+       it.increment(ec)) {
     std::error_code ignored;
     if (it->is_symlink(ignored)) continue;
     if (it->is_directory(ignored))
       stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add, ignored);
     else
-      stdfs::permissions(it->path(), stdfs::perms::owner_read | stdfs::perms::owner_write, stdfs::perm_options::add, ignored);
+      stdfs::permissions(it->path(), stdfs::perms::owner_read | stdfs::perms::owner_write, stdfs::perm_options::add,
+                         ignored);
   }
   stdfs::remove_all(fsPath(path_), ec);
 }

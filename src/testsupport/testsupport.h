@@ -11,8 +11,8 @@
 namespace testsupport {
 
 struct Exit {
-  bool exited = false;    // false when the wait ran out
-  int status = -1;        // exit status, or 128 + signal
+  bool exited = false;  // false when the wait ran out
+  int status = -1;      // exit status, or 128 + signal
   std::string out;
   std::string err;
 };

@@ -23,10 +23,7 @@ TEST(Compare, RaisesEveryChangeInPriorityOrder) {
     std::string want;
   };
   const Case cases[] = {
-      {"nothing changed",
-       {{"/r/a.hcl", file("a.hcl", 1, 10)}},
-       {{"/r/a.hcl", file("a.hcl", 1, 10)}},
-       ""},
+      {"nothing changed", {{"/r/a.hcl", file("a.hcl", 1, 10)}}, {{"/r/a.hcl", file("a.hcl", 1, 10)}}, ""},
       {"size alone",
        {{"/r/a.hcl", file("a.hcl", 1, 10)}},
        {{"/r/a.hcl", file("a.hcl", 99, 10)}},
@@ -72,8 +69,8 @@ TEST(Compare, RaisesEveryChangeInPriorityOrder) {
 
 TEST(Compare, LimitStopsAtTheFirstEvents) {
   Snapshot before{{"/r/a.hcl", file("a.hcl", 1, 10)}, {"/r/b.hcl", file("b.hcl", 1, 10)}};
-  Snapshot after{{"/r/a.hcl", file("a.hcl", 1, 11)}, {"/r/b.hcl", file("b.hcl", 1, 11)},
-                 {"/r/c.hcl", file("c.hcl", 1, 10)}};
+  Snapshot after{
+      {"/r/a.hcl", file("a.hcl", 1, 11)}, {"/r/b.hcl", file("b.hcl", 1, 11)}, {"/r/c.hcl", file("c.hcl", 1, 10)}};
   EXPECT_EQ(compare(before, after, 0).size(), 3u);
   EXPECT_EQ(compare(before, after, 2).size(), 2u);
   auto one = compare(before, after, 1);

@@ -15,10 +15,10 @@ inline constexpr uint32_t kModeSymlink = 1u << 27;
 
 // What the watcher records for one entry.
 struct FileFacts {
-  std::string name;      // base name
+  std::string name;  // base name
   uint64_t size = 0;
-  int64_t mtimeNs = 0;   // compared exactly, at the file system's resolution
-  uint32_t mode = 0;     // entry type and permission bits
+  int64_t mtimeNs = 0;  // compared exactly, at the file system's resolution
+  uint32_t mode = 0;    // entry type and permission bits
   bool isDir = false;
 
   bool operator==(const FileFacts&) const = default;

@@ -40,9 +40,9 @@ class SignalSource {
 SignalSource& osSignals();
 
 struct LoopConfig {
-  std::string path;                      // the watch root, as typed
-  std::chrono::nanoseconds watch{0};     // pause between polling cycles
-  std::chrono::nanoseconds tick{0};      // period of the unconditional lint
+  std::string path;                   // the watch root, as typed
+  std::chrono::nanoseconds watch{0};  // pause between polling cycles
+  std::chrono::nanoseconds tick{0};   // period of the unconditional lint
 };
 
 struct LoopDeps {

@@ -40,8 +40,7 @@ class Recorder final : public LoopLog {
   // Waits (bounded) until some line equals `line`.
   bool waitFor(const std::string& line) {
     std::unique_lock lk(mu_);
-    return cv_.wait_for(lk, kPatience,
-                        [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); });
+    return cv_.wait_for(lk, kPatience, [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); });
   }
   // The lines. The start-up traces of the signal and polling tasks come in
   // no fixed order, possibly after a line from another task, so they are
@@ -117,9 +116,7 @@ struct LoopRun {
     deps.signals = &signals;
     deps.lint = [this](bool ticked) { log.lint(ticked); };
     deps.workingDir = [] { return base::Result<std::string>(native("/w")); };
-    deps.clock = [] {
-      return TickStamp{{2024, 5, 1, 14, 3, 7, 250000000, 3600, "CET"}, 61000000000};
-    };
+    deps.clock = [] { return TickStamp{{2024, 5, 1, 14, 3, 7, 250000000, 3600, "CET"}, 61000000000}; };
     cfg = {std::move(path), watch, tick};
   }
   void start() {
@@ -193,9 +190,12 @@ TEST(Loop, TickWithoutChangeGivesATraceLineAndATickedPass) {
   int ticks = 0, passes = 0;
   std::istringstream lines(run.log.text());
   for (std::string line; std::getline(lines, line);) {
-    if (line == tick) ++ticks;
-    else if (line == "lint ticked") ++passes;
-    else rest += line + "\n";
+    if (line == tick)
+      ++ticks;
+    else if (line == "lint ticked")
+      ++passes;
+    else
+      rest += line + "\n";
   }
   EXPECT_EQ(rest, native(kStartup));
   EXPECT_GE(ticks, 1);

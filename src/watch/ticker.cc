@@ -15,8 +15,8 @@ TickStamp nowStamp() {
 std::string tickText(const TickStamp& t) {
   const auto& l = t.local;
   char buf[96];
-  std::snprintf(buf, sizeof buf, "Tick at%04d-%02d-%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour,
-                l.minute, l.second);
+  std::snprintf(buf, sizeof buf, "Tick at%04d-%02d-%02d %02d:%02d:%02d", l.year, l.month, l.day, l.hour, l.minute,
+                l.second);
   std::string out = buf;
   if (l.nanos > 0) {
     std::snprintf(buf, sizeof buf, ".%09lld", static_cast<long long>(l.nanos));

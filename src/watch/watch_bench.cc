@@ -63,12 +63,12 @@ void BM_BareWalk(benchmark::State& state) {
   size_t seen = 0;
   for (auto _ : state) {
     seen = 0;
-    auto st = platform::walk(platform::osFileSystem(), tree().root(),
-                             [&](const std::string&, const platform::FileInfo& fi) {
-                               benchmark::DoNotOptimize(fi.mtimeNs);
-                               ++seen;
-                               return true;
-                             });
+    auto st =
+        platform::walk(platform::osFileSystem(), tree().root(), [&](const std::string&, const platform::FileInfo& fi) {
+          benchmark::DoNotOptimize(fi.mtimeNs);
+          ++seen;
+          return true;
+        });
     benchmark::DoNotOptimize(st.ok());
   }
   state.counters["entries"] = static_cast<double>(seen);

@@ -74,8 +74,8 @@ struct Fixture {
   std::string pass(const std::vector<std::string>& files) const {
     std::string out;
     for (const auto& f : files) out += line(kTrace, "c2: read: " + dir.path("servers/" + f));
-    return out + line(kInfo, "instances: " + std::to_string(files.size()) + "  ag: 0  (files: " +
-                                 std::to_string(files.size()) + ")");
+    return out + line(kInfo, "instances: " + std::to_string(files.size()) +
+                                 "  ag: 0  (files: " + std::to_string(files.size()) + ")");
   }
   // A configuration file with one server named after the file.
   void server(const std::string& rel) const {
@@ -86,9 +86,7 @@ struct Fixture {
     auto p = stdfs::path(dir.path(rel));
     stdfs::last_write_time(p, stdfs::last_write_time(p) + 2s);
   }
-  void rename(const std::string& from, const std::string& to) const {
-    stdfs::rename(dir.path(from), dir.path(to));
-  }
+  void rename(const std::string& from, const std::string& to) const { stdfs::rename(dir.path(from), dir.path(to)); }
 
   testsupport::TempDir dir;
 };
@@ -102,31 +100,50 @@ TEST(WatchE2E, EachChangeGivesOneEventAndOnePass) {
     std::vector<std::string> after;   // in walk order, without zz.hcl
   };
   const Case cases[] = {
-      {"saved", {"a.hcl"}, [](const Fixture& f) { f.touch("servers/a.hcl"); },
-       {R"(FILE "a.hcl" WRITE [{}/a.hcl])"}, {"a.hcl"}},
+      {"saved",
+       {"a.hcl"},
+       [](const Fixture& f) { f.touch("servers/a.hcl"); },
+       {R"(FILE "a.hcl" WRITE [{}/a.hcl])"},
+       {"a.hcl"}},
       // New content under the old time, put in place in one step so that no
       // scan sees a half-done change.
-      {"rewritten, time kept", {"a.hcl"},
+      {"rewritten, time kept",
+       {"a.hcl"},
        [](const Fixture& f) {
          f.dir.write("a.new", "# saved again\nserver \"a\" {}\n");
          stdfs::last_write_time(f.dir.path("a.new"), stdfs::last_write_time(f.dir.path("servers/a.hcl")));
          f.rename("a.new", "servers/a.hcl");
        },
-       {R"(FILE "a.hcl" WRITE [{}/a.hcl])"}, {"a.hcl"}},
-      {"renamed", {"a.hcl"}, [](const Fixture& f) { f.rename("servers/a.hcl", "servers/b.hcl"); },
-       {R"(FILE "a.hcl" RENAME [{}/b.hcl])"}, {"b.hcl"}},
-      {"moved to a subfolder", {"a.hcl", "sub/y.hcl"},
+       {R"(FILE "a.hcl" WRITE [{}/a.hcl])"},
+       {"a.hcl"}},
+      {"renamed",
+       {"a.hcl"},
+       [](const Fixture& f) { f.rename("servers/a.hcl", "servers/b.hcl"); },
+       {R"(FILE "a.hcl" RENAME [{}/b.hcl])"},
+       {"b.hcl"}},
+      {"moved to a subfolder",
+       {"a.hcl", "sub/y.hcl"},
        [](const Fixture& f) { f.rename("servers/a.hcl", "servers/sub/a.hcl"); },
-       {R"(FILE "a.hcl" MOVE [{}/sub/a.hcl])"}, {"sub/a.hcl", "sub/y.hcl"}},
-      {"renamed to .txt", {"a.hcl"}, [](const Fixture& f) { f.rename("servers/a.hcl", "servers/a.txt"); },
-       {R"(FILE "a.hcl" REMOVE [{}/a.hcl])"}, {}},
-      {"renamed from .txt", {}, [](const Fixture& f) { f.rename("servers/n.txt", "servers/n.hcl"); },
-       {R"(FILE "n.hcl" CREATE [{}/n.hcl])"}, {"n.hcl"}},
-      {"made read-only", {"a.hcl"},
+       {R"(FILE "a.hcl" MOVE [{}/sub/a.hcl])"},
+       {"sub/a.hcl", "sub/y.hcl"}},
+      {"renamed to .txt",
+       {"a.hcl"},
+       [](const Fixture& f) { f.rename("servers/a.hcl", "servers/a.txt"); },
+       {R"(FILE "a.hcl" REMOVE [{}/a.hcl])"},
+       {}},
+      {"renamed from .txt",
+       {},
+       [](const Fixture& f) { f.rename("servers/n.txt", "servers/n.hcl"); },
+       {R"(FILE "n.hcl" CREATE [{}/n.hcl])"},
+       {"n.hcl"}},
+      {"made read-only",
+       {"a.hcl"},
        [](const Fixture& f) { stdfs::permissions(f.dir.path("servers/a.hcl"), stdfs::perms::owner_read); },
-       {R"(FILE "a.hcl" CHMOD [{}/a.hcl])"}, {"a.hcl"}},
+       {R"(FILE "a.hcl" CHMOD [{}/a.hcl])"},
+       {"a.hcl"}},
       // A folder moved in brings two files in the same instant.
-      {"two files in one cycle", {},
+      {"two files in one cycle",
+       {},
        [](const Fixture& f) {
          f.server("staging/x.hcl");
          f.server("staging/y.hcl");
@@ -157,15 +174,13 @@ TEST(WatchE2E, EachChangeGivesOneEventAndOnePass) {
     std::vector<std::string> before = c.before, after = c.after;
     before.push_back("zz.hcl");
     after.push_back("zz.hcl");
-    std::string head = line(kInfo, "linter: path: 'servers', poll: 20ms  tick: 1h0m0s (TRACE)") +
-                       f.pass(before) + line(kDebug, "add watch path: servers");
+    std::string head = line(kInfo, "linter: path: 'servers', poll: 20ms  tick: 1h0m0s (TRACE)") + f.pass(before) +
+                       line(kDebug, "add watch path: servers");
     for (const auto& name : before)
-      head += line(kTrace, "watching: " + f.dir.path("servers/" + name) + ": " +
-                               stdfs::path(name).filename().string());
+      head += line(kTrace, "watching: " + f.dir.path("servers/" + name) + ": " + stdfs::path(name).filename().string());
     head += line(kTrace, "GO: w.Start()...") + line(kTrace, "GO: wait for signal...");
-    std::string tail = f.pass(after) +
-                       line(kDebug, "FILE \"zz.hcl\" WRITE [" + f.dir.path("servers/zz.hcl") + "]") +
-                       f.pass(after);
+    std::string tail =
+        f.pass(after) + line(kDebug, "FILE \"zz.hcl\" WRITE [" + f.dir.path("servers/zz.hcl") + "]") + f.pass(after);
     std::string got = normalise(e.out);
     bool matched = false;
     for (std::string ev : c.events) {
@@ -231,11 +246,10 @@ TEST(WatchE2E, SignalsEndWithStatusOneAndNothingMore) {
     run.signal(sig);
     auto e = run.wait(kPatience);
     EXPECT_EQ(e.status, 1);
-    EXPECT_EQ(normalise(e.out),
-              normalise(line(kInfo, "linter: path: 'servers', poll: 20ms  tick: 1h0m0s (TRACE)") +
-                        f.pass({"a.hcl"}) + line(kDebug, "add watch path: servers") +
-                        line(kTrace, "watching: " + f.dir.path("servers/a.hcl") + ": a.hcl") +
-                        line(kTrace, "GO: w.Start()...") + line(kTrace, "GO: wait for signal...")));
+    EXPECT_EQ(normalise(e.out), normalise(line(kInfo, "linter: path: 'servers', poll: 20ms  tick: 1h0m0s (TRACE)") +
+                                          f.pass({"a.hcl"}) + line(kDebug, "add watch path: servers") +
+                                          line(kTrace, "watching: " + f.dir.path("servers/a.hcl") + ": a.hcl") +
+                                          line(kTrace, "GO: w.Start()...") + line(kTrace, "GO: wait for signal...")));
     EXPECT_EQ(e.err, "");
   }
 }
@@ -248,13 +262,21 @@ TEST(WatchE2E, FatalEndsAfterOneLine) {
     std::vector<std::pair<std::string, std::string>> after;  // tag and message after the first pass
   };
   const Case cases[] = {
-      {"missing watch folder", {"-debug", "-path=nothere"}, "linter: path: 'nothere', poll: 1s  tick: 1m0s (DEBUG)",
+      {"missing watch folder",
+       {"-debug", "-path=nothere"},
+       "linter: path: 'nothere', poll: 1s  tick: 1m0s (DEBUG)",
        {{kDebug, "add watch path: nothere"}, {kFatal, "lstat {}/nothere: no such file or directory"}}},
-      {"watch of zero", {"-debug", "-watch=0"}, "linter: path: 'servers', poll: 0s  tick: 1m0s (DEBUG)",
+      {"watch of zero",
+       {"-debug", "-watch=0"},
+       "linter: path: 'servers', poll: 0s  tick: 1m0s (DEBUG)",
        {{kDebug, "add watch path: servers"}, {kFatal, "error: duration is less than 1ns"}}},
-      {"tick of zero", {"-debug", "-tick=0s"}, "linter: path: 'servers', poll: 1s  tick: 0s (DEBUG)",
+      {"tick of zero",
+       {"-debug", "-tick=0s"},
+       "linter: path: 'servers', poll: 1s  tick: 0s (DEBUG)",
        {{kFatal, "error: tick duration is less than 1ns"}}},
-      {"negative tick", {"-tick=-1m"}, "linter: path: 'servers', poll: 1s  tick: -1m0s",
+      {"negative tick",
+       {"-tick=-1m"},
+       "linter: path: 'servers', poll: 1s  tick: -1m0s",
        {{kFatal, "error: tick duration is less than 1ns"}}},
   };
   for (const auto& c : cases) {
@@ -284,12 +306,11 @@ TEST(WatchE2E, WatchedFolderDeletedIsFatal) {
   // file's removal first.
   f.rename("watched", "gone");
   auto e = run.wait(kPatience);
-  EXPECT_EQ(normalise(e.out),
-            normalise(line(kInfo, "linter: path: 'watched', poll: 20ms  tick: 1m0s (TRACE)") + f.pass({"a.hcl"}) +
-                      line(kDebug, "add watch path: watched") +
-                      line(kTrace, "watching: " + f.dir.path("watched/w.hcl") + ": w.hcl") +
-                      line(kTrace, "GO: w.Start()...") + line(kTrace, "GO: wait for signal...") +
-                      line(kFatal, "error: watched file or folder deleted")));
+  EXPECT_EQ(normalise(e.out), normalise(line(kInfo, "linter: path: 'watched', poll: 20ms  tick: 1m0s (TRACE)") +
+                                        f.pass({"a.hcl"}) + line(kDebug, "add watch path: watched") +
+                                        line(kTrace, "watching: " + f.dir.path("watched/w.hcl") + ": w.hcl") +
+                                        line(kTrace, "GO: w.Start()...") + line(kTrace, "GO: wait for signal...") +
+                                        line(kFatal, "error: watched file or folder deleted")));
   EXPECT_EQ(e.status, 1);
   EXPECT_EQ(e.err, "");
 }

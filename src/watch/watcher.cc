@@ -12,9 +12,7 @@ const char kRootDeleted[] = "error: watched file or folder deleted";
 
 // A folder that was listed but is gone (or is no longer a folder) by the
 // time the scan reaches it.
-bool vanished(const base::Error& err) {
-  return err.notFound() || err.code() == std::errc::not_a_directory;
-}
+bool vanished(const base::Error& err) { return err.notFound() || err.code() == std::errc::not_a_directory; }
 
 }  // namespace
 
@@ -26,8 +24,7 @@ bool isSeparator(char c, char sep) { return c == sep || (sep == '\\' && c == '/'
 // "C:" for a path on a Windows drive, "\\server\share" for a network path.
 std::string_view rootOf(std::string_view path, char sep) {
   if (sep != '\\') return {};
-  if (path.size() >= 2 && path[1] == ':' &&
-      ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
+  if (path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')))
     return path.substr(0, 2);
   if (path.size() >= 2 && isSeparator(path[0], sep) && isSeparator(path[1], sep)) {
     std::size_t end = 2;

@@ -158,8 +158,7 @@ TEST(Watcher, OneCycleDeliversTheFirstEventByPriority) {
          fs.put("/w/r/z.hcl", 10, 101);
        },
        "FILE \"z.hcl\" CREATE [/w/r/z.hcl] from \n"},
-      {"a subfolder gone while the scan lists it is skipped",
-       [](MemoryFs& fs) { fs.vanishOnList.insert("/w/r/sub"); },
+      {"a subfolder gone while the scan lists it is skipped", [](MemoryFs& fs) { fs.vanishOnList.insert("/w/r/sub"); },
        "FILE \"c.hcl\" REMOVE [/w/r/sub/c.hcl] from /w/r/sub/c.hcl\n"},
       {"unreadable subfolder", [](MemoryFs& fs) { fs.failListing.insert("/w/r/sub"); },
        "open /w/r/sub: permission denied\n"},
@@ -235,8 +234,7 @@ TEST(Watcher, AddingARootRecordsWhatTheFiltersAdmit) {
     std::string want;
   };
   const Case cases[] = {
-      {"r",
-       "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
+      {"r", "/w/r/a.hcl a.hcl\n/w/r/b.hcl b.hcl\n/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
       {"/w/r/sub/", "/w/r/sub/c.hcl c.hcl\n/w/r/sub/deep/d.hcl d.hcl\n"},
       {"./r/sub/../sub//deep", "/w/r/sub/deep/d.hcl d.hcl\n"},
       {"r/a.hcl", "/w/r/a.hcl a.hcl\n"},  // a single file watches that file alone
@@ -308,12 +306,8 @@ TEST(AbsolutePath, CleansLexically) {
     std::string wd, path, want;
   };
   const Case cases[] = {
-      {"/w", "servers", "/w/servers"},
-      {"/w", "", "/w"},
-      {"/w/x", "../y/./z/", "/w/y/z"},
-      {"/w", "/abs//p/", "/abs/p"},
-      {"/", "../..", "/"},
-      {"/w", ".hidden/a.hcl", "/w/.hidden/a.hcl"},
+      {"/w", "servers", "/w/servers"}, {"/w", "", "/w"},    {"/w/x", "../y/./z/", "/w/y/z"},
+      {"/w", "/abs//p/", "/abs/p"},    {"/", "../..", "/"}, {"/w", ".hidden/a.hcl", "/w/.hidden/a.hcl"},
       {"/w", "a\\b", "/w/a\\b"},
   };
   for (const auto& c : cases) EXPECT_EQ(absolutePathWith('/', c.wd, c.path), c.want) << c.path;
@@ -346,9 +340,9 @@ TEST(AbsolutePath, TellsWhichPathsNeedNoWorkingFolder) {
     bool want;
   };
   const Case cases[] = {
-      {'/', "/a", true},        {'/', "a", false},           {'/', "C:\\a", false},
-      {'\\', "C:\\a", true},   {'\\', "c:/a", true},        {'\\', "C:a", false},
-      {'\\', "\\a", false},    {'\\', "\\\\host\\s", true}, {'\\', "a\\b", false},
+      {'/', "/a", true},     {'/', "a", false},           {'/', "C:\\a", false},
+      {'\\', "C:\\a", true}, {'\\', "c:/a", true},        {'\\', "C:a", false},
+      {'\\', "\\a", false},  {'\\', "\\\\host\\s", true}, {'\\', "a\\b", false},
   };
   for (const auto& c : cases) EXPECT_EQ(isAbsolutePath(c.path, c.sep), c.want) << c.path;
 }
@@ -359,9 +353,8 @@ TEST(HclName, MatchesLowerCaseExtensionOnTheWholeName) {
     bool want;
   };
   const Case cases[] = {
-      {"a.hcl", true},   {".hcl", true},      {"a.b.hcl", true},  {"a\r.hcl", true},
-      {"a.HCL", false},  {"a.hcl.bak", false}, {"ahcl", false},    {"hcl", false},
-      {"a\n.hcl", false}, {"", false},         {"a.hcl\n", false},
+      {"a.hcl", true}, {".hcl", true}, {"a.b.hcl", true},  {"a\r.hcl", true}, {"a.HCL", false},   {"a.hcl.bak", false},
+      {"ahcl", false}, {"hcl", false}, {"a\n.hcl", false}, {"", false},       {"a.hcl\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(hclName(c.name), c.want) << c.name;
 }

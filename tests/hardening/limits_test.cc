@@ -35,13 +35,16 @@ TEST(Limits, ConfigurationNesting) {
       // Evaluation goes 500 levels deep: the value is read (and refused
       // only for its type).
       {500, "x.hcl:2,10-11: Unsuitable value type; Unsuitable value: element 0: string required"},
-      {501, "x.hcl:2,510-512: Expression too complex; This expression is nested too deeply to evaluate., "
-            "and 1 other diagnostic(s)"},
-      {999, "x.hcl:2,510-1508: Expression too complex; This expression is nested too deeply to evaluate., "
-            "and 1 other diagnostic(s)"},
+      {501,
+       "x.hcl:2,510-512: Expression too complex; This expression is nested too deeply to evaluate., "
+       "and 1 other diagnostic(s)"},
+      {999,
+       "x.hcl:2,510-1508: Expression too complex; This expression is nested too deeply to evaluate., "
+       "and 1 other diagnostic(s)"},
       // The block is one level: 999 brackets inside it reach the parser's 1000.
-      {1000, "x.hcl:2,1009-1010: Nesting too deep; Blocks, brackets, parentheses and templates may be "
-             "nested at most 1000 levels deep."},
+      {1000,
+       "x.hcl:2,1009-1010: Nesting too deep; Blocks, brackets, parentheses and templates may be "
+       "nested at most 1000 levels deep."},
   };
   for (const auto& c : cases) {
     auto got = c2::decodeFile("x.hcl", nestedHCL(c.depth));
@@ -154,8 +157,8 @@ TEST(Limits, ExportNamesTheReadersReasonForAValueOverItsTextLimit) {
   }
   {
     const c2::AGName ag{"CORP", huge, "Sales"};
-    const std::string text = "ag_name {\n  domain       = \"CORP\"\n  name         = \"" + huge +
-                             "\"\n  display_name = \"Sales\"\n}\n\n";
+    const std::string text =
+        "ag_name {\n  domain       = \"CORP\"\n  name         = \"" + huge + "\"\n  display_name = \"Sales\"\n}\n\n";
     auto st = hclexport::checkAGNames(path, text, {ag});
     ASSERT_FALSE(st.ok());
     EXPECT_EQ(st.error().text(), path + ": row 1: name: " + shown);
@@ -176,8 +179,7 @@ TEST(Limits, FilesReadWholeStopAtTheSizeLimit) {
     makeOversized(dir.path() + "/b.hcl");
     c2::Load load = c2::loadFolder(platform::osFileSystem(), dir.path());
     ASSERT_TRUE(load.error.has_value());
-    EXPECT_EQ(load.error->text(),
-              "readfile: os.readfile: read " + dir.path() + "/b.hcl: file is larger than 256 MiB");
+    EXPECT_EQ(load.error->text(), "readfile: os.readfile: read " + dir.path() + "/b.hcl: file is larger than 256 MiB");
   }
   // The exporter: each input in turn is too large; the run ends with that one line.
   const auto exe = platform::executableFolder();
@@ -188,18 +190,18 @@ TEST(Limits, FilesReadWholeStopAtTheSizeLimit) {
     std::string error;
   };
   const Case cases[] = {
-      {"ag_names.csv", "doagnames: fileio.readconfigcsv: os.read: read " + config +
-                           "/ag_names.csv: file is larger than 256 MiB"},
+      {"ag_names.csv",
+       "doagnames: fileio.readconfigcsv: os.read: read " + config + "/ag_names.csv: file is larger than 256 MiB"},
       {"connections.json", "doconnections: app.readconnections: readfile: read " + config +
                                "/connections.json: file is larger than 256 MiB"},
-      {"ignoredBackups.csv", "doconnections: backup.getignoredbackups: read " + config +
-                                 "/ignoredBackups.csv: file is larger than 256 MiB"},
+      {"ignoredBackups.csv",
+       "doconnections: backup.getignoredbackups: read " + config + "/ignoredBackups.csv: file is larger than 256 MiB"},
   };
   for (const auto& c : cases) {
     testsupport::TempDir dir;
-    writeTree(dir.path(), {{"config/ag_names.csv", "a,b,c\n"},
-                           {"config/connections.json", "{}"},
-                           {"config/ignoredBackups.csv", ""}});
+    writeTree(
+        dir.path(),
+        {{"config/ag_names.csv", "a,b,c\n"}, {"config/connections.json", "{}"}, {"config/ignoredBackups.csv", ""}});
     makeOversized(dir.path() + "/config/" + c.input);
     testsupport::FaultyFileSystem fs(platform::osFileSystem());  // no faults: only the redirection
     fs.redirect(*exe, dir.path());

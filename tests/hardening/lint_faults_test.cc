@@ -47,7 +47,8 @@ TEST(LintFaults, PassReportsFaultAndNextPassRecovers) {
   const std::string servers = *exe + "/servers";
   const Tree folder = {
       {"servers/a.hcl", "server \"sql01\" {\n}\n"},
-      {"servers/m/b.hcl", "server \"sql02\" {\n}\nag_name {\n  domain = \"D\"\n  name = \"N\"\n  display_name = \"X\"\n}\n"},
+      {"servers/m/b.hcl",
+       "server \"sql02\" {\n}\nag_name {\n  domain = \"D\"\n  name = \"N\"\n  display_name = \"X\"\n}\n"},
       {"servers/z.hcl", "server \"sql03\" {\n}\n"},
   };
   const std::string whole = line(kInfo, "instances: 3  ag: 1  (files: 3)");
@@ -98,7 +99,8 @@ TEST(LintFaults, ControlCharactersFromFilesAreShownEscaped) {
   ASSERT_TRUE(exe.ok());
   const std::string servers = *exe + "/servers";
   const std::string ag =
-      "ag_name {\n  domain = \"d\xc2\x9b" "2J\"\n  name = \"n\x7f\"\n  display_name = \"X\"\n}\n";
+      "ag_name {\n  domain = \"d\xc2\x9b"
+      "2J\"\n  name = \"n\x7f\"\n  display_name = \"X\"\n}\n";
   const Tree folder = {
       {"servers/\x1b[2Jclear.hcl", "server \"\x1b]0;PWNED\x07 x\" {}\n"},
       {"servers/ag.hcl", ag + ag},

@@ -28,10 +28,13 @@ const std::string kCanary = "Canary-5e0c71d4-pw";
 // document, so a case can break the text right after a password.
 std::string store(const std::string& tail) {
   return R"({"credentials": {"k": {"credentialKey": "3f2b8c4e-5a6d-4e7f-8a9b-0c1d2e3f4a5b", "name": "svc",
-      "login": "svc_login", "password": ")" + kCanary + R"("}},
+      "login": "svc_login", "password": ")" +
+         kCanary + R"("}},
     "servers": {"1": {"serverKey": "db01", "FQDN": "db01.corp", "credentialKey": "3f2b8c4e-5a6d-4e7f-8a9b-0c1d2e3f4a5b",
-      "password": ")" + kCanary + R"(", "connectionString": "server=db01;password=)" + kCanary + R"("},
-    "2": {"serverKey": "db02", "FQDN": "db02.corp", "login": "sa", "password": ")" + kCanary + tail;
+      "password": ")" +
+         kCanary + R"(", "connectionString": "server=db01;password=)" + kCanary + R"("},
+    "2": {"serverKey": "db02", "FQDN": "db02.corp", "login": "sa", "password": ")" +
+         kCanary + tail;
 }
 
 const std::string kWellFormedEnd = R"("}}})";
@@ -58,10 +61,9 @@ TEST(Secrets, ExporterNeverShowsAPassword) {
       {"text ends inside a password", store(""), "D,N,X\n", std::nullopt, 1},
       {"control character inside a password", store("\x01" + kWellFormedEnd), "D,N,X\n", std::nullopt, 1},
       {"bad escape inside a password", store("\\q" + kWellFormedEnd), "D,N,X\n", std::nullopt, 1},
-      {"password of the wrong kind", store(R"(", "password": [")" + kCanary + R"("]}}})"), "D,N,X\n",
-       std::nullopt, 1},
-      {"server's credential key matches no credential",
-       store(R"(", "credentialKey": ")" + kCanary + R"("}}})"), "D,N,X\n", std::nullopt, 0},
+      {"password of the wrong kind", store(R"(", "password": [")" + kCanary + R"("]}}})"), "D,N,X\n", std::nullopt, 1},
+      {"server's credential key matches no credential", store(R"(", "credentialKey": ")" + kCanary + R"("}}})"),
+       "D,N,X\n", std::nullopt, 0},
       {"credential key that is no identifier", spoiledCredentialKey(), "D,N,X\n", std::nullopt, 1},
       {"server without FQDN", store(R"(", "FQDN": ""}}})"), "D,N,X\n", std::nullopt, 1},
       {"bad ag_names.csv row", store(kWellFormedEnd), "D,N\n\"" + kCanary + "\n", std::nullopt, 1},

@@ -87,10 +87,9 @@ struct hcl::bind::Fields<Tls> {
 };
 template <>
 struct hcl::bind::Fields<Service> {
-  static constexpr auto list =
-      fields(label("zone", &Service::zone), field("workers", &Service::workers).optional(),
-             field("extra", &Service::extra).optional(), block("listen", &Service::listen),
-             block("tls", &Service::tls), block("backend", &Service::backends).min(1).max(2));
+  static constexpr auto list = fields(label("zone", &Service::zone), field("workers", &Service::workers).optional(),
+                                      field("extra", &Service::extra).optional(), block("listen", &Service::listen),
+                                      block("tls", &Service::tls), block("backend", &Service::backends).min(1).max(2));
 };
 template <>
 struct hcl::bind::Fields<Config> {
@@ -104,9 +103,13 @@ namespace {
 // What a member type may be, checked at compile time: a description naming
 // a member of any other type does not compile.
 template <typename M>
-concept Bindable = requires(M Every::*m) { field("x", m); };
+concept Bindable = requires(M Every::*m) {
+  field("x", m);
+};
 template <typename M>
-concept BindableBlocks = requires(M Config::*m) { block("x", m); };
+concept BindableBlocks = requires(M Config::*m) {
+  block("x", m);
+};
 struct NotDescribed {
   int a = 0;
 };
@@ -116,14 +119,15 @@ static_assert(Bindable<std::optional<uint16_t>> && Bindable<int> && Bindable<boo
 static_assert(!Bindable<char> && !Bindable<const char*> && !Bindable<long double> && !Bindable<std::string_view> &&
               !Bindable<wchar_t> && !Bindable<std::vector<char>> && !Bindable<std::optional<std::optional<int>>> &&
               !Bindable<std::vector<std::optional<int>>> && !Bindable<std::map<int, int>> && !Bindable<Listen>);
-static_assert(BindableBlocks<Listen> && BindableBlocks<std::optional<Listen>> &&
-              BindableBlocks<std::vector<Listen>> && BindableBlocks<std::map<std::string, Listen>>);
-static_assert(!BindableBlocks<NotDescribed> && !BindableBlocks<std::vector<NotDescribed>> &&
-              !BindableBlocks<int> && !BindableBlocks<std::map<int, Listen>> &&
-              !BindableBlocks<std::vector<std::optional<Listen>>>);
+static_assert(BindableBlocks<Listen> && BindableBlocks<std::optional<Listen>> && BindableBlocks<std::vector<Listen>> &&
+              BindableBlocks<std::map<std::string, Listen>>);
+static_assert(!BindableBlocks<NotDescribed> && !BindableBlocks<std::vector<NotDescribed>> && !BindableBlocks<int> &&
+              !BindableBlocks<std::map<int, Listen>> && !BindableBlocks<std::vector<std::optional<Listen>>>);
 // Limits only where the member holds several blocks.
 template <typename F>
-concept Limitable = requires(F f) { f.min(1); };
+concept Limitable = requires(F f) {
+  f.min(1);
+};
 static_assert(Limitable<BlockField<Config, std::vector<Listen>>> && !Limitable<BlockField<Config, Listen>> &&
               !Limitable<BlockField<Config, std::optional<Listen>>>);
 
@@ -135,9 +139,8 @@ static_assert(detail::firstRepeatedName(FieldList{std::tuple(field("port", &List
 static_assert(detail::firstRepeatedName(FieldList{std::tuple(label("name", &Backend::name),
                                                              field("hosts", &Backend::hosts),
                                                              block("hosts", &Config::services))}) == 2);
-static_assert(detail::firstRepeatedName(FieldList{std::tuple(label("name", &Backend::name),
-                                                             field("name", &Backend::hosts),
-                                                             label("zone", &Backend::name))}) == 3);
+static_assert(detail::firstRepeatedName(FieldList{std::tuple(
+                  label("name", &Backend::name), field("name", &Backend::hosts), label("zone", &Backend::name))}) == 3);
 static_assert(detail::firstRepeatedName(Fields<Service>::list) == 6);
 
 // The decoded struct written back, then one line per diagnostic.
@@ -304,7 +307,8 @@ TEST(Bind, WhatIsWrittenReadsBackTheSame) {
   ctx.functions = functions::standard();
   ctx.variables["region"] = Value::string("eu");
   const Row rows[] = {
-      {"defaults filled in", "owner = \"ops\"\nservice \"api\" \"eu\" {\n  listen {\n    port = 80\n  }\n"
+      {"defaults filled in",
+       "owner = \"ops\"\nservice \"api\" \"eu\" {\n  listen {\n    port = 80\n  }\n"
        "  backend \"b1\" {\n    hosts = []\n  }\n}\n",
        "owner = \"ops\"\nenv   = {}\n\nservice \"api\" \"eu\" {\n  workers = 1\n  extra   = null\n\n  listen {\n"
        "    address = \"0.0.0.0\"\n    port    = 80\n  }\n\n  backend \"b1\" {\n    hosts = []\n  }\n}\n"},

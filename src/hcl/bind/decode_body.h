@@ -119,8 +119,8 @@ void decodeAttribute(const AttributeField<S, M>& f, const decode::Content& conte
 // too few and left out those with the wrong labels; a single member takes
 // the first block, a map the first of each key.
 template <typename S, typename M>
-void decodeBlocks(const BlockField<S, M>& f, const decode::Content& content, const Source& src,
-                  const EvalContext* ctx, S& out, Diagnostics& diags) {
+void decodeBlocks(const BlockField<S, M>& f, const decode::Content& content, const Source& src, const EvalContext* ctx,
+                  S& out, Diagnostics& diags) {
   using Sh = Shape<M>;
   using Inner = typename Sh::Inner;
   M found{};
@@ -153,8 +153,10 @@ void decodeBody(const syntax::Body& body, const Source& src, const EvalContext* 
   Diagnosed<decode::Content> content = decode::content(body, schemaOf<T>(), src);
   diags.append(content.diags);
   forEachField<T>([&](const auto& f) {
-    if constexpr (KindOf<decltype(f)>::attribute) decodeAttribute(f, content.value, src, ctx, out, diags);
-    else if constexpr (KindOf<decltype(f)>::block) decodeBlocks(f, content.value, src, ctx, out, diags);
+    if constexpr (KindOf<decltype(f)>::attribute)
+      decodeAttribute(f, content.value, src, ctx, out, diags);
+    else if constexpr (KindOf<decltype(f)>::block)
+      decodeBlocks(f, content.value, src, ctx, out, diags);
   });
 }
 

@@ -67,7 +67,7 @@ struct IsFieldList : std::false_type {};
 // (range-checked), float, double, std::string, or hcl::Value as it is.
 template <typename T>
 concept Scalar = std::same_as<T, bool> || make_function_detail::Integer<T> || std::same_as<T, float> ||
-                 std::same_as<T, double> || std::same_as<T, std::string> || std::same_as<T, Value>;
+    std::same_as<T, double> || std::same_as<T, std::string> || std::same_as<T, Value>;
 
 namespace detail {
 template <typename T>
@@ -88,13 +88,13 @@ constexpr bool attributeValue() {
 template <typename T>
 concept AttributeValue = detail::attributeValue<T>();
 template <typename T>
-concept AttributeMember =
-    AttributeValue<T> || (detail::Shape<T>::optional && AttributeValue<typename detail::Shape<T>::Inner>);
+concept AttributeMember = AttributeValue<T> ||
+    (detail::Shape<T>::optional&& AttributeValue<typename detail::Shape<T>::Inner>);
 
 // A struct with a description.
 template <typename T>
 concept Described = std::is_class_v<T> && std::default_initializable<T> && requires {
-  { Fields<T>::list };
+  {Fields<T>::list};
 } && detail::IsFieldList<std::remove_cvref_t<decltype(Fields<T>::list)>>::value;
 
 // What a block's member may be: a described struct (exactly one block), a
@@ -123,20 +123,14 @@ struct BlockField {
   decode::Count count;
   std::string_view keyLabel;  // the name of the first label, the key, for maps
 
-  constexpr BlockField min(size_t n) const
-    requires(detail::Shape<M>::vector || detail::Shape<M>::map)
-  {
+  constexpr BlockField min(size_t n) const requires(detail::Shape<M>::vector || detail::Shape<M>::map) {
     return BlockField{type, member, decode::Count::between(n, count.max()), keyLabel};
   }
-  constexpr BlockField max(size_t n) const
-    requires(detail::Shape<M>::vector || detail::Shape<M>::map)
-  {
+  constexpr BlockField max(size_t n) const requires(detail::Shape<M>::vector || detail::Shape<M>::map) {
     return BlockField{type, member, decode::Count::between(count.min(), n), keyLabel};
   }
   // The name diagnostics give the key label ("name" unless said).
-  constexpr BlockField key(std::string_view labelName) const
-    requires(detail::Shape<M>::map)
-  {
+  constexpr BlockField key(std::string_view labelName) const requires(detail::Shape<M>::map) {
     return BlockField{type, member, count, labelName};
   }
 };
@@ -158,8 +152,9 @@ constexpr AttributeField<S, M> field(std::string_view name, M S::*member) {
 template <typename S, BlockMember M>
 constexpr BlockField<S, M> block(std::string_view type, M S::*member) {
   using Sh = detail::Shape<M>;
-  constexpr decode::Count count =
-      Sh::optional ? decode::Count::atMostOne() : (Sh::vector || Sh::map) ? decode::Count::any() : decode::Count::one();
+  constexpr decode::Count count = Sh::optional              ? decode::Count::atMostOne()
+                                  : (Sh::vector || Sh::map) ? decode::Count::any()
+                                                            : decode::Count::one();
   return BlockField<S, M>{type, member, count, "name"};
 }
 
@@ -195,11 +190,17 @@ namespace detail {
 // The name an attribute or block type is found by, and that of a label;
 // the two kinds are named apart.
 template <typename S, typename M>
-constexpr std::string_view nameOf(const AttributeField<S, M>& f) { return f.name; }
+constexpr std::string_view nameOf(const AttributeField<S, M>& f) {
+  return f.name;
+}
 template <typename S, typename M>
-constexpr std::string_view nameOf(const BlockField<S, M>& f) { return f.type; }
+constexpr std::string_view nameOf(const BlockField<S, M>& f) {
+  return f.type;
+}
 template <typename S>
-constexpr std::string_view nameOf(const LabelField<S>& f) { return f.name; }
+constexpr std::string_view nameOf(const LabelField<S>& f) {
+  return f.name;
+}
 template <typename F>
 constexpr bool isLabel = false;
 template <typename S>
@@ -233,8 +234,7 @@ inline void twoFieldsHaveOneName() {}  // not constexpr: calling it stops the co
 // the program is compiled: two attributes or block types of one name, or two
 // labels of one name, do not compile.
 template <typename... F>
-  requires(detail::IsField<F>::value && ...)
-consteval FieldList<F...> fields(F... f) {
+requires(detail::IsField<F>::value&&...) consteval FieldList<F...> fields(F... f) {
   FieldList<F...> list{std::tuple<F...>(f...)};
   if (detail::firstRepeatedName(list) != sizeof...(F)) detail::twoFieldsHaveOneName();
   return list;

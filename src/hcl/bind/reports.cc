@@ -18,8 +18,8 @@ void inappropriate(const syntax::Attribute& a, const std::string& why, const Sou
               "Inappropriate value for attribute " + base::quote(a.name) + ": " + why + ".");
 }
 
-void duplicateKey(const syntax::Block& again, const syntax::Block& first, std::string_view keyLabel,
-                  const Source& src, Diagnostics& diags) {
+void duplicateKey(const syntax::Block& again, const syntax::Block& first, std::string_view keyLabel, const Source& src,
+                  Diagnostics& diags) {
   const std::string type(again.type);
   diags.error(src.range(again.defSpan()), "Duplicate " + type + " block",
               "Only one " + type + " block with the " + std::string(keyLabel) + " " + base::quote(again.labels[0]) +

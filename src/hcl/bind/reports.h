@@ -24,7 +24,7 @@ std::optional<Value> evaluated(const syntax::Attribute& a, const Source& src, co
 void inappropriate(const syntax::Attribute& a, const std::string& why, const Source& src, Diagnostics& diags);
 
 // "Duplicate <type> block": a block of a map whose key an earlier one took.
-void duplicateKey(const syntax::Block& again, const syntax::Block& first, std::string_view keyLabel,
-                  const Source& src, Diagnostics& diags);
+void duplicateKey(const syntax::Block& again, const syntax::Block& first, std::string_view keyLabel, const Source& src,
+                  Diagnostics& diags);
 
 }  // namespace hcl::bind::detail

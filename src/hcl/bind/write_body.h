@@ -38,8 +38,7 @@ base::Status writeAttribute(const AttributeField<S, M>& f, const S& value, hcl::
 }
 
 template <Described T>
-base::Status writeBlock(std::string_view type, const T& item, std::vector<std::string> labels,
-                        hcl::write::Body& body) {
+base::Status writeBlock(std::string_view type, const T& item, std::vector<std::string> labels, hcl::write::Body& body) {
   appendLabels(item, labels);
   if (!body.empty()) body.appendBlankLine();  // a block stands apart from what comes before it
   base::Result<hcl::write::Body*> inner = body.tryAppendBlock(type, std::move(labels));
@@ -74,8 +73,10 @@ base::Status write(const T& value, hcl::write::Body& body) {
   base::Status status = base::Status::Ok();
   detail::forEachField<T>([&](const auto& f) {
     if (!status) return;
-    if constexpr (detail::KindOf<decltype(f)>::attribute) status = detail::writeAttribute(f, value, body);
-    else if constexpr (detail::KindOf<decltype(f)>::block) status = detail::writeBlocks(f, value, body);
+    if constexpr (detail::KindOf<decltype(f)>::attribute)
+      status = detail::writeAttribute(f, value, body);
+    else if constexpr (detail::KindOf<decltype(f)>::block)
+      status = detail::writeBlocks(f, value, body);
   });
   return status;
 }

@@ -62,8 +62,7 @@ void countBlocks(const Body& body, const Schema& schema, const Source& src, Diag
                     "Only one " + type + " block is allowed. Another was defined at " + first + ".");
     } else {
       diags.error(src.range(found[bs.count.max()]->defSpan()), "Too many " + type + " blocks",
-                  "No more than " + std::to_string(bs.count.max()) + " " + base::quote(type) +
-                      " blocks are allowed.");
+                  "No more than " + std::to_string(bs.count.max()) + " " + base::quote(type) + " blocks are allowed.");
     }
   }
 }
@@ -93,8 +92,10 @@ Diagnosed<Content> checked(const Body& body, const Schema& schema, const Source&
       if (namesAttribute(schema, a->name)) attrs.push_back(a);
     checkedBody.attributes = syntax::List<Attribute*>(attrs.data(), attrs.size());
     for (Block* b : body.blocks)
-      if (blockSchema(schema, b->type) != nullptr) blocks.push_back(b);
-      else out.value.otherBlocks.push_back(b);
+      if (blockSchema(schema, b->type) != nullptr)
+        blocks.push_back(b);
+      else
+        out.value.otherBlocks.push_back(b);
     checkedBody.blocks = syntax::List<Block*>(blocks.data(), blocks.size());
     checkedBody.span = body.span;
     checkedBody.endSpan = body.endSpan;

@@ -104,8 +104,7 @@ const std::vector<ValueRow>& valueRows() {
 }
 
 TEST(DecodeValue, EachRowGivesItsValueAndDiagnostics) {
-  for (const ValueRow& row : valueRows())
-    EXPECT_EQ(decodeV(row.file, row.as, row.null), row.want) << row.file;
+  for (const ValueRow& row : valueRows()) EXPECT_EQ(decodeV(row.file, row.as, row.null), row.want) << row.file;
 }
 
 // The view-returning calls read every text row as text() and texts() do.
@@ -318,8 +317,8 @@ TEST(DecodeContent, BlocksAreCountedAgainstTheirLimits) {
     syntax::Parsed p = syntax::parseConfig(row.file, "t.hcl");
     ASSERT_FALSE(p.diags.hasErrors()) << row.name << ": " << p.diags.text();
     const Source& src = *p.file->source;
-    auto got = row.partial ? partialContent(p.file->body, countedSchema(), src)
-                           : content(p.file->body, countedSchema(), src);
+    auto got =
+        row.partial ? partialContent(p.file->body, countedSchema(), src) : content(p.file->body, countedSchema(), src);
     EXPECT_EQ(test::describe(got), row.want) << row.name;
   }
 }
@@ -337,7 +336,9 @@ TEST(DecodeContent, SlotsCountBlocksToo) {
 
 // Whether an attribute is required is a bool and nothing else.
 template <typename T>
-concept RequiredFrom = requires(T t) { AttributeSchema{"port", t}; };
+concept RequiredFrom = requires(T t) {
+  AttributeSchema{"port", t};
+};
 static_assert(RequiredFrom<bool> && !RequiredFrom<const char*> && !RequiredFrom<int> && !RequiredFrom<std::string>);
 
 TEST(DecodeSchemaBuilder, BuildsWhatTheAggregateSays) {
@@ -411,11 +412,19 @@ TEST(DecodeContent, SlotsOfAWideSchema) {
 
 // Names of one length that differ in one byte, at its start, middle or end.
 TEST(DecodeContent, SlotsTellApartNamesOfOneLength) {
-  const Schema schema{{{"ab"}, {"aa"}, {"x1yz"}, {"x2yz"}, {"name_a"}, {"name_b"}, {"display_a_name"},
-                       {"display_b_name"}, {"ignore_backups_lisa"}, {"ignore_backups_list"}},
+  const Schema schema{{{"ab"},
+                       {"aa"},
+                       {"x1yz"},
+                       {"x2yz"},
+                       {"name_a"},
+                       {"name_b"},
+                       {"display_a_name"},
+                       {"display_b_name"},
+                       {"ignore_backups_lisa"},
+                       {"ignore_backups_list"}},
                       {}};
-  syntax::Parsed p = syntax::parseConfig(
-      "aa = 1\nx2yz = 1\nname_b = 1\ndisplay_b_name = 1\nignore_backups_list = 1\n", "t.hcl");
+  syntax::Parsed p =
+      syntax::parseConfig("aa = 1\nx2yz = 1\nname_b = 1\ndisplay_b_name = 1\nignore_backups_list = 1\n", "t.hcl");
   ASSERT_FALSE(p.diags.hasErrors());
   EXPECT_EQ(test::describe(attributeSlots(p.file->body, schema, *p.file->source)),
             "slots: - aa [0,2) - x2yz [7,11) - name_b [16,22) - display_b_name [27,41) - "

@@ -14,21 +14,21 @@ enum class Route { Shortcut, Evaluate };
 Diagnosed<Content> content(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
 Diagnosed<Content> partialContent(const syntax::Body& body, const Schema& schema, const Source& src, Route route);
 Diagnosed<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema, const Source& src,
-                                       Route route);
+                                         Route route);
 
-Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
-                                 const EvalContext* ctx, Route route);
+Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                                   Route route);
 Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
-                             Route route);
-Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
-                              const EvalContext* ctx, Route route);
+                               Route route);
+Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
+                                Route route);
 Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
-                                               const EvalContext* ctx, Route route);
+                                                 const EvalContext* ctx, Route route);
 Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
-                                         Null null, const EvalContext* ctx, Route route);
+                                            Null null, const EvalContext* ctx, Route route);
 Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
-                                                            Scratch& scratch, Null null, const EvalContext* ctx,
-                                                            Route route);
+                                                              Scratch& scratch, Null null, const EvalContext* ctx,
+                                                              Route route);
 
 // Whether the shortcut answers without the evaluator or the schema check.
 bool plainBody(const syntax::Body& body, const Schema& schema, bool partial);

@@ -52,7 +52,7 @@ class AttributeSlots {
 // diagnostics, and hands back its attributes by their place in the schema
 // (the blocks are checked, not handed back).
 [[nodiscard]] Diagnosed<AttributeSlots> attributeSlots(const syntax::Body& body, const Schema& schema,
-                                                     const Source& src);
+                                                       const Source& src);
 
 // Where textView() and textsView() keep what the tree does not hold as it
 // is: texts built from several parts, converted or evaluated, and the views
@@ -97,11 +97,11 @@ class Scratch {
 // the tree; any other is kept in `scratch`. A view is valid while both the
 // tree and what `scratch` keeps live.
 [[nodiscard]] Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src,
-                                                        Scratch& scratch, Null null = Null::Absent,
-                                                        const EvalContext* ctx = nullptr);
+                                                          Scratch& scratch, Null null = Null::Absent,
+                                                          const EvalContext* ctx = nullptr);
 [[nodiscard]] Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr,
-                                                                          const Source& src, Scratch& scratch,
-                                                                          Null null = Null::Absent,
-                                                                          const EvalContext* ctx = nullptr);
+                                                                            const Source& src, Scratch& scratch,
+                                                                            Null null = Null::Absent,
+                                                                            const EvalContext* ctx = nullptr);
 
 }  // namespace hcl::decode

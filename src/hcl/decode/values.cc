@@ -76,8 +76,8 @@ void settle(const Attribute& a, const Source& src, const Value& v, Null null,
 // common way of writing the type; then any other plain literal is settled
 // like an evaluated value; anything else is evaluated.
 template <typename T, typename Quick>
-Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
-                           Route route, base::Result<T> (*convertTo)(const Value&), Quick quick) {
+Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx, Route route,
+                             base::Result<T> (*convertTo)(const Value&), Quick quick) {
   Diagnosed<Field<T>> out;
   if (attr == nullptr || attr->expr == nullptr) return out;
   const Expr& e = *attr->expr;
@@ -99,7 +99,7 @@ Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null
 }  // namespace
 
 Diagnosed<Field<std::string>> text(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
-                                 Route route) {
+                                   Route route) {
   return decodeAs<std::string>(attr, src, null, ctx, route, &hcl::toText, [](const Expr& e) {
     size_t budget = plain::templateBudget();
     return plain::text(e, budget);
@@ -107,7 +107,7 @@ Diagnosed<Field<std::string>> text(const Attribute* attr, const Source& src, Nul
 }
 
 Diagnosed<Field<bool>> boolean(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
-                             Route route) {
+                               Route route) {
   return decodeAs<bool>(attr, src, null, ctx, route, &hcl::toBool, [](const Expr& e) -> std::optional<bool> {
     if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Bool)
       return e.as<syntax::LiteralExpr>().boolValue;
@@ -116,18 +116,16 @@ Diagnosed<Field<bool>> boolean(const Attribute* attr, const Source& src, Null nu
 }
 
 Diagnosed<Field<Number>> number(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx,
-                              Route route) {
-  return decodeAs<Number>(attr, src, null, ctx, route, &hcl::toNumber,
-                          [](const Expr& e) -> std::optional<Number> {
-                            if (e.is<syntax::LiteralExpr>() &&
-                                e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Number)
-                              return Number::parse(e.as<syntax::LiteralExpr>().digits);
-                            return std::nullopt;
-                          });
+                                Route route) {
+  return decodeAs<Number>(attr, src, null, ctx, route, &hcl::toNumber, [](const Expr& e) -> std::optional<Number> {
+    if (e.is<syntax::LiteralExpr>() && e.as<syntax::LiteralExpr>().literal == syntax::LiteralKind::Number)
+      return Number::parse(e.as<syntax::LiteralExpr>().digits);
+    return std::nullopt;
+  });
 }
 
 Diagnosed<Field<std::vector<std::string>>> texts(const Attribute* attr, const Source& src, Null null,
-                                               const EvalContext* ctx, Route route) {
+                                                 const EvalContext* ctx, Route route) {
   return decodeAs<std::vector<std::string>>(attr, src, null, ctx, route, &hcl::toTexts,
                                             [](const Expr& e) { return plain::texts(e); });
 }
@@ -143,7 +141,7 @@ std::optional<std::string_view> heldText(const Attribute* attr) {
 
 // textView() of anything but a text the tree holds as it is.
 Diagnosed<Field<std::string_view>> keptTextView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
-                                             const EvalContext* ctx, Route route) {
+                                                const EvalContext* ctx, Route route) {
   Diagnosed<Field<std::string_view>> out;
   Diagnosed<Field<std::string>> owned = text(attr, src, null, ctx, route);
   if (owned.value.value) out.value.value = scratch.keep(std::move(*owned.value.value));
@@ -155,7 +153,7 @@ Diagnosed<Field<std::string_view>> keptTextView(const Attribute* attr, const Sou
 }  // namespace
 
 Diagnosed<Field<std::string_view>> textView(const Attribute* attr, const Source& src, Scratch& scratch, Null null,
-                                         const EvalContext* ctx, Route route) {
+                                            const EvalContext* ctx, Route route) {
   if (route == Route::Shortcut) {
     if (std::optional<std::string_view> v = heldText(attr))
       return Diagnosed<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
@@ -164,8 +162,8 @@ Diagnosed<Field<std::string_view>> textView(const Attribute* attr, const Source&
 }
 
 Diagnosed<Field<std::span<const std::string_view>>> textsView(const Attribute* attr, const Source& src,
-                                                            Scratch& scratch, Null null, const EvalContext* ctx,
-                                                            Route route) {
+                                                              Scratch& scratch, Null null, const EvalContext* ctx,
+                                                              Route route) {
   Diagnosed<Field<std::span<const std::string_view>>> out;
   if (route == Route::Shortcut && attr != nullptr && attr->expr != nullptr) {
     if (std::optional<std::span<const std::string_view>> list = plain::textViews(*attr->expr, scratch)) {
@@ -189,7 +187,7 @@ bool plainExpr(const Expr* e) { return e != nullptr && plain::value(*e).has_valu
 }  // namespace route
 
 Diagnosed<Field<std::string>> text(const syntax::Attribute* attr, const Source& src, Null null,
-                                 const EvalContext* ctx) {
+                                   const EvalContext* ctx) {
   return route::text(attr, src, null, ctx, route::Route::Shortcut);
 }
 
@@ -202,18 +200,17 @@ Diagnosed<Field<bool>> boolean(const syntax::Attribute* attr, const Source& src,
   return route::boolean(attr, src, null, ctx, route::Route::Shortcut);
 }
 
-Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null,
-                              const EvalContext* ctx) {
+Diagnosed<Field<Number>> number(const syntax::Attribute* attr, const Source& src, Null null, const EvalContext* ctx) {
   return route::number(attr, src, null, ctx, route::Route::Shortcut);
 }
 
 Diagnosed<Field<std::vector<std::string>>> texts(const syntax::Attribute* attr, const Source& src, Null null,
-                                               const EvalContext* ctx) {
+                                                 const EvalContext* ctx) {
   return route::texts(attr, src, null, ctx, route::Route::Shortcut);
 }
 
 Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const Source& src, Scratch& scratch,
-                                         Null null, const EvalContext* ctx) {
+                                            Null null, const EvalContext* ctx) {
   // The shortcut's common case first, without a call.
   if (std::optional<std::string_view> v = route::heldText(attr))
     return Diagnosed<Field<std::string_view>>{Field<std::string_view>{*v, false}, {}};
@@ -221,7 +218,7 @@ Diagnosed<Field<std::string_view>> textView(const syntax::Attribute* attr, const
 }
 
 Diagnosed<Field<std::span<const std::string_view>>> textsView(const syntax::Attribute* attr, const Source& src,
-                                                            Scratch& scratch, Null null, const EvalContext* ctx) {
+                                                              Scratch& scratch, Null null, const EvalContext* ctx) {
   return route::textsView(attr, src, scratch, null, ctx, route::Route::Shortcut);
 }
 

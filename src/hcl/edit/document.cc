@@ -113,7 +113,8 @@ struct Document::State {
       return std::pair{at, indentAt(end)};
     }
     if (block == nullptr) {
-      if (afterAttributes && !b->blocks.empty()) return std::pair{lineStart(b->blocks.front()->typeSpan.start), std::string()};
+      if (afterAttributes && !b->blocks.empty())
+        return std::pair{lineStart(b->blocks.front()->typeSpan.start), std::string()};
       if (!text.empty() && text.back() != '\n')
         if (auto st = splice(text.size(), text.size(), newline()); !st) return base::Fail(std::move(st).error());
       return std::pair{text.size(), std::string()};

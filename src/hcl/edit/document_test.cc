@@ -64,7 +64,9 @@ const std::vector<Case> kCases = {
      {{kDb01, "port", "1433"}}},
     {"appended top-level block set apart by a blank line",
      "# head\nserver \"db01\" {\n}\n",
-     [](Document& d) { return d.appendBlock(kTop, {"server", {"db02"}}); },
+     [](Document& d) {
+       return d.appendBlock(kTop, {"server", {"db02"}});
+     },
      "# head\nserver \"db01\" {\n}\n\nserver \"db02\" {\n}\n",
      {}},
     {"appended nested block, then an attribute in it",

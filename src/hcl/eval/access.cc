@@ -120,9 +120,7 @@ Value Evaluator::index(const Value& collection, const Value& key, Span at) {
       error(at, "Invalid index", kNoElement + "." + suggestName(k->asString(), names));
       return Value::unknown();
     }
-    default:
-      error(at, "Invalid index", "This value does not have any indices.");
-      return Value::unknown();
+    default: error(at, "Invalid index", "This value does not have any indices."); return Value::unknown();
   }
 }
 

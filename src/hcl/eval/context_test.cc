@@ -48,8 +48,7 @@ TEST(EvalScopes, InnerScopesSeeOuterNamesAndShadowThem) {
   EvalContext empty;
   EvalContext emptyChild = empty.child();
 
-  const std::string unknownServer =
-      "(unknown) | t.hcl:1,1-7: Unknown variable; There is no variable named \"server\".";
+  const std::string unknownServer = "(unknown) | t.hcl:1,1-7: Unknown variable; There is no variable named \"server\".";
   check({{"env", R"("prod")"},
          {"where()", R"("global")"},
          {"server.name", unknownServer},
@@ -63,12 +62,15 @@ TEST(EvalScopes, InnerScopesSeeOuterNamesAndShadowThem) {
          // A 'for' name shadows every scope of the context.
          {"[for env in [\"dev\"]: env]", R"(["dev"])"},
          // Suggestions come from every scope.
-         {"sever", "(unknown) | t.hcl:1,1-6: Unknown variable; There is no variable named \"sever\". Did you mean "
-                   "\"server\"?"},
-         {"prot", "(unknown) | t.hcl:1,1-5: Unknown variable; There is no variable named \"prot\". Did you mean "
-                  "\"port\"?"},
-         {"outr()", "(unknown) | t.hcl:1,1-5: Call to unknown function; There is no function named \"outr\". Did you "
-                    "mean \"outer\"?"}},
+         {"sever",
+          "(unknown) | t.hcl:1,1-6: Unknown variable; There is no variable named \"sever\". Did you mean "
+          "\"server\"?"},
+         {"prot",
+          "(unknown) | t.hcl:1,1-5: Unknown variable; There is no variable named \"prot\". Did you mean "
+          "\"port\"?"},
+         {"outr()",
+          "(unknown) | t.hcl:1,1-5: Call to unknown function; There is no function named \"outr\". Did you "
+          "mean \"outer\"?"}},
         &file);
   check({{"env", R"("test")"}, {"where()", R"("file")"}, {"server.name", R"("db01")"}}, &block);
   // With no names in any scope, names and calls are refused as without a context.
@@ -98,17 +100,17 @@ EvalContext callContext() {
   EvalContext ctx;
   ctx.variables["later"] = Value::unknown();
   ctx.variables["names"] = Value::tuple({Value::string("a"), Value::string("b")});
-  ctx.functions["repeat"] = Function{
-      {{"text", Type::string()}, {"times", Type::number()}},
-      {},
-      [](const std::vector<Value>& args) -> base::Result<Value> {
-        std::optional<int64_t> times = args[1].asNumber().toInt64();
-        if (!times || *times < 0 || *times > 100) return base::Fail(base::Error("times must be a whole number to 100"));
-        std::string out;
-        for (int64_t i = 0; i < *times; ++i) out += args[0].asString();
-        return Value::string(out);
-      },
-      Type::string()};
+  ctx.functions["repeat"] = Function{{{"text", Type::string()}, {"times", Type::number()}},
+                                     {},
+                                     [](const std::vector<Value>& args) -> base::Result<Value> {
+                                       std::optional<int64_t> times = args[1].asNumber().toInt64();
+                                       if (!times || *times < 0 || *times > 100)
+                                         return base::Fail(base::Error("times must be a whole number to 100"));
+                                       std::string out;
+                                       for (int64_t i = 0; i < *times; ++i) out += args[0].asString();
+                                       return Value::string(out);
+                                     },
+                                     Type::string()};
   ctx.functions["join"] = Function{{{"sep", Type::string()}},
                                    {"parts", Type::string()},
                                    [](const std::vector<Value>& args) -> base::Result<Value> {
@@ -166,8 +168,10 @@ TEST(EvalFunctions, ArgumentsAreCountedConvertedAndChecked) {
           // Wrong types, at the argument; every bad argument is reported.
           {"repeat(\"ab\", \"x\")",
            "(unknown) | t.hcl:1,14-17: " + invalid + "\"times\" parameter: a number is required."},
-          {"repeat([\"a\"], true)", "(unknown) | t.hcl:1,8-13: " + invalid + "\"text\" parameter: string required. | "
-                                    "t.hcl:1,15-19: " + invalid + "\"times\" parameter: number required."},
+          {"repeat([\"a\"], true)", "(unknown) | t.hcl:1,8-13: " + invalid +
+                                        "\"text\" parameter: string required. | "
+                                        "t.hcl:1,15-19: " +
+                                        invalid + "\"times\" parameter: number required."},
           {"repeat(null, 1)",
            "(unknown) | t.hcl:1,8-12: " + invalid + "\"text\" parameter: argument must not be null."},
           {"repeat(later, \"x\")",
@@ -186,17 +190,20 @@ TEST(EvalFunctions, ArgumentsAreCountedConvertedAndChecked) {
           {"join(\"-\", \"a\", null)",
            "(unknown) | t.hcl:1,16-20: " + invalid + "\"parts\" parameter: argument must not be null."},
           // Counts.
-          {"repeat(\"a\")", "(unknown) | t.hcl:1,11-12: Not enough function arguments; Function \"repeat\" expects 2 "
-                             "argument(s). Missing value for \"times\"."},
-          {"join()", "(unknown) | t.hcl:1,6-7: Not enough function arguments; Function \"join\" expects at least 1 "
-                     "argument(s). Missing value for \"sep\"."},
+          {"repeat(\"a\")",
+           "(unknown) | t.hcl:1,11-12: Not enough function arguments; Function \"repeat\" expects 2 "
+           "argument(s). Missing value for \"times\"."},
+          {"join()",
+           "(unknown) | t.hcl:1,6-7: Not enough function arguments; Function \"join\" expects at least 1 "
+           "argument(s). Missing value for \"sep\"."},
           {"repeat(\"a\", 1, 2, 3)",
            "(unknown) | t.hcl:1,16-17: Too many function arguments; Function \"repeat\" expects only 2 argument(s)."},
           {"repeat(\"a\", [1, 2]...)",
            "(unknown) | t.hcl:1,13-19: Too many function arguments; Function \"repeat\" expects only 2 argument(s)."},
           // Unknown functions and failures.
-          {"repaet(\"a\", 1)", "(unknown) | t.hcl:1,1-7: Call to unknown function; There is no function named "
-                               "\"repaet\". Did you mean \"repeat\"?"},
+          {"repaet(\"a\", 1)",
+           "(unknown) | t.hcl:1,1-7: Call to unknown function; There is no function named "
+           "\"repaet\". Did you mean \"repeat\"?"},
           {"repeat(\"a\", -1)",
            "(unknown) | t.hcl:1,1-16: Error in function call; Call to function \"repeat\" failed: times must be a "
            "whole number to 100."},

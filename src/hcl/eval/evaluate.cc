@@ -20,7 +20,8 @@ Value evaluate(const Expr& e, const Source& src, const EvalContext* ctx, Diagnos
 
 Span bracketSpan(const Expr& e) {
   const Span& open = e.openSpan;
-  if (open.end > open.start && open.start >= e.span.start && open.start < e.span.end) return Span{open.start, e.span.end};
+  if (open.end > open.start && open.start >= e.span.start && open.start < e.span.end)
+    return Span{open.start, e.span.end};
   return e.span;
 }
 

@@ -50,23 +50,29 @@ TEST(LoneTemplate, TextInterpolationsAndDirectives) {
       {"a ${~ \"b\" ~} c", R"("abc")"},
       // Reading errors, with ranges; the value is then unknown.
       // (An unclosed interpolation is reported at the template's start.)
-      {"x ${name", "(unknown) | t.tmpl:1,1-3: Unclosed template interpolation sequence; There is no closing brace for "
-                   "this interpolation sequence before the end of the file. This might be caused by incorrect nesting "
-                   "inside the given expression."},
+      {"x ${name",
+       "(unknown) | t.tmpl:1,1-3: Unclosed template interpolation sequence; There is no closing brace for "
+       "this interpolation sequence before the end of the file. This might be caused by incorrect nesting "
+       "inside the given expression."},
       {"a\n%{if prod}x",
        "(unknown) | t.tmpl:2,12-12: Unexpected end of template; The if directive at t.tmpl:2,1-11 is missing its "
        "corresponding endif directive."},
-      {"x%{endfor}", "(unknown) | t.tmpl:1,2-11: Unexpected endfor directive; The control directives within this "
-                     "template are unbalanced."},
-      {"%{fi prod}", "(unknown) | t.tmpl:1,3-5: Invalid template control keyword; \"fi\" is not a valid template "
-                     "control keyword. Did you mean \"if\"?"},
+      {"x%{endfor}",
+       "(unknown) | t.tmpl:1,2-11: Unexpected endfor directive; The control directives within this "
+       "template are unbalanced."},
+      {"%{fi prod}",
+       "(unknown) | t.tmpl:1,3-5: Invalid template control keyword; \"fi\" is not a valid template "
+       "control keyword. Did you mean \"if\"?"},
       // Evaluation errors, with ranges.
       {"é\n${nmae}",
-       "(unknown string) | t.tmpl:2,3-7: Unknown variable; There is no variable named \"nmae\". Did you mean \"name\"?"},
-      {"a${nothing}", "\"a\" | t.tmpl:1,4-11: Invalid template interpolation value; The expression result "
-                      "is null. Cannot include a null value in a string template."},
-      {"%{for s in port}${s}%{endfor}", "(unknown string) | t.tmpl:1,12-16: Iteration over non-iterable value; A "
-                                        "value of type number cannot be used as the collection in a 'for' expression."},
+       "(unknown string) | t.tmpl:2,3-7: Unknown variable; There is no variable named \"nmae\". Did you mean "
+       "\"name\"?"},
+      {"a${nothing}",
+       "\"a\" | t.tmpl:1,4-11: Invalid template interpolation value; The expression result "
+       "is null. Cannot include a null value in a string template."},
+      {"%{for s in port}${s}%{endfor}",
+       "(unknown string) | t.tmpl:1,12-16: Iteration over non-iterable value; A "
+       "value of type number cannot be used as the collection in a 'for' expression."},
   };
   for (const auto& c : cases) EXPECT_EQ(templateText(c.in, &ctx), c.want) << c.in;
 }

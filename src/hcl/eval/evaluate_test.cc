@@ -43,7 +43,8 @@ TEST(EvaluateTest, LiteralsAndCollections) {
       {R"("a\"b\\c\n")", R"("a\"b\\c\n")"},
       {R"("$${x} %%{y}")", R"("$${x} %%{y}")"},
       {R"([1, "a", true, null, []])", R"([1, "a", true, null, []])"},
-      {R"({a = 1, "b c" = 2, (true ? "k" : "j") = 3, null = 4, 5 = 6})", R"({"5" = 6, a = 1, "b c" = 2, k = 3, null = 4})"},
+      {R"({a = 1, "b c" = 2, (true ? "k" : "j") = 3, null = 4, 5 = 6})",
+       R"({"5" = 6, a = 1, "b c" = 2, k = 3, null = 4})"},
       {"{a = 1, a = 2}", "{a = 2}"},
       {"<<EOT\nhello ${\"world\"}\nEOT\n", R"("hello world\n")"},
   });
@@ -98,8 +99,10 @@ TEST(EvaluateTest, Operators) {
       {"\"yes\" || true",
        "(unknown bool) | t.hcl:1,1-6: Invalid operand; Unsuitable value for left operand: a bool is required."},
       {"1 / 0", "(unknown number) | t.hcl:1,1-6: Operation failed; Error during operation: division by zero."},
-      {"null + 1", "(unknown number) | t.hcl:1,1-9: Operation failed; Error during operation: argument must not be null."},
-      {"-\"a\"", "(unknown number) | t.hcl:1,2-5: Invalid operand; Unsuitable value for unary operand: a number is required."},
+      {"null + 1",
+       "(unknown number) | t.hcl:1,1-9: Operation failed; Error during operation: argument must not be null."},
+      {"-\"a\"",
+       "(unknown number) | t.hcl:1,2-5: Invalid operand; Unsuitable value for unary operand: a number is required."},
       {"!1", "(unknown bool) | t.hcl:1,2-3: Invalid operand; Unsuitable value for unary operand: bool required."},
       // An unknown operand gives an unknown result and no second diagnostic.
       {"x + 1", "(unknown number) | t.hcl:1,1-2: Variables not allowed; Variables may not be used here."},
@@ -148,7 +151,8 @@ TEST(EvaluateTest, ConditionalsAndFor) {
       {"null ? 1 : 2",
        "(unknown number) | t.hcl:1,1-5: Null condition; The condition value is null. Conditions must either be true or "
        "false."},
-      {"1 ? 1 : 2", "(unknown number) | t.hcl:1,1-2: Incorrect condition type; The condition expression must be of type bool."},
+      {"1 ? 1 : 2",
+       "(unknown number) | t.hcl:1,1-2: Incorrect condition type; The condition expression must be of type bool."},
       {"true ? 1 : [1]",
        "(unknown) | t.hcl:1,8-15: Inconsistent conditional result types; The true and false result expressions must "
        "have consistent types. The 'true' value is number, but the 'false' value is tuple."},
@@ -176,7 +180,8 @@ TEST(EvaluateTest, ConditionalsAndFor) {
        "(unknown) | t.hcl:1,19-20: Invalid object key; Key expression in 'for' expression must not produce a null "
        "value."},
       {"{for v in [[1]]: v => 1}",
-       "(unknown) | t.hcl:1,18-19: Invalid object key; The key expression produced an invalid result: string required."},
+       "(unknown) | t.hcl:1,18-19: Invalid object key; The key expression produced an invalid result: string "
+       "required."},
       {"{(null) = 1}", "(unknown) | t.hcl:1,2-8: Null value as key; Can't use a null value as a key."},
       {"{([1]) = 1}", "(unknown) | t.hcl:1,2-7: Incorrect key type; Can't use this value as a key: string required."},
   });
@@ -206,9 +211,11 @@ TEST(EvaluateTest, IndexAttributesAndSplats) {
       {"[1][\"a\"]", "(unknown) | t.hcl:1,4-9: " + noElement + ": a number is required."},
       {"{abc = 1}[\"abd\"]", "(unknown) | t.hcl:1,10-17: " + noElement + ". Did you mean \"abc\"?"},
       {"1[0]", "(unknown) | t.hcl:1,2-5: Invalid index; This value does not have any indices."},
-      {"null[0]", "(unknown) | t.hcl:1,5-8: Attempt to index null value; This value is null, so it does not have any indices."},
+      {"null[0]",
+       "(unknown) | t.hcl:1,5-8: Attempt to index null value; This value is null, so it does not have any indices."},
       {"[1][null]", "(unknown) | t.hcl:1,4-10: Invalid index; Can't use a null value as an indexing key."},
-      {"{a = 1}.b", "(unknown) | t.hcl:1,8-10: Unsupported attribute; This object does not have an attribute named \"b\"."},
+      {"{a = 1}.b",
+       "(unknown) | t.hcl:1,8-10: Unsupported attribute; This object does not have an attribute named \"b\"."},
       {"[1].b", "(unknown) | t.hcl:1,4-6: Unsupported attribute; This value does not have any attributes."},
       {"\"s\".b",
        "(unknown) | t.hcl:1,4-6: Unsupported attribute; Can't access attributes on a primitive-typed value (string)."},
@@ -227,7 +234,8 @@ TEST(EvaluateTest, VariablesAndFunctions) {
   ctx.variables["server"] = Value::object({{"name", Value::string("sql01")}});
   ctx.functions["upper"] = Function{{"s"}, "", [](const std::vector<Value>& args) -> base::Result<Value> {
                                       std::string s = args[0].asString();
-                                      for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                                      for (char& c : s)
+                                        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                                       return Value::string(s);
                                     }};
   ctx.functions["join"] = Function{{}, "parts", [](const std::vector<Value>& args) -> base::Result<Value> {
@@ -263,7 +271,8 @@ TEST(EvaluateTest, VariablesAndFunctions) {
           {"join(\"a\"...)",
            "(unknown) | t.hcl:1,6-9: Invalid expanding argument value; The expanding argument (indicated by ...) must "
            "be of a tuple, list, or set type."},
-          {"fail(\"boom\")", "(unknown) | t.hcl:1,1-13: Error in function call; Call to function \"fail\" failed: boom."},
+          {"fail(\"boom\")",
+           "(unknown) | t.hcl:1,1-13: Error in function call; Call to function \"fail\" failed: boom."},
       },
       &ctx);
 }
@@ -291,8 +300,9 @@ TEST(EvaluateTest, HostileInputStaysBounded) {
   for (int i = 0; i < 1000; ++i) items += (i ? "," : "") + std::to_string(i);
   items += "]";
   std::string nested = "[for a in " + items + ": [for b in " + items + ": a]]";
-  EXPECT_EQ(evalText(nested), "(unknown) | t.hcl:1,5797-5800: Expression too complex; Evaluating this expression takes "
-                              "more steps than allowed.");
+  EXPECT_EQ(evalText(nested),
+            "(unknown) | t.hcl:1,5797-5800: Expression too complex; Evaluating this expression takes "
+            "more steps than allowed.");
 
   // A tree nested deeper than the evaluator goes (built by hand: the parser
   // refuses such nesting itself).

@@ -35,7 +35,8 @@ class Evaluator {
   // size, so that memory follows the file.
   static constexpr size_t kTemplateBytesBase = size_t{4} << 20;
 
-  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags) : src_(src),
+  Evaluator(const Source& src, const EvalContext* ctx, Diagnostics& diags)
+      : src_(src),
         ctx_(ctx),
         diags_(&diags),
         templateBytesLimit_(std::min(kMaxTemplateBytes, kTemplateBytesBase + 2 * src.bytes().size())) {}

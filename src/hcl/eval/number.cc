@@ -60,8 +60,7 @@ std::string subtractInt(std::string_view a, std::string_view b) {
 std::string multiplyInt(std::string_view a, std::string_view b) {
   std::vector<int> acc(a.size() + b.size(), 0);
   for (size_t i = 0; i < a.size(); ++i)
-    for (size_t j = 0; j < b.size(); ++j)
-      acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
+    for (size_t j = 0; j < b.size(); ++j) acc[i + j + 1] += (a[i] - '0') * (b[j] - '0');
   for (size_t k = acc.size(); k-- > 1;) {
     acc[k - 1] += acc[k] / 10;
     acc[k] %= 10;

@@ -105,7 +105,7 @@ TEST(NumberTest, CompareAndWholeNumbers) {
     std::string a, b;
     int order;
   } cases[] = {
-      {"-0", "0", 0},     {"1", "1.0", 0},   {"0.5", "1", -1}, {"-2", "-10", 1},
+      {"-0", "0", 0},      {"1", "1.0", 0},   {"0.5", "1", -1}, {"-2", "-10", 1},
       {"100", "99.99", 1}, {"1e3", "999", 1}, {"-1", "0", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(Number::compare(*Number::parse(c.a), *Number::parse(c.b)), c.order) << c.a;
@@ -122,9 +122,19 @@ TEST(NumberTest, CompareAndWholeNumbers) {
 // and a number becomes the nearest double (an infinity or a zero beyond the
 // double's range); NaN and the infinities have no number.
 TEST(NumberTest, DoublesBothWays) {
-  const double doubles[] = {0.0, -0.0, 1.5, 0.1, 1.0 / 3, -2.5e-300, 123456789.125, 1e21, 9007199254740993.0,
-                            std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
-                            std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::lowest()};
+  const double doubles[] = {0.0,
+                            -0.0,
+                            1.5,
+                            0.1,
+                            1.0 / 3,
+                            -2.5e-300,
+                            123456789.125,
+                            1e21,
+                            9007199254740993.0,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::lowest()};
   for (double d : doubles) {
     std::optional<Number> n = Number::fromDouble(d);
     ASSERT_TRUE(n.has_value()) << d;

@@ -34,8 +34,8 @@ Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
     return Value::boolean(op == Op::Equal ? *same : !*same);
   }
   const bool logic = op == Op::And || op == Op::Or;
-  const bool arithmetic = op == Op::Add || op == Op::Subtract || op == Op::Multiply || op == Op::Divide ||
-                          op == Op::Modulo;
+  const bool arithmetic =
+      op == Op::Add || op == Op::Subtract || op == Op::Multiply || op == Op::Divide || op == Op::Modulo;
   const Type operand = logic ? Type::boolean() : Type::number();
   const Type result = arithmetic ? Type::number() : Type::boolean();
 

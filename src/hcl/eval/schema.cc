@@ -17,24 +17,22 @@ std::string joined(const std::vector<std::string>& names) {
 
 // The check of one block's labels against its header schema; true when the
 // count is right.
-bool checkLabels(const syntax::Block& block, const BlockHeaderSchema& header, const Source& src,
-                 Diagnostics& diags) {
+bool checkLabels(const syntax::Block& block, const BlockHeaderSchema& header, const Source& src, Diagnostics& diags) {
   const auto& names = header.labelNames;
   const std::string type(block.type);
   size_t given = block.labels.size();
   if (given > names.size()) {
-    std::string detail =
-        names.empty() ? "No labels are expected for " + type + " blocks."
-                      : "Only " + std::to_string(names.size()) + " labels (" + joined(names) +
-                            ") are expected for " + type + " blocks.";
+    std::string detail = names.empty() ? "No labels are expected for " + type + " blocks."
+                                       : "Only " + std::to_string(names.size()) + " labels (" + joined(names) +
+                                             ") are expected for " + type + " blocks.";
     Span extra = names.size() < block.labelSpans.size() ? block.labelSpans[names.size()] : block.typeSpan;
     diags.error(src.range(extra), "Extraneous label for " + type, detail);
     return false;
   }
   if (given < names.size()) {
-    diags.error(src.range(block.openBraceSpan), "Missing " + names[given] + " for " + type,
-                "All " + type + " blocks must have " + std::to_string(names.size()) + " labels (" +
-                    joined(names) + ").");
+    diags.error(
+        src.range(block.openBraceSpan), "Missing " + names[given] + " for " + type,
+        "All " + type + " blocks must have " + std::to_string(names.size()) + " labels (" + joined(names) + ").");
     return false;
   }
   return true;

@@ -25,7 +25,7 @@ struct BodySchema {
 // The parts of a body that its schema accepts.
 struct BodyContent {
   std::map<std::string, const syntax::Attribute*> attributes;  // by name, only those the schema names
-  std::vector<const syntax::Block*> blocks;                   // accepted blocks, file order
+  std::vector<const syntax::Block*> blocks;                    // accepted blocks, file order
 };
 
 // Checks `body` against `schema`, adding a diagnostic for every missing

@@ -14,8 +14,8 @@ Formatted formatAsRead(std::string_view bytes, std::string read, std::string fil
   // Only whether the file reads without errors matters here: no block's tree
   // is kept once it has been read, so what the parsed file holds is mostly
   // the text, which the layout then reads.
-  syntax::Parsed parsed = syntax::parseConfig(std::move(read), std::move(filename),
-                                              [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
+  syntax::Parsed parsed = syntax::parseConfig(
+      std::move(read), std::move(filename), [](const syntax::Block&, const Source&) { return syntax::Kept::Nothing; });
   out.diags = std::move(parsed.diags);
   if (out.diags.hasErrors()) {
     out.text = std::string(bytes);

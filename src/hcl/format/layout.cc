@@ -81,12 +81,16 @@ size_t graphemes(std::string_view s) {
 inline int bracketChange(const Item& t) {
   if (t.kind != Kind::Token) return 0;
   switch (t.tok) {
-    case Tok::OBrace: case Tok::OBrack: case Tok::OParen: case Tok::TemplateInterp: case Tok::TemplateControl:
-      return 1;
-    case Tok::CBrace: case Tok::CBrack: case Tok::CParen: case Tok::TemplateSeqEnd:
-      return -1;
-    default:
-      return 0;
+    case Tok::OBrace:
+    case Tok::OBrack:
+    case Tok::OParen:
+    case Tok::TemplateInterp:
+    case Tok::TemplateControl: return 1;
+    case Tok::CBrace:
+    case Tok::CBrack:
+    case Tok::CParen:
+    case Tok::TemplateSeqEnd: return -1;
+    default: return 0;
   }
 }
 
@@ -97,14 +101,28 @@ bool isNewline(const Item& t) { return t.kind == Kind::Token && t.tok == Tok::Ne
 bool negates(const Item* before) {
   if (before == nullptr) return true;
   switch (before->tok) {
-    case Tok::OParen: case Tok::OBrace: case Tok::OBrack: case Tok::Equal: case Tok::Colon:
-    case Tok::Comma: case Tok::Question: case Tok::Plus: case Tok::Star: case Tok::Slash:
-    case Tok::Percent: case Tok::Minus: case Tok::EqualOp: case Tok::NotEqual: case Tok::GreaterThan:
-    case Tok::GreaterThanEq: case Tok::LessThan: case Tok::LessThanEq: case Tok::And: case Tok::Or:
-    case Tok::Bang:
-      return true;
-    default:
-      return false;
+    case Tok::OParen:
+    case Tok::OBrace:
+    case Tok::OBrack:
+    case Tok::Equal:
+    case Tok::Colon:
+    case Tok::Comma:
+    case Tok::Question:
+    case Tok::Plus:
+    case Tok::Star:
+    case Tok::Slash:
+    case Tok::Percent:
+    case Tok::Minus:
+    case Tok::EqualOp:
+    case Tok::NotEqual:
+    case Tok::GreaterThan:
+    case Tok::GreaterThanEq:
+    case Tok::LessThan:
+    case Tok::LessThanEq:
+    case Tok::And:
+    case Tok::Or:
+    case Tok::Bang: return true;
+    default: return false;
   }
 }
 
@@ -122,12 +140,11 @@ bool blankAfter(const Item& t, const Item* before, const Item& next, std::string
   if (b == Tok::Comma || b == Tok::Ellipsis) return false;
   if (a == Tok::Comma) return true;
   // Template text, quotes and heredoc markers are written as they are.
-  if (a == Tok::QuotedLit || a == Tok::StringLit || a == Tok::OQuote || a == Tok::OHeredoc ||
-      b == Tok::QuotedLit || b == Tok::StringLit || b == Tok::CQuote || b == Tok::CHeredoc)
+  if (a == Tok::QuotedLit || a == Tok::StringLit || a == Tok::OQuote || a == Tok::OHeredoc || b == Tok::QuotedLit ||
+      b == Tok::StringLit || b == Tok::CQuote || b == Tok::CHeredoc)
     return false;
   // "in" after a name is the keyword of a for expression, even before "[".
-  if (a == Tok::Ident && before != nullptr && before->tok == Tok::Ident &&
-      src.substr(t.start, t.end - t.start) == "in")
+  if (a == Tok::Ident && before != nullptr && before->tok == Tok::Ident && src.substr(t.start, t.end - t.start) == "in")
     return true;
   if (b == Tok::OBrack && (a == Tok::Ident || a == Tok::NumberLit || bracketChange(t) < 0)) return false;
   if (a == Tok::Bang) return false;
@@ -188,8 +205,10 @@ class Layout {
   void flush() {
     align();
     for (const Item& t : items_) {
-      if (t.spaces == 1) out_ += ' ';
-      else if (t.spaces > 0) out_.append(t.spaces, ' ');
+      if (t.spaces == 1)
+        out_ += ' ';
+      else if (t.spaces > 0)
+        out_.append(t.spaces, ' ');
       out_.append(src_.data() + t.start, t.end - t.start);
     }
     items_.clear();
@@ -278,23 +297,21 @@ class Layout {
   }
 
   void align() {
-    alignRuns([](const Line& l) { return l.hasAssign(); },
-              [this](const Line& l) { return columns(l.begin, l.assign); },
+    alignRuns([](const Line& l) { return l.hasAssign(); }, [this](const Line& l) { return columns(l.begin, l.assign); },
               [](const Line& l) { return l.assign; });
     alignRuns([](const Line& l) { return l.hasComment(); },
-              [this](const Line& l) { return columns(l.begin, l.comment); },
-              [](const Line& l) { return l.comment; });
+              [this](const Line& l) { return columns(l.begin, l.comment); }, [](const Line& l) { return l.comment; });
   }
 
   std::string_view src_;
   OffsetMap map_;
   std::string out_;
-  std::vector<Item> items_;   // of the lines held, then of the line being read
-  std::vector<Line> lines_;   // the lines held
+  std::vector<Item> items_;  // of the lines held, then of the line being read
+  std::vector<Line> lines_;  // the lines held
   std::vector<size_t> widths_;
-  std::vector<int> levels_;   // brackets each open indent level still holds
+  std::vector<int> levels_;  // brackets each open indent level still holds
   uint32_t lineBegin_ = 0;
-  uint32_t trailing_ = 0;     // blanks after the last item
+  uint32_t trailing_ = 0;  // blanks after the last item
 };
 
 }  // namespace

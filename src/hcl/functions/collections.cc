@@ -114,8 +114,10 @@ base::Result<Value> distinct(Args a) {
 
 void flattenInto(std::vector<Value>& out, const std::vector<Value>& list) {
   for (const Value& e : list) {
-    if (e.kind() == Value::Kind::Tuple) flattenInto(out, e.asTuple());
-    else out.push_back(e);
+    if (e.kind() == Value::Kind::Tuple)
+      flattenInto(out, e.asTuple());
+    else
+      out.push_back(e);
   }
 }
 
@@ -138,15 +140,18 @@ base::Result<Value> range(Args a) {
     start = a[0].asNumber();
     limit = a[1].asNumber();
   }
-  if (a.size() == 3) step = a[2].asNumber();
-  else if (Number::compare(start, limit) > 0) step = Number::fromInt(-1);
+  if (a.size() == 3)
+    step = a[2].asNumber();
+  else if (Number::compare(start, limit) > 0)
+    step = Number::fromInt(-1);
   if (step.isZero()) return fail("step must not be zero");
   if (Number::compare(start, limit) != 0 && step.negative() != (Number::compare(start, limit) > 0))
     return fail(step.negative() ? "step must be positive when start is less than limit"
                                 : "step must be negative when start is greater than limit");
   std::vector<Value> out;
   for (Number n = start; step.negative() ? Number::compare(n, limit) > 0 : Number::compare(n, limit) < 0;) {
-    if (out.size() == kMaxElements) return fail("more than " + std::to_string(kMaxElements) + " numbers would be generated");
+    if (out.size() == kMaxElements)
+      return fail("more than " + std::to_string(kMaxElements) + " numbers would be generated");
     out.push_back(Value::number(n));
     auto next = Number::add(n, step);
     if (!next) return base::Fail(next.error());
@@ -176,8 +181,10 @@ base::Result<Value> index(Args a) {
 base::Result<Value> sort(Args a) {
   std::vector<Value> list = a[0].asTuple();
   for (size_t i = 0; i < list.size(); ++i)
-    if (list[i].isNull()) return fail("given list element " + std::to_string(i) + " is null; a null string cannot be sorted");
-  std::stable_sort(list.begin(), list.end(), [](const Value& x, const Value& y) { return x.asString() < y.asString(); });
+    if (list[i].isNull())
+      return fail("given list element " + std::to_string(i) + " is null; a null string cannot be sorted");
+  std::stable_sort(list.begin(), list.end(),
+                   [](const Value& x, const Value& y) { return x.asString() < y.asString(); });
   return Value::tuple(std::move(list));
 }
 

@@ -15,14 +15,16 @@ using Args = const std::vector<Value>&;
 
 // A function converting its one argument (null passes as null) to `type`.
 Function to(Type type) {
-  return Function({detail::nullable(Param("v"))}, {},
-                  [type](Args a) -> base::Result<Value> {
-                    auto v = convert(a[0], type);
-                    if (!v) return fail("cannot convert " + a[0].type().friendlyName() + " to " + type.friendlyName() +
-                                        ": " + v.error().message());
-                    return v;
-                  },
-                  type);
+  return Function(
+      {detail::nullable(Param("v"))}, {},
+      [type](Args a) -> base::Result<Value> {
+        auto v = convert(a[0], type);
+        if (!v)
+          return fail("cannot convert " + a[0].type().friendlyName() + " to " + type.friendlyName() + ": " +
+                      v.error().message());
+        return v;
+      },
+      type);
 }
 
 // The one type all of `items` convert to, and each converted to it.

@@ -20,7 +20,8 @@ std::string base64(std::string_view in) {
   size_t i = 0;
   for (; i + 2 < in.size(); i += 3) {
     uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(in[i])) << 16 |
-                 static_cast<uint32_t>(static_cast<unsigned char>(in[i + 1])) << 8 | static_cast<unsigned char>(in[i + 2]);
+                 static_cast<uint32_t>(static_cast<unsigned char>(in[i + 1])) << 8 |
+                 static_cast<unsigned char>(in[i + 2]);
     for (int shift = 18; shift >= 0; shift -= 6) out += kAlphabet[(v >> shift) & 63];
   }
   if (i < in.size()) {
@@ -63,29 +64,26 @@ std::optional<std::string> unbase64(std::string_view in) {
 
 Set encodings() {
   Set s;
-  s["jsonencode"] = Function({detail::nullable(Param("val"))}, {},
-                             [](const std::vector<Value>& a) -> base::Result<Value> {
-                               return Value::string(detail::jsonText(a[0]));
-                             },
-                             Type::string());
-  s["jsondecode"] = Function({{"str", Type::string()}}, {},
-                             [](const std::vector<Value>& a) -> base::Result<Value> {
-                               return detail::jsonValue(a[0].asString());
-                             });
-  s["base64encode"] = Function({{"str", Type::string()}}, {},
-                               [](const std::vector<Value>& a) -> base::Result<Value> {
-                                 return Value::string(base64(a[0].asString()));
-                               },
-                               Type::string());
-  s["base64decode"] = Function({{"str", Type::string()}}, {},
-                               [](const std::vector<Value>& a) -> base::Result<Value> {
-                                 auto bytes = unbase64(a[0].asString());
-                                 if (!bytes) return fail("failed to decode base64 data " + detail::quoted(a[0].asString()));
-                                 if (!base::validUtf8(*bytes))
-                                   return fail("the result of decoding the provided string is not valid UTF-8");
-                                 return Value::string(std::move(*bytes));
-                               },
-                               Type::string());
+  s["jsonencode"] = Function(
+      {detail::nullable(Param("val"))}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(detail::jsonText(a[0])); },
+      Type::string());
+  s["jsondecode"] = Function({{"str", Type::string()}}, {}, [](const std::vector<Value>& a) -> base::Result<Value> {
+    return detail::jsonValue(a[0].asString());
+  });
+  s["base64encode"] = Function(
+      {{"str", Type::string()}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(base64(a[0].asString())); },
+      Type::string());
+  s["base64decode"] = Function(
+      {{"str", Type::string()}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> {
+        auto bytes = unbase64(a[0].asString());
+        if (!bytes) return fail("failed to decode base64 data " + detail::quoted(a[0].asString()));
+        if (!base::validUtf8(*bytes)) return fail("the result of decoding the provided string is not valid UTF-8");
+        return Value::string(std::move(*bytes));
+      },
+      Type::string());
   return s;
 }
 

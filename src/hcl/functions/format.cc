@@ -65,7 +65,7 @@ std::string floating(const Number& n, const Directive& directive) {
   const double d = n.toDouble();  // out of range: an infinity
   const auto style = directive.verb == 'e'   ? std::chars_format::scientific
                      : directive.verb == 'f' ? std::chars_format::fixed
-                                        : std::chars_format::general;
+                                             : std::chars_format::general;
   const int precision = static_cast<int>(std::min<size_t>(directive.precision.value_or(6), 1000));
   std::string out(20000, '\0');
   auto [end, ec] = std::to_chars(out.data(), out.data() + out.size(), d, style, precision);
@@ -109,13 +109,14 @@ base::Result<std::string> formatOne(const Value& v, const Directive& directive, 
   auto n = convert(v, Type::number());
   if (!n) return unsuitable(n.error().message());
   const Number& num = n->asNumber();
-  if (directive.verb == 'e' || directive.verb == 'f' || directive.verb == 'g') return pad(floating(num, directive), directive, true);
+  if (directive.verb == 'e' || directive.verb == 'f' || directive.verb == 'g')
+    return pad(floating(num, directive), directive, true);
   if (!num.isInteger()) return unsuitable("a whole number is required");
   std::string decimal = num.negative() ? num.negated().text() : num.text();
   std::string digits = directive.verb == 'd'   ? decimal
                        : directive.verb == 'b' ? inBase(decimal, 2, false)
                        : directive.verb == 'o' ? inBase(decimal, 8, false)
-                                          : inBase(decimal, 16, directive.verb == 'X');
+                                               : inBase(decimal, 16, directive.verb == 'X');
   return pad(signed_(digits, num.negative() && !num.isZero(), directive), directive, true);
 }
 
@@ -125,12 +126,18 @@ base::Result<Directive> readDirective(const std::string& f, size_t& i, size_t st
   Directive directive;
   for (; i < f.size(); ++i) {
     char c = f[i];
-    if (c == '-') directive.left = true;
-    else if (c == '+') directive.plus = true;
-    else if (c == ' ') directive.space = true;
-    else if (c == '0') directive.zero = true;
-    else if (c == '#') directive.sharp = true;
-    else break;
+    if (c == '-')
+      directive.left = true;
+    else if (c == '+')
+      directive.plus = true;
+    else if (c == ' ')
+      directive.space = true;
+    else if (c == '0')
+      directive.zero = true;
+    else if (c == '#')
+      directive.sharp = true;
+    else
+      break;
   }
   auto number = [&]() {
     size_t n = 0;
@@ -175,8 +182,8 @@ base::Result<Value> format(const std::vector<Value>& args) {
     auto directive = readDirective(f, i, start);
     if (!directive) return base::Fail(directive.error());
     if (next >= given)
-      return fail("not enough arguments for " + quoted(directive->text) + " at " + std::to_string(start) + ": need index " +
-                  std::to_string(next) + " but have " + std::to_string(given) + " total");
+      return fail("not enough arguments for " + quoted(directive->text) + " at " + std::to_string(start) +
+                  ": need index " + std::to_string(next) + " but have " + std::to_string(given) + " total");
     auto piece = formatOne(args[1 + next], *directive, next);
     if (!piece) return base::Fail(piece.error());
     out += *piece;

@@ -81,8 +81,10 @@ struct Arg<T> {
     return failure("a whole number between " + std::to_string(lo) + " and " + std::to_string(hi) + " is required");
   }
   static base::Result<Value> to(T v) {
-    if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t)) return Value::number(static_cast<int64_t>(v));
-    else return Value::number(Number::fromUint(v));
+    if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t))
+      return Value::number(static_cast<int64_t>(v));
+    else
+      return Value::number(Number::fromUint(v));
   }
 };
 
@@ -178,9 +180,11 @@ Function makeFunction(F f, std::vector<std::string> names = {}) {
   namespace d = make_function_detail;
   using Sig = d::Signature<decltype(std::function{f})>;
   using Args = typename Sig::Args;
-  static_assert([]<size_t... I>(std::index_sequence<I...>) {
-    return (d::Supported<std::tuple_element_t<I, Args>> && ...);
-  }(std::make_index_sequence<Sig::kCount>()), "makeFunction: a parameter type that has no conversion from a value");
+  static_assert(
+      []<size_t... I>(std::index_sequence<I...>) {
+        return (d::Supported<std::tuple_element_t<I, Args>> && ...);
+      }(std::make_index_sequence<Sig::kCount>()),
+      "makeFunction: a parameter type that has no conversion from a value");
   static_assert(d::Supported<typename d::Result<typename Sig::Ret>::Plain>,
                 "makeFunction: a result type that has no conversion to a value");
   std::vector<Param> params;
@@ -188,7 +192,8 @@ Function makeFunction(F f, std::vector<std::string> names = {}) {
     (params.push_back(Param(I < names.size() ? names[I] : "arg" + std::to_string(I + 1),
                             d::Arg<std::tuple_element_t<I, Args>>::type())),
      ...);
-  }(std::make_index_sequence<Sig::kCount>());
+  }
+  (std::make_index_sequence<Sig::kCount>());
   names.clear();
   for (const Param& p : params) names.push_back(p.name);
   using Plain = typename d::Result<typename Sig::Ret>::Plain;

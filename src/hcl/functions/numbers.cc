@@ -47,7 +47,9 @@ base::Result<Value> parseint(Args a) {
   auto base = detail::wholeNumber(a[1], "base");
   if (!base || *base < 2 || *base > 62) return fail("base must be a whole number between 2 and 62 inclusive");
   const std::string& s = a[0].asString();
-  auto refuse = [&] { return fail("cannot parse " + detail::quoted(s) + " as a base " + std::to_string(*base) + " integer"); };
+  auto refuse = [&] {
+    return fail("cannot parse " + detail::quoted(s) + " as a base " + std::to_string(*base) + " integer");
+  };
   size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
   if (i == s.size()) return refuse();
   Number n;
@@ -58,7 +60,8 @@ base::Result<Value> parseint(Args a) {
     auto next = Number::multiply(n, radix);
     if (next) next = Number::add(*next, Number::fromInt(d));
     if (!next || next->text().size() > static_cast<size_t>(Number::kMaxDigits))
-      return fail(detail::quoted(s) + " is too large: at most " + std::to_string(Number::kMaxDigits) + " digits are kept");
+      return fail(detail::quoted(s) + " is too large: at most " + std::to_string(Number::kMaxDigits) +
+                  " digits are kept");
     n = *next;
   }
   return Value::number(s[0] == '-' && !n.isZero() ? n.negated() : n);
@@ -69,16 +72,21 @@ base::Result<Value> parseint(Args a) {
 Set numbers() {
   const Type number = Type::number();
   Set s;
-  s["min"] = Function({}, Param("numbers", number), [](Args a) { return extreme(a, -1); }, number);
-  s["max"] = Function({}, Param("numbers", number), [](Args a) { return extreme(a, 1); }, number);
-  s["abs"] = Function({{"num", number}}, {},
-                      [](Args a) -> base::Result<Value> {
-                        const Number& n = a[0].asNumber();
-                        return Value::number(n.negative() ? n.negated() : n);
-                      },
-                      number);
-  s["ceil"] = Function({{"num", number}}, {}, [](Args a) { return rounded(a[0].asNumber(), true); }, number);
-  s["floor"] = Function({{"num", number}}, {}, [](Args a) { return rounded(a[0].asNumber(), false); }, number);
+  s["min"] = Function(
+      {}, Param("numbers", number), [](Args a) { return extreme(a, -1); }, number);
+  s["max"] = Function(
+      {}, Param("numbers", number), [](Args a) { return extreme(a, 1); }, number);
+  s["abs"] = Function(
+      {{"num", number}}, {},
+      [](Args a) -> base::Result<Value> {
+        const Number& n = a[0].asNumber();
+        return Value::number(n.negative() ? n.negated() : n);
+      },
+      number);
+  s["ceil"] = Function(
+      {{"num", number}}, {}, [](Args a) { return rounded(a[0].asNumber(), true); }, number);
+  s["floor"] = Function(
+      {{"num", number}}, {}, [](Args a) { return rounded(a[0].asNumber(), false); }, number);
   s["parseint"] = Function({{"number", Type::string()}, {"base", number}}, {}, parseint, number);
   return s;
 }

@@ -16,9 +16,10 @@ const Type kString = Type::string();
 
 // A function of one string to a string.
 Function textMap(std::string (*map)(std::string_view)) {
-  return Function({{"str", kString}}, {},
-                  [map](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(map(a[0].asString())); },
-                  kString);
+  return Function(
+      {{"str", kString}}, {},
+      [map](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(map(a[0].asString())); },
+      kString);
 }
 
 bool holdsRune(std::string_view set, int32_t cp) {
@@ -124,29 +125,34 @@ Set strings() {
   s["upper"] = textMap(base::toUpper);
   s["lower"] = textMap(base::toLower);
   s["trimspace"] = textMap([](std::string_view t) { return std::string(base::trimSpace(t)); });
-  s["trim"] = Function({{"str", kString}, {"cutset", kString}}, {},
-                       [](const std::vector<Value>& a) -> base::Result<Value> {
-                         return Value::string(trimSet(a[0].asString(), a[1].asString()));
-                       },
-                       kString);
-  s["replace"] = Function({{"str", kString}, {"substr", kString}, {"replace", kString}}, {},
-                          [](const std::vector<Value>& a) -> base::Result<Value> {
-                            return Value::string(replaceAll(a[0].asString(), a[1].asString(), a[2].asString()));
-                          },
-                          kString);
-  s["split"] = Function({{"separator", kString}, {"str", kString}}, {},
-                        [](const std::vector<Value>& a) -> base::Result<Value> {
-                          return Value::tuple(splitText(a[0].asString(), a[1].asString()));
-                        },
-                        Type::list(kString));
+  s["trim"] = Function(
+      {{"str", kString}, {"cutset", kString}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> {
+        return Value::string(trimSet(a[0].asString(), a[1].asString()));
+      },
+      kString);
+  s["replace"] = Function(
+      {{"str", kString}, {"substr", kString}, {"replace", kString}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> {
+        return Value::string(replaceAll(a[0].asString(), a[1].asString(), a[2].asString()));
+      },
+      kString);
+  s["split"] = Function(
+      {{"separator", kString}, {"str", kString}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> {
+        return Value::tuple(splitText(a[0].asString(), a[1].asString()));
+      },
+      Type::list(kString));
   s["join"] = Function({{"separator", kString}}, Param("lists", Type::list(kString)), join, kString);
   s["format"] = Function({{"format", kString}}, detail::nullable(Param("args")), detail::format, kString);
-  s["substr"] = Function({{"str", kString}, {"offset", Type::number()}, {"length", Type::number()}}, {}, substr, kString);
-  s["strlen"] = Function({{"str", kString}}, {},
-                         [](const std::vector<Value>& a) -> base::Result<Value> {
-                           return Value::number(static_cast<int64_t>(base::graphemeCount(a[0].asString())));
-                         },
-                         Type::number());
+  s["substr"] =
+      Function({{"str", kString}, {"offset", Type::number()}, {"length", Type::number()}}, {}, substr, kString);
+  s["strlen"] = Function(
+      {{"str", kString}}, {},
+      [](const std::vector<Value>& a) -> base::Result<Value> {
+        return Value::number(static_cast<int64_t>(base::graphemeCount(a[0].asString())));
+      },
+      Type::number());
   return s;
 }
 

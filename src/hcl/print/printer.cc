@@ -50,7 +50,8 @@ std::string DiagnosticPrinter::print(const Diagnostic& d) const {
   std::string out;
   if (d.subject) {
     const Range& r = *d.subject;
-    out += paint(kBold, escaped(r.filename) + ":" + std::to_string(r.start.line) + ":" + std::to_string(r.start.column) + ":");
+    out += paint(kBold,
+                 escaped(r.filename) + ":" + std::to_string(r.start.line) + ":" + std::to_string(r.start.column) + ":");
     out += ' ';
   }
   out += d.severity == Severity::Error ? paint(kRed, "error:") : paint(kMagenta, "warning:");
@@ -78,9 +79,12 @@ std::string DiagnosticPrinter::print(const Diagnostic& d) const {
     Shown s = show(line.substr(starts[i], starts[i + 1] - starts[i]), column, options_.tabWidth);
     shown += s.text;
     column += s.cells;
-    if (starts[i] < markFrom) marker += std::string(s.cells, ' ');
-    else if (starts[i] == markFrom) marker += "^" + std::string(s.cells - 1, '~');
-    else if (starts[i] < markTo) marker += std::string(s.cells, '~');
+    if (starts[i] < markFrom)
+      marker += std::string(s.cells, ' ');
+    else if (starts[i] == markFrom)
+      marker += "^" + std::string(s.cells - 1, '~');
+    else if (starts[i] < markTo)
+      marker += std::string(s.cells, '~');
   }
   if (markFrom >= line.size()) marker += "^";
 

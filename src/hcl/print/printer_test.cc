@@ -151,7 +151,10 @@ TEST_F(ParseFileTest, RefusedFiles) {
   EXPECT_EQ(p.diags.text(),
             "Failed to read file; The configuration file \"" + quotedPath(missing) + "\" could not be read.");
 
-  std::string wide = write("wide.hcl", std::string("\xFF\xFE" "a\0 \0=\0 \0" "1\0", 12));
+  std::string wide = write("wide.hcl", std::string("\xFF\xFE"
+                                                   "a\0 \0=\0 \0"
+                                                   "1\0",
+                                                   12));
   EXPECT_EQ(parseFile(wide).diags.text(), "Invalid file encoding; " + wide +
                                               " is not UTF-8 text: it starts with a UTF-16 byte-order mark; save it "
                                               "as UTF-8.");

@@ -25,8 +25,7 @@ namespace detail {
 template <size_t... I>
 consteval bool othersTrivial(std::index_sequence<I...>) {
   return ((kindOwnsMemory(static_cast<ExprKind>(I)) ||
-           std::is_trivially_destructible_v<std::variant_alternative_t<I, ExprNode>>) &&
-          ...);
+           std::is_trivially_destructible_v<std::variant_alternative_t<I, ExprNode>>)&&...);
 }
 }  // namespace detail
 static_assert(detail::othersTrivial(std::make_index_sequence<std::variant_size_v<ExprNode>>()));
@@ -87,9 +86,7 @@ class Arena {
     size_t byteChunk, byteUsed;
     size_t outside;
   };
-  Mark mark() const {
-    return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used, outside_};
-  }
+  Mark mark() const { return Mark{exprs_.count(), attrs_.count(), blocks_.count(), bytes_.cur, bytes_.used, outside_}; }
   // Destroys every node made after `m`; their memory is used again.
   void rewind(const Mark& m) {
     exprs_.rewind(m.exprs);
@@ -171,19 +168,22 @@ class Arena {
 
     std::vector<std::unique_ptr<Slot[]>> chunks_;
     std::vector<size_t> sizes_;
-    size_t cur_ = 0;          // the chunk being filled
-    Slot* next_ = nullptr;    // its next free slot
-    Slot* end_ = nullptr;     // its end
-    size_t count_ = 0;        // live nodes in all chunks
+    size_t cur_ = 0;        // the chunk being filled
+    Slot* next_ = nullptr;  // its next free slot
+    Slot* end_ = nullptr;   // its end
+    size_t count_ = 0;      // live nodes in all chunks
   };
 
   static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }
 
   template <typename T>
   Pool<T>& storeOf() {
-    if constexpr (std::is_same_v<T, Expr>) return exprs_;
-    else if constexpr (std::is_same_v<T, Attribute>) return attrs_;
-    else return blocks_;
+    if constexpr (std::is_same_v<T, Expr>)
+      return exprs_;
+    else if constexpr (std::is_same_v<T, Attribute>)
+      return attrs_;
+    else
+      return blocks_;
   }
   // Plain bytes (texts and lists) in chunks; a chunk is filled in order and
   // kept after a rewind for reuse.

@@ -63,11 +63,21 @@ enum class ExprKind {
 
 enum class Op {
   None,
-  Or, And,                                                      // || &&
-  Equal, NotEqual,                                              // == !=
-  Greater, GreaterOrEqual, Less, LessOrEqual,                   // > >= < <=
-  Add, Subtract, Multiply, Divide, Modulo,                      // + - * / %
-  Negate, Not,                                                  // unary - !
+  Or,
+  And,  // || &&
+  Equal,
+  NotEqual,  // == !=
+  Greater,
+  GreaterOrEqual,
+  Less,
+  LessOrEqual,  // > >= < <=
+  Add,
+  Subtract,
+  Multiply,
+  Divide,
+  Modulo,  // + - * / %
+  Negate,
+  Not,  // unary - !
 };
 
 enum class LiteralKind { Null, Bool, Number };
@@ -176,10 +186,10 @@ struct ForExpr {
   static constexpr ExprKind kKind = ExprKind::For;
   std::string_view keyVar, valueVar;  // keyVar empty when absent
   Expr* collection = nullptr;
-  Expr* key = nullptr;    // object for only
+  Expr* key = nullptr;  // object for only
   Expr* value = nullptr;
-  Expr* cond = nullptr;   // the optional if
-  bool grouped = false;   // "..." after the value
+  Expr* cond = nullptr;  // the optional if
+  bool grouped = false;  // "..." after the value
   bool object = false;
 };
 struct SplatExpr {
@@ -197,10 +207,10 @@ struct ParensExpr {
 };
 
 // The payload of an expression, in the order of ExprKind.
-using ExprNode = std::variant<LiteralExpr, TemplateExpr, TemplateWrapExpr, TemplateLiteralExpr, TemplateIfExpr,
-                              TemplateForExpr, ScopeTraversalExpr, RelativeTraversalExpr, IndexExpr, CallExpr,
-                              ConditionalExpr, BinaryExpr, UnaryExpr, TupleExpr, ObjectExpr, ObjectKeyExpr, ForExpr,
-                              SplatExpr, AnonSymbolExpr, ParensExpr>;
+using ExprNode =
+    std::variant<LiteralExpr, TemplateExpr, TemplateWrapExpr, TemplateLiteralExpr, TemplateIfExpr, TemplateForExpr,
+                 ScopeTraversalExpr, RelativeTraversalExpr, IndexExpr, CallExpr, ConditionalExpr, BinaryExpr, UnaryExpr,
+                 TupleExpr, ObjectExpr, ObjectKeyExpr, ForExpr, SplatExpr, AnonSymbolExpr, ParensExpr>;
 
 namespace detail {
 template <size_t... I>
@@ -219,8 +229,8 @@ struct Expr {
 
   Expr() = default;
   template <typename P>
-    requires(!std::is_same_v<std::remove_cvref_t<P>, Expr>)
-  explicit Expr(P&& payload, Span span = {}) : span(span), node(std::forward<P>(payload)) {}
+  requires(!std::is_same_v<std::remove_cvref_t<P>, Expr>) explicit Expr(P&& payload, Span span = {})
+      : span(span), node(std::forward<P>(payload)) {}
   template <typename P>
   Expr(std::in_place_type_t<P> kind, Span span) : span(span), node(kind) {}
 
@@ -256,26 +266,24 @@ struct Block;
 // once at its final size, so a block costs the same whatever the standard
 // library's growth policy for vectors.
 struct Body {
-  List<Attribute*> attributes;         // in file order
-  List<Block*> blocks;                 // in file order
-  Span span;                           // from the opening brace to after the closing brace (whole file at top level)
-  Span endSpan;                        // the closing brace (end of file at top level)
+  List<Attribute*> attributes;  // in file order
+  List<Block*> blocks;          // in file order
+  Span span;                    // from the opening brace to after the closing brace (whole file at top level)
+  Span endSpan;                 // the closing brace (end of file at top level)
 };
 
 // A block's texts are views of the file's bytes or of its arena: valid while
 // the File that holds the block lives.
 struct Block {
-  std::string_view type;             // as written
-  List<std::string_view> labels;     // label values (quoted labels unescaped)
+  std::string_view type;          // as written
+  List<std::string_view> labels;  // label values (quoted labels unescaped)
   Span typeSpan;
   List<Span> labelSpans;
   Span openBraceSpan;
   Span closeBraceSpan;
   Body body;
   // The header: from the type to the end of the last label.
-  Span defSpan() const {
-    return Span{typeSpan.start, labelSpans.empty() ? typeSpan.end : labelSpans.back().end};
-  }
+  Span defSpan() const { return Span{typeSpan.start, labelSpans.empty() ? typeSpan.end : labelSpans.back().end}; }
 };
 
 class Arena;

@@ -56,8 +56,9 @@ TEST(BadInput, LongLinesAndGarbage) {
   const Case cases[] = {
       {"a = \"" + std::string(big, 'x') + "\"\n", "no diagnostics"},
       {"a = " + std::string(big, '1') + "\n", "no diagnostics"},
-      {"a = \"" + std::string(big, 'x'), "f.hcl:1,5000006-5000006: Unterminated template string; No closing marker "
-                                          "was found for the string."},
+      {"a = \"" + std::string(big, 'x'),
+       "f.hcl:1,5000006-5000006: Unterminated template string; No closing marker "
+       "was found for the string."},
       {"# " + std::string(big, '\xFF') + "\na = 1\n", "no diagnostics"},
       {"a = 1\n" + std::string(big, '\xFF'),
        "f.hcl:2,1-2: Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is "

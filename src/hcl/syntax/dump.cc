@@ -55,9 +55,12 @@ struct Put {
   std::string& out;
 
   void operator()(const LiteralExpr& l) const {
-    if (l.literal == LiteralKind::Number) out += l.digits;
-    else if (l.literal == LiteralKind::Bool) out += l.boolValue ? "true" : "false";
-    else out += "null";
+    if (l.literal == LiteralKind::Number)
+      out += l.digits;
+    else if (l.literal == LiteralKind::Bool)
+      out += l.boolValue ? "true" : "false";
+    else
+      out += "null";
   }
   void operator()(const TemplateExpr& t) const {
     out += t.heredoc ? "heredoc[" : "tmpl[";

@@ -131,8 +131,7 @@ TEST(ParseExpression, Diagnostics) {
       {"{a = 1",
        "e.hcl:1,1-2: Unterminated object constructor expression; There is no corresponding closing brace before the "
        "end of the file. This may be caused by incorrect brace nesting elsewhere in this file."},
-      {"[for 1 in x: 1]",
-       "e.hcl:1,6-7: Invalid 'for' expression; For expression requires variable name after 'for'."},
+      {"[for 1 in x: 1]", "e.hcl:1,6-7: Invalid 'for' expression; For expression requires variable name after 'for'."},
       {"[for a, 1 in x: 1]",
        "e.hcl:1,9-10: Invalid 'for' expression; For expression requires value variable name after comma."},
       {"[for a x: 1]",
@@ -147,8 +146,7 @@ TEST(ParseExpression, Diagnostics) {
        "e.hcl:1,15-18: Invalid 'for' expression; Grouping ellipsis (...) cannot be used when building a tuple."},
       {"{for a in x: a}",
        "e.hcl:1,14-15: Invalid 'for' expression; Key expression is required when building an object."},
-      {"\"\\q\"",
-       "e.hcl:1,2-4: Invalid escape sequence; The symbol \"q\" is not a valid escape sequence selector."},
+      {"\"\\q\"", "e.hcl:1,2-4: Invalid escape sequence; The symbol \"q\" is not a valid escape sequence selector."},
       {"\"\\u12\"",
        "e.hcl:1,2-6: Invalid escape sequence; The \\u escape sequence must be followed by four hexadecimal digits."},
       {"\"\\U0001F6\"",
@@ -205,14 +203,16 @@ TEST(ParseExpression, TemplateDiagnostics) {
        "e.hcl:1,10-11: Unexpected end of template; The if directive at e.hcl:1,2-9 is missing its corresponding "
        "endif directive."},
       {"\"%{if a}%{else}%{else}%{endif}\"",
-       "e.hcl:1,16-23: Unexpected else directive; Already in the else clause for the if started at e.hcl:1,2-9., and 1 other diagnostic(s)"},
+       "e.hcl:1,16-23: Unexpected else directive; Already in the else clause for the if started at e.hcl:1,2-9., and 1 "
+       "other diagnostic(s)"},
       {"\"%{if a}%{endfor}\"",
        "e.hcl:1,9-18: Unexpected endfor directive; Expecting an endif directive for the if started at e.hcl:1,2-9."},
       {"\"%{for a in b}\"",
        "e.hcl:1,15-16: Unexpected end of template; The for directive at e.hcl:1,2-15 is missing its corresponding "
        "endfor directive."},
       {"\"%{for a in b}%{else}%{endfor}\"",
-       "e.hcl:1,15-22: Unexpected else directive; An else clause is not expected for a for directive., and 1 other diagnostic(s)"},
+       "e.hcl:1,15-22: Unexpected else directive; An else clause is not expected for a for directive., and 1 other "
+       "diagnostic(s)"},
       {"\"%{for a in b}%{endif}\"",
        "e.hcl:1,15-23: Unexpected endif directive; Expecting an endfor directive corresponding to the for directive "
        "at e.hcl:1,2-15."},

@@ -48,8 +48,8 @@ Count countOf(const File& f) {
 }
 
 std::ostream& operator<<(std::ostream& os, const Count& c) {
-  return os << c.attributes << " attributes, " << c.blocks << " blocks, " << c.blockAttributes
-            << " block attributes, " << c.listItems << " list items, " << c.textBytes << " text bytes";
+  return os << c.attributes << " attributes, " << c.blocks << " blocks, " << c.blockAttributes << " block attributes, "
+            << c.listItems << " list items, " << c.textBytes << " text bytes";
 }
 
 TEST(LargeFiles, RealisticShapesAreReadWhole) {
@@ -61,27 +61,34 @@ TEST(LargeFiles, RealisticShapesAreReadWhole) {
   const std::string line64(63, 'x');
   const Row rows[] = {
       {"20,000 one-attribute blocks",
-       lines("", 20'000, [](size_t i) { return numbered("server \"sql%05zu\" {\n  key = \"sql%05zu.corp\"\n}\n", i); }, ""),
+       lines(
+           "", 20'000, [](size_t i) { return numbered("server \"sql%05zu\" {\n  key = \"sql%05zu.corp\"\n}\n", i); },
+           ""),
        {0, 20'000, 20'000, 0, 0}},
       {"5,000 three-attribute blocks",
-       lines("", 5'000,
-             [](size_t i) {
-               return numbered("server \"s%04zu\" {\n  server = \"h%04zu.corp.example\\\\PROD\"\n", i) +
-                      "  display_name = \"Production server\"\n  ignore_backups = false\n}\n";
-             },
-             ""),
+       lines(
+           "", 5'000,
+           [](size_t i) {
+             return numbered("server \"s%04zu\" {\n  server = \"h%04zu.corp.example\\\\PROD\"\n", i) +
+                    "  display_name = \"Production server\"\n  ignore_backups = false\n}\n";
+           },
+           ""),
        {0, 5'000, 15'000, 0, 0}},
       {"25,000 top-level attributes",
-       lines("", 25'000, [](size_t i) { return numbered("setting_%05zu = \"value %05zu\"\n", i); }, ""),
+       lines(
+           "", 25'000, [](size_t i) { return numbered("setting_%05zu = \"value %05zu\"\n", i); }, ""),
        {25'000, 0, 0, 0, 275'000}},
       {"a list of 30,000 entries",
-       lines("databases = [\n", 30'000, [](size_t i) { return numbered("  \"db_%05zu\",\n", i); }, "]\n"),
+       lines(
+           "databases = [\n", 30'000, [](size_t i) { return numbered("  \"db_%05zu\",\n", i); }, "]\n"),
        {1, 0, 0, 30'000, 0}},
       {"a heredoc of 2 MB",
-       lines("text = <<EOT\n", 32'768, [&](size_t) { return line64 + "\n"; }, "EOT\n"),
+       lines(
+           "text = <<EOT\n", 32'768, [&](size_t) { return line64 + "\n"; }, "EOT\n"),
        {1, 0, 0, 0, 32'768 * 64}},
       {"200,000 tiny blocks",
-       lines("", 200'000, [](size_t i) { return numbered("server \"s%zu\" {}\n", i); }, ""),
+       lines(
+           "", 200'000, [](size_t i) { return numbered("server \"s%zu\" {}\n", i); }, ""),
        {0, 200'000, 0, 0, 0}},
   };
   for (const auto& r : rows) {

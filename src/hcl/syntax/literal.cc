@@ -33,8 +33,7 @@ size_t templateEscape(std::string_view raw, size_t i, std::string& out) {
 
 }  // namespace
 
-void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out,
-                    std::vector<LiteralProblem>& problems) {
+void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out, std::vector<LiteralProblem>& problems) {
   size_t i = 0;
   while (i < raw.size()) {
     // Copy the plain stretch in one go.
@@ -58,19 +57,35 @@ void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out,
     }
     char sel = raw[i + 1];
     switch (sel) {
-      case 'n': out += '\n'; i += 2; continue;
-      case 'r': out += '\r'; i += 2; continue;
-      case 't': out += '\t'; i += 2; continue;
-      case '"': out += '"'; i += 2; continue;
-      case '\\': out += '\\'; i += 2; continue;
+      case 'n':
+        out += '\n';
+        i += 2;
+        continue;
+      case 'r':
+        out += '\r';
+        i += 2;
+        continue;
+      case 't':
+        out += '\t';
+        i += 2;
+        continue;
+      case '"':
+        out += '"';
+        i += 2;
+        continue;
+      case '\\':
+        out += '\\';
+        i += 2;
+        continue;
       case 'u':
       case 'U': {
         size_t want = sel == 'u' ? 4 : 8;
         size_t k = i + 2;
         while (k < raw.size() && k < i + 2 + want && hexValue(raw[k]) >= 0) ++k;
         if (k - (i + 2) < want) {
-          problems.push_back({at(i, k), sel == 'u' ? "The \\u escape sequence must be followed by four hexadecimal digits."
-                                                   : "The \\U escape sequence must be followed by eight hexadecimal digits."});
+          problems.push_back({at(i, k), sel == 'u'
+                                            ? "The \\u escape sequence must be followed by four hexadecimal digits."
+                                            : "The \\U escape sequence must be followed by eight hexadecimal digits."});
           out.append(raw.substr(i, k - i));
           i = k;
           continue;
@@ -93,8 +108,8 @@ void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out,
         size_t len = 1;
         if (static_cast<unsigned char>(sel) >= 0x80 && base::decodeRune(raw.substr(i + 1), &len) < 0) len = 1;
         std::string_view symbol = raw.substr(i + 1, len);
-        problems.push_back({at(i, i + 1 + len),
-                            "The symbol " + base::quote(symbol) + " is not a valid escape sequence selector."});
+        problems.push_back(
+            {at(i, i + 1 + len), "The symbol " + base::quote(symbol) + " is not a valid escape sequence selector."});
         out.append(raw.substr(i, 1 + len));
         i += 1 + len;
         continue;

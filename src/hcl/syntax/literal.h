@@ -16,8 +16,7 @@ struct LiteralProblem {
 
 // Appends the value of a quoted template's literal run `raw` (found at byte
 // `offset` of the source) to `out`: backslash escapes, "$${" and "%%{".
-void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out,
-                    std::vector<LiteralProblem>& problems);
+void unescapeQuoted(std::string_view raw, uint32_t offset, std::string& out, std::vector<LiteralProblem>& problems);
 
 // Appends the value of a heredoc's literal run to `out`: only "$${" and
 // "%%{" are escapes there.

@@ -91,13 +91,19 @@ void Parser::recoverAfterBodyItem() {
       case Tok::Newline:
         if (open.empty()) return;
         break;
-      case Tok::Eof:
-        return;
-      case Tok::OBrace: case Tok::OBrack: case Tok::OParen: case Tok::OQuote: case Tok::OHeredoc:
-      case Tok::TemplateInterp: case Tok::TemplateControl:
-        open.push_back(t.type);
-        break;
-      case Tok::CBrace: case Tok::CBrack: case Tok::CParen: case Tok::CQuote: case Tok::CHeredoc: {
+      case Tok::Eof: return;
+      case Tok::OBrace:
+      case Tok::OBrack:
+      case Tok::OParen:
+      case Tok::OQuote:
+      case Tok::OHeredoc:
+      case Tok::TemplateInterp:
+      case Tok::TemplateControl: open.push_back(t.type); break;
+      case Tok::CBrace:
+      case Tok::CBrack:
+      case Tok::CParen:
+      case Tok::CQuote:
+      case Tok::CHeredoc: {
         Tok opener = openerOf(t.type);
         while (!open.empty() && open.back() != opener) open.pop_back();
         if (!open.empty()) open.pop_back();
@@ -108,8 +114,7 @@ void Parser::recoverAfterBodyItem() {
           open.pop_back();
         if (!open.empty()) open.pop_back();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -168,7 +173,9 @@ void Parser::checkToken(const Token& t) {
       break;
     case Tok::Backtick:
       if (!tellOfPair(toldBacktick_)) return;
-      detail = "The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" syntax, like \"<<EOT\".";
+      detail =
+          "The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" syntax, like "
+          "\"<<EOT\".";
       break;
     case Tok::Apostrophe:
       if (!tellOfPair(toldApostrophe_)) return;
@@ -177,8 +184,9 @@ void Parser::checkToken(const Token& t) {
     case Tok::Semicolon:
       if (toldSemicolon_ > 0) return;
       toldSemicolon_ = 1;
-      detail = "The \";\" character is not valid. Use newlines to separate arguments and blocks, and commas to "
-               "separate items in collection values.";
+      detail =
+          "The \";\" character is not valid. Use newlines to separate arguments and blocks, and commas to "
+          "separate items in collection values.";
       break;
     case Tok::BadUtf8:
       if (toldBadUtf8_ > 0) return;
@@ -188,22 +196,23 @@ void Parser::checkToken(const Token& t) {
       break;
     case Tok::QuotedNewline:
       summary = "Invalid multi-line string";
-      detail = "Quoted strings may not be split over multiple lines. To produce a multi-line string, either use "
-               "the \\n escape to represent a newline character or use the \"heredoc\" multi-line template syntax.";
+      detail =
+          "Quoted strings may not be split over multiple lines. To produce a multi-line string, either use "
+          "the \\n escape to represent a newline character or use the \"heredoc\" multi-line template syntax.";
       break;
     case Tok::Invalid: {
       if (scanDiags_.size() >= kMaxDiagnostics) return;
       std::string_view ch = text(t);
       if (ch == "\u201C" || ch == "\u201D")
-        detail = "\"Curly quotes\" are not valid here. These can sometimes be inadvertently introduced when "
-                 "sharing code via documents or discussion forums. It might help to replace the character with a "
-                 "\"straight quote\".";
+        detail =
+            "\"Curly quotes\" are not valid here. These can sometimes be inadvertently introduced when "
+            "sharing code via documents or discussion forums. It might help to replace the character with a "
+            "\"straight quote\".";
       else
         detail = "This character is not used within the language.";
       break;
     }
-    default:
-      return;
+    default: return;
   }
   if (scanDiags_.size() >= kMaxDiagnostics) return;
   scanDiags_.error(file_.source->range(t.span()), summary, detail);
@@ -376,12 +385,10 @@ void Parser::parseBodyItem() {
   Token ident = read();
   const Token& next = peek();
   switch (next.type) {
-    case Tok::Equal:
-      addItem(finishAttribute(ident, false), nullptr);
-      return;
-    case Tok::OQuote: case Tok::OBrace: case Tok::Ident:
-      addItem(nullptr, finishBlock(ident));
-      return;
+    case Tok::Equal: addItem(finishAttribute(ident, false), nullptr); return;
+    case Tok::OQuote:
+    case Tok::OBrace:
+    case Tok::Ident: addItem(nullptr, finishBlock(ident)); return;
     default:
       recoverAfterBodyItem();
       error(ident.span(), "Argument or block definition required",
@@ -445,7 +452,8 @@ void Parser::parseQuotedLabel(std::string& value, Span& span) {
         break;
       }
       case Tok::Eof:
-        error(t.span(), "Unterminated string literal", "Unable to find the closing quote mark before the end of the file.");
+        error(t.span(), "Unterminated string literal",
+              "Unable to find the closing quote mark before the end of the file.");
         endSpan = t.span();
         done = true;
         break;
@@ -478,8 +486,7 @@ Block* Parser::finishBlock(Token ident) {
       Span span;
       // A label's mistakes end at its closing quote: the header goes on.
       parseQuotedLabel(value, span);
-      addLabel(value, span.end - span.start >= 2 ? text(Span{span.start + 1, span.end - 1}) : std::string_view(),
-               span);
+      addLabel(value, span.end - span.start >= 2 ? text(Span{span.start + 1, span.end - 1}) : std::string_view(), span);
       continue;
     }
     if (t.type == Tok::Ident) {
@@ -559,10 +566,10 @@ void Parser::parseSingleAttrBody() {
   }
   Token next = peek();
   switch (next.type) {
-    case Tok::Equal:
-      addItem(finishAttribute(ident, true), nullptr);
-      return;
-    case Tok::OQuote: case Tok::OBrace: case Tok::Ident:
+    case Tok::Equal: addItem(finishAttribute(ident, true), nullptr); return;
+    case Tok::OQuote:
+    case Tok::OBrace:
+    case Tok::Ident:
       recoverAfterBodyItem();
       error(Span{ident.start, next.end}, "Argument definition required",
             "A single-line block definition can contain only a single argument. If you meant to define argument " +

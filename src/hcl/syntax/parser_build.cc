@@ -70,9 +70,9 @@ void Parser::chargeNameIndex(size_t attrs) {
 // ---- the budget -------------------------------------------------------------
 
 Parser::ScratchPeaks Parser::scratchNow() const {
-  return ScratchPeaks{std::max(peaks_.tparts, tparts_.size()),  std::max(peaks_.litBytes, litBuf_.size()),
-                      std::max(peaks_.items, items_.size()),    std::max(peaks_.attrs, attrs_.size()),
-                      std::max(peaks_.blocks, blocks_.size()),  std::max(peaks_.labels, labelValues_.size())};
+  return ScratchPeaks{std::max(peaks_.tparts, tparts_.size()), std::max(peaks_.litBytes, litBuf_.size()),
+                      std::max(peaks_.items, items_.size()),   std::max(peaks_.attrs, attrs_.size()),
+                      std::max(peaks_.blocks, blocks_.size()), std::max(peaks_.labels, labelValues_.size())};
 }
 
 size_t Parser::chargeOf(const ScratchPeaks& p) {

@@ -29,9 +29,7 @@ int levelOf(Tok t, Op* op) {
 }  // namespace
 
 // Stands in for an expression that could not be read, so the tree stays whole.
-Expr* Parser::placeholder(Span span) {
-  return make<LiteralExpr>(span);
-}
+Expr* Parser::placeholder(Span span) { return make<LiteralExpr>(span); }
 
 Expr* Parser::parseExpression() {
   DepthGuard guard(*this);
@@ -162,8 +160,8 @@ Expr* Parser::parseTraversals(Expr* from) {
         if (dotAt != std::string_view::npos) {
           error(attr.span(), "Invalid legacy index syntax",
                 "When using the legacy index syntax, chaining two indexes together is not permitted. Use the proper "
-                "index syntax instead, like [" + std::string(digits.substr(0, dotAt)) + "][" +
-                    std::string(digits.substr(dotAt + 1)) + "].");
+                "index syntax instead, like [" +
+                    std::string(digits.substr(0, dotAt)) + "][" + std::string(digits.substr(dotAt + 1)) + "].");
           step.key = placeholder(attr.span());
         } else {
           step.key = numberLiteral(attr);
@@ -262,7 +260,8 @@ Expr* Parser::parseTraversals(Expr* from) {
         if (close.type != Tok::CBrack) {
           // The report points where the search for the bracket ended.
           close = recover(Tok::CBrack);
-          error(close.span(), "Missing close bracket on index", "The index operator must end with a closing bracket (\"]\").");
+          error(close.span(), "Missing close bracket on index",
+                "The index operator must end with a closing bracket (\"]\").");
         }
       } else {
         close = recover(Tok::CBrack);
@@ -316,9 +315,7 @@ Expr* Parser::parseTerm() {
       e->as<ParensExpr>().inner = inner;
       return e;
     }
-    case Tok::NumberLit:
-      read();
-      return numberLiteral(start);
+    case Tok::NumberLit: read(); return numberLiteral(start);
     case Tok::Ident: {
       read();
       if (peek().type == Tok::OParen) return finishCall(start);
@@ -334,17 +331,14 @@ Expr* Parser::parseTerm() {
       return e;
     }
     case Tok::OQuote:
-    case Tok::OHeredoc:
-      read();
-      return parseTemplate(start);
-    case Tok::OBrack:
-      return parseTuple();
-    case Tok::OBrace:
-      return parseObject();
+    case Tok::OHeredoc: read(); return parseTemplate(start);
+    case Tok::OBrack: return parseTuple();
+    case Tok::OBrace: return parseObject();
     default:
       if (!recovery_) {
         if (start.type == Tok::Eof)
-          error(start.span(), "Missing expression", "Expected the start of an expression, but found the end of the file.");
+          error(start.span(), "Missing expression",
+                "Expected the start of an expression, but found the end of the file.");
         else
           error(start.span(), "Invalid expression",
                 "Expected the start of an expression, but found an invalid expression token.");
@@ -396,7 +390,8 @@ Expr* Parser::finishCall(Token name) {
               "There is no closing parenthesis for this function call before the end of the file. This may be caused "
               "by incorrect parethesis nesting elsewhere in this file.");
       else
-        error(sep.span(), "Missing argument separator", "A comma is required to separate each function argument from the next.");
+        error(sep.span(), "Missing argument separator",
+              "A comma is required to separate each function argument from the next.");
       close = recover(Tok::CParen);
       break;
     }
@@ -503,7 +498,8 @@ Expr* Parser::parseObject() {
         switch (next.type) {
           case Tok::Newline:
           case Tok::Comma:
-            error(next.span(), "Missing attribute value", "Expected an attribute value, introduced by an equals sign (\"=\").");
+            error(next.span(), "Missing attribute value",
+                  "Expected an attribute value, introduced by an equals sign (\"=\").");
             break;
           case Tok::Ident:
             error(next.span(), "Missing key/value separator",
@@ -511,9 +507,7 @@ Expr* Parser::parseObject() {
                   "given an attribute name containing periods or spaces, write the name in quotes to create a string "
                   "literal.");
             break;
-          case Tok::Eof:
-            unterminated();
-            break;
+          case Tok::Eof: unterminated(); break;
           default:
             error(next.span(), "Missing key/value separator",
                   "Expected an equals sign (\"=\") to mark the beginning of the attribute value.");
@@ -581,12 +575,14 @@ Expr* Parser::finishFor(Token open) {
     if (peek().type != Tok::Ident) return fail(true, "For expression requires value variable name after comma.");
     f.valueVar = text(read());
   }
-  if (!isKeyword(peek(), "in")) return fail(true, "For expression requires the 'in' keyword after its name declarations.");
+  if (!isKeyword(peek(), "in"))
+    return fail(true, "For expression requires the 'in' keyword after its name declarations.");
   read();
   size_t errorsBefore = errors_;
   f.collection = parseExpression();
   if (recovery_ && errors_ > errorsBefore) return fail(false, "");
-  if (peek().type != Tok::Colon) return fail(!recovery_, "For expression requires a colon after the collection expression.");
+  if (peek().type != Tok::Colon)
+    return fail(!recovery_, "For expression requires a colon after the collection expression.");
   read();
   errorsBefore = errors_;
   Expr* value = parseExpression();
@@ -614,7 +610,8 @@ Expr* Parser::finishFor(Token open) {
   if (peek().type == closeType) {
     close = read();
   } else {
-    if (!recovery_) error(peek().span(), "Invalid 'for' expression", "Extra characters after the end of the 'for' expression.");
+    if (!recovery_)
+      error(peek().span(), "Invalid 'for' expression", "Extra characters after the end of the 'for' expression.");
     close = recover(closeType);
   }
   popNewlines();
@@ -622,7 +619,8 @@ Expr* Parser::finishFor(Token open) {
   if (!makeObject) {
     if (key) error(key->span, "Invalid 'for' expression", "Key expression is not valid when building a tuple.");
     if (f.grouped)
-      error(ellipsis.span(), "Invalid 'for' expression", "Grouping ellipsis (...) cannot be used when building a tuple.");
+      error(ellipsis.span(), "Invalid 'for' expression",
+            "Grouping ellipsis (...) cannot be used when building a tuple.");
   } else if (!key) {
     error(value->span, "Invalid 'for' expression", "Key expression is required when building an object.");
   }

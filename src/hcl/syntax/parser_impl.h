@@ -21,9 +21,20 @@ inline Span between(Span a, Span b) { return Span{a.start, b.end}; }
 // One token of a block read by the plain-block shortcut (parser_plain.cc).
 struct PlainPiece {
   enum Kind : uint8_t {
-    QuotedLabel, IdentLabel, OBrace, Name, Equals,
-    Text, True, False, Null, Number, OBrack, CBrack,
-    CBrace, LineEnd,  // the line break after the block, or the end of input
+    QuotedLabel,
+    IdentLabel,
+    OBrace,
+    Name,
+    Equals,
+    Text,
+    True,
+    False,
+    Null,
+    Number,
+    OBrack,
+    CBrack,
+    CBrace,
+    LineEnd,  // the line break after the block, or the end of input
   } kind;
   bool escaped;  // quoted: its value differs from its bytes
   uint32_t start, end;
@@ -68,7 +79,7 @@ class Parser {
   struct TPart {
     enum Kind : uint8_t { Literal, Interp, If, Else, EndIf, For, EndFor } kind;
     Span span;
-    Expr* expr = nullptr;  // Interp: the expression; If: condition; For: collection
+    Expr* expr = nullptr;                 // Interp: the expression; If: condition; For: collection
     uint32_t textStart = 0, textLen = 0;  // Literal: its value in litBuf_
     Span keyVar, valVar;                  // For: the names (keyVar empty when absent)
     bool hasKey = false;

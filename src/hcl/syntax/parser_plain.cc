@@ -212,10 +212,14 @@ class PlainReader {
     }
     if (!is(c, kNameStart) || !name()) return false;
     std::string_view word(start, static_cast<size_t>(p_ - start));
-    if (word == "true") put(PlainPiece::True, start, p_);
-    else if (word == "false") put(PlainPiece::False, start, p_);
-    else if (word == "null") put(PlainPiece::Null, start, p_);
-    else return false;
+    if (word == "true")
+      put(PlainPiece::True, start, p_);
+    else if (word == "false")
+      put(PlainPiece::False, start, p_);
+    else if (word == "null")
+      put(PlainPiece::Null, start, p_);
+    else
+      return false;
     return true;
   }
 
@@ -317,8 +321,8 @@ Block* Parser::plainBlock() {
   // general parser, which says where it did.
   constexpr size_t kWord = 8, kLabel = 24, kNode = 128;
   const size_t lists = tally.lists + tally.texts + 4;
-  const size_t listBytes =
-      (tally.listItems + tally.texts + tally.attrs) * kWord + tally.labels * kLabel + tally.textBytes + tally.labelBytes;
+  const size_t listBytes = (tally.listItems + tally.texts + tally.attrs) * kWord + tally.labels * kLabel +
+                           tally.textBytes + tally.labelBytes;
   const size_t scratch = 64 + tally.longestText +
                          (items_.size() + tally.longestList + 1 + attrs_.size() + tally.attrs) * kWord +
                          (labelValues_.size() + tally.labels) * kLabel;
@@ -380,8 +384,7 @@ Block* Parser::buildPlainBlock(const Token& type) {
 Expr* Parser::plainValue(const PlainPiece*& p) {
   const PlainPiece& at = *p++;
   switch (at.kind) {
-    case PlainPiece::Text:
-      return plainText(at);
+    case PlainPiece::Text: return plainText(at);
     case PlainPiece::Number: {
       Expr* e = make<LiteralExpr>(at.span());
       e->as<LiteralExpr>().literal = LiteralKind::Number;

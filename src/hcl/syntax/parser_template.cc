@@ -220,7 +220,8 @@ Span Parser::parseTemplateParts(Tok end) {
         // Anything else ends the template where it stands, a byte that is
         // not UTF-8 too (beside the character check's report): the rest up
         // to the closing marker is skipped.
-        if (!recovery_) error(next.span(), "Unterminated template string", "No closing marker was found for the string.");
+        if (!recovery_)
+          error(next.span(), "Unterminated template string", "No closing marker was found for the string.");
         if (next.type != Tok::Eof) return recover(end).span();
         // Whatever encloses the string is unclosed too: that is the same
         // mistake, already reported.
@@ -337,13 +338,9 @@ Expr* Parser::buildPart(size_t& i, size_t end, Span endSpan) {
       lit->as<TemplateLiteralExpr>().text = written == value ? written : file_.arena->keep(value);
       return lit;
     }
-    case TPart::Interp:
-      ++i;
-      return p.expr;
-    case TPart::If:
-      return buildIf(i, end, endSpan);
-    case TPart::For:
-      return buildFor(i, end, endSpan);
+    case TPart::Interp: ++i; return p.expr;
+    case TPart::If: return buildIf(i, end, endSpan);
+    case TPart::For: return buildFor(i, end, endSpan);
     default:
       ++i;
       error(p.span, std::string("Unexpected ") + directiveName(p.kind) + " directive",

@@ -25,7 +25,9 @@ TEST(ParseConfig, BodyShapes) {
       {"", ""},
       {"# only a comment\n// another\n/* and a\nblock one */\n", ""},
       {"a = 1\nb = true\nc = null\n", "a = 1\nb = true\nc = null\n"},
-      {"\xEF\xBB\xBF" "a = 1\n", "a = 1\n"},
+      {"\xEF\xBB\xBF"
+       "a = 1\n",
+       "a = 1\n"},
       {"a = 1 # trailing\r\nb = 2 // too\n", "a = 1\nb = 2\n"},
       {"a\t= /* inline */ 1\n", "a = 1\n"},
       {"server \"SQL01\\\\PROD\" {\n  server = \"x\"\n}\n", "server \"SQL01\\\\PROD\" {\n  server = tmpl[\"x\"]\n}\n"},
@@ -57,7 +59,8 @@ TEST(ParseConfig, StructureDiagnostics) {
       {"a = 1, b = 2\n",
        "f.hcl:1,6-7: Unexpected comma after argument; Argument definitions must be separated by newlines, not commas. "
        "An argument definition must end with a newline."},
-      {"= 1\n", "f.hcl:1,1-2: Argument or block definition required; An argument or block definition is required here."},
+      {"= 1\n",
+       "f.hcl:1,1-2: Argument or block definition required; An argument or block definition is required here."},
       {"}\n", "f.hcl:1,1-2: Argument or block definition required; An argument or block definition is required here."},
       {"foo\n",
        "f.hcl:1,1-4: Argument or block definition required; An argument or block definition is required here. To set "
@@ -87,7 +90,8 @@ TEST(ParseConfig, StructureDiagnostics) {
        "f.hcl:1,5-8: Argument definition required; A single-line block definition can contain only a single "
        "argument. If you meant to define argument \"b\", use an equals sign to assign it a value. To define a nested "
        "block, place it on a line of its own within its parent block."},
-      {"a {} b = 1\n", "f.hcl:1,6-7: Missing newline after block definition; A block definition must end with a newline."},
+      {"a {} b = 1\n",
+       "f.hcl:1,6-7: Missing newline after block definition; A block definition must end with a newline."},
       {"a \"x${y}\" {}\n",
        "f.hcl:1,5-7: Invalid string literal; Template sequences are not allowed in this string. To include a literal "
        "\"$\", double it (as \"$$\") to escape it."},
@@ -97,8 +101,7 @@ TEST(ParseConfig, StructureDiagnostics) {
       {"a \"x",
        "f.hcl:1,5-5: Unterminated string literal; Unable to find the closing quote mark before the end of the file., "
        "and 1 other diagnostic(s)"},
-      {"a = ",
-       "f.hcl:1,5-5: Missing expression; Expected the start of an expression, but found the end of the file."},
+      {"a = ", "f.hcl:1,5-5: Missing expression; Expected the start of an expression, but found the end of the file."},
       {"a = \n",
        "f.hcl:1,5-2,1: Invalid expression; Expected the start of an expression, but found an invalid expression "
        "token."},
@@ -122,7 +125,8 @@ TEST(ParseConfig, CharacterDiagnostics) {
        "f.hcl:1,5-6: Invalid character; \"Curly quotes\" are not valid here. These can sometimes be inadvertently "
        "introduced when sharing code via documents or discussion forums. It might help to replace the character with "
        "a \"straight quote\"., and 2 other diagnostic(s)"},
-      {"a = 1 @\n", "f.hcl:1,7-8: Invalid character; This character is not used within the language., and 1 other diagnostic(s)"},
+      {"a = 1 @\n",
+       "f.hcl:1,7-8: Invalid character; This character is not used within the language., and 1 other diagnostic(s)"},
       {"a = 1\rb = 2\n",
        "f.hcl:1,6-7: Invalid character; This character is not used within the language., and 1 other diagnostic(s)"},
       // The byte also ends the string, which is skipped up to its quote.
@@ -134,10 +138,8 @@ TEST(ParseConfig, CharacterDiagnostics) {
        "f.hcl:1,7-2,1: Invalid multi-line string; Quoted strings may not be split over multiple lines. To produce a "
        "multi-line string, either use the \\n escape to represent a newline character or use the \"heredoc\" "
        "multi-line template syntax., and 1 other diagnostic(s)"},
-      {"a = \"x",
-       "f.hcl:1,7-7: Unterminated template string; No closing marker was found for the string."},
-      {"a = <<EOT\nhello\n",
-       "f.hcl:3,1-1: Unterminated template string; No closing marker was found for the string."},
+      {"a = \"x", "f.hcl:1,7-7: Unterminated template string; No closing marker was found for the string."},
+      {"a = <<EOT\nhello\n", "f.hcl:3,1-1: Unterminated template string; No closing marker was found for the string."},
       {"a = b & c\n",
        "f.hcl:1,7-8: Unsupported operator; Bitwise operators are not supported. Did you mean boolean AND (\"&&\")?, "
        "and 1 other diagnostic(s)"},
@@ -169,7 +171,8 @@ std::string allDiags(const std::string& input) {
 const std::string kBacktick =
     "Invalid character; The \"`\" character is not valid. To create a multi-line string, use the \"heredoc\" "
     "syntax, like \"<<EOT\".\n";
-const std::string kApostrophe = "Invalid character; Single quotes are not valid. Use double quotes (\") to enclose strings.\n";
+const std::string kApostrophe =
+    "Invalid character; Single quotes are not valid. Use double quotes (\") to enclose strings.\n";
 const std::string kBadUtf8 =
     "Invalid character encoding; All input files must be UTF-8 encoded. Ensure that UTF-8 encoding is selected in "
     "your editor.\n";
@@ -225,9 +228,8 @@ TEST(ParseConfig, RangesAfterWideCharacters) {
     std::string input;
     std::string want;
   } cases[] = {
-      {"a = @\u0301 @\n",
-       "f.hcl:1,5-6: " + kInvalidChar + "f.hcl:1,6-6: " + kInvalidChar + "f.hcl:1,7-8: " + kInvalidChar +
-           "f.hcl:1,5-6: " + kInvalidExpr},
+      {"a = @\u0301 @\n", "f.hcl:1,5-6: " + kInvalidChar + "f.hcl:1,6-6: " + kInvalidChar +
+                              "f.hcl:1,7-8: " + kInvalidChar + "f.hcl:1,5-6: " + kInvalidExpr},
       {"a = \"\U0001F469\u200D\U0001F4BB\" @\n", "f.hcl:1,9-10: " + kInvalidChar + "f.hcl:1,9-10: " + kNoNewline},
       {"a = \"\U0001F1E9\U0001F1EA\U0001F1EB\" @\n", "f.hcl:1,10-11: " + kInvalidChar + "f.hcl:1,10-11: " + kNoNewline},
       {"a = \"e\u0301\" @ @\n",

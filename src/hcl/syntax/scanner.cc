@@ -40,22 +40,24 @@ constexpr ByteTable kQuotedSpecial([](char c) {
 bool isIdentStart(int32_t cp) {
   if (cp == '_') return true;
   switch (utf8proc_category(cp)) {
-    case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM: case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_NL:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_NL: return true;
+    default: return false;
   }
 }
 
 bool isIdentContinue(int32_t cp) {
   if (cp == '-' || isIdentStart(cp)) return true;
   switch (utf8proc_category(cp)) {
-    case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_PC:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_PC: return true;
+    default: return false;
   }
 }
 
@@ -120,8 +122,7 @@ size_t numberEnd(std::string_view src, size_t i) {
       ++i;
     } else if ((c == 'e' || c == 'E') && i + 1 < n && isDigit(src[i + 1])) {
       i += 2;
-    } else if ((c == 'e' || c == 'E') && i + 2 < n && (src[i + 1] == '+' || src[i + 1] == '-') &&
-               isDigit(src[i + 2])) {
+    } else if ((c == 'e' || c == 'E') && i + 2 < n && (src[i + 1] == '+' || src[i + 1] == '-') && isDigit(src[i + 2])) {
       i += 3;
     } else {
       break;
@@ -172,8 +173,10 @@ void Scanner::normal(Frame& f, Token& out) {
     if (c == '#' || (c == '/' && pos_ + 1 < n && src_[pos_ + 1] == '/')) {
       // A line comment runs to the line break, which stays a token of its own.
       size_t nl = src_.find('\n', pos_);
-      if (nl == std::string_view::npos) nl = n;
-      else if (nl > pos_ && src_[nl - 1] == '\r') --nl;
+      if (nl == std::string_view::npos)
+        nl = n;
+      else if (nl > pos_ && src_[nl - 1] == '\r')
+        --nl;
       pos_ = nl;
       continue;
     }
@@ -183,16 +186,20 @@ void Scanner::normal(Frame& f, Token& out) {
   size_t start = pos_;
   char c = src_[pos_];
   auto peek = [&](size_t k) { return pos_ + k < n ? src_[pos_ + k] : '\0'; };
-  auto one = [&](Tok t) { pos_ += 1; return make(out, t, start); };
-  auto two = [&](Tok t) { pos_ += 2; return make(out, t, start); };
+  auto one = [&](Tok t) {
+    pos_ += 1;
+    return make(out, t, start);
+  };
+  auto two = [&](Tok t) {
+    pos_ += 2;
+    return make(out, t, start);
+  };
   switch (c) {
     case '\n': return one(Tok::Newline);
     case '\r':
       if (peek(1) == '\n') return two(Tok::Newline);
       return one(Tok::Invalid);
-    case '"':
-      stack_.push_back(Frame{Mode::Quoted});
-      return one(Tok::OQuote);
+    case '"': stack_.push_back(Frame{Mode::Quoted}); return one(Tok::OQuote);
     case '{':
       if (f.mode == Mode::Sequence) ++f.braces;
       return one(Tok::OBrace);
@@ -257,8 +264,7 @@ void Scanner::normal(Frame& f, Token& out) {
       }
       return one(Tok::LessThan);
     }
-    default:
-      break;
+    default: break;
   }
   if (isDigit(c)) {
     pos_ = numberEnd(src_, pos_);

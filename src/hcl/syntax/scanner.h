@@ -34,11 +34,11 @@ class Scanner {
   struct Frame {
     explicit Frame(Mode m) : mode(m) {}
     Mode mode;
-    bool flush = false;        // heredoc opened with "<<-"
-    bool bare = false;         // heredoc: a template on its own, without markers
-    bool lineStart = false;    // heredoc: at the start of a content line (never set in a bare template)
-    uint32_t braces = 0;       // sequence: open "{" inside it
-    std::string_view marker;   // heredoc: the closing identifier
+    bool flush = false;       // heredoc opened with "<<-"
+    bool bare = false;        // heredoc: a template on its own, without markers
+    bool lineStart = false;   // heredoc: at the start of a content line (never set in a bare template)
+    uint32_t braces = 0;      // sequence: open "{" inside it
+    std::string_view marker;  // heredoc: the closing identifier
   };
 
   void normal(Frame& f, Token& out);

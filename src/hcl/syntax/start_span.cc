@@ -28,10 +28,8 @@ Span startSpan(const Expr& expr) {
       case ExprKind::Object:
       case ExprKind::For:
       case ExprKind::FunctionCall:
-      case ExprKind::Index:
-        return e->openSpan;
-      default:
-        return e->span;
+      case ExprKind::Index: return e->openSpan;
+      default: return e->span;
     }
     if (!first) return e->span;
     e = first;

@@ -10,12 +10,37 @@ namespace hcl::syntax {
 // The kinds of token the scanner produces. The ones after Eof are not part
 // of the language; they exist so that the reader can name the mistake.
 enum class Tok : uint8_t {
-  OBrace, CBrace, OBrack, CBrack, OParen, CParen,
-  OQuote, CQuote, OHeredoc, CHeredoc,
-  Star, Slash, Plus, Minus, Percent,
-  Equal, EqualOp, NotEqual, LessThan, LessThanEq, GreaterThan, GreaterThanEq,
-  And, Or, Bang,
-  Dot, Comma, Ellipsis, FatArrow, Question, Colon,
+  OBrace,
+  CBrace,
+  OBrack,
+  CBrack,
+  OParen,
+  CParen,
+  OQuote,
+  CQuote,
+  OHeredoc,
+  CHeredoc,
+  Star,
+  Slash,
+  Plus,
+  Minus,
+  Percent,
+  Equal,
+  EqualOp,
+  NotEqual,
+  LessThan,
+  LessThanEq,
+  GreaterThan,
+  GreaterThanEq,
+  And,
+  Or,
+  Bang,
+  Dot,
+  Comma,
+  Ellipsis,
+  FatArrow,
+  Question,
+  Colon,
   TemplateInterp,   // "${" or "${~"
   TemplateControl,  // "%{" or "%{~"
   TemplateSeqEnd,   // "}" or "~}" closing an interpolation or directive
@@ -26,8 +51,14 @@ enum class Tok : uint8_t {
   Newline,
   Eof,
   // Mistakes.
-  BitwiseAnd, BitwiseOr, BitwiseNot, BitwiseXor, StarStar,
-  Apostrophe, Backtick, Semicolon,
+  BitwiseAnd,
+  BitwiseOr,
+  BitwiseNot,
+  BitwiseXor,
+  StarStar,
+  Apostrophe,
+  Backtick,
+  Semicolon,
   Invalid,        // a character the language does not use
   BadUtf8,        // a byte that is not part of valid UTF-8
   QuotedNewline,  // a line break inside a quoted template

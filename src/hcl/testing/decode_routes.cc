@@ -104,14 +104,11 @@ class Comparer {
              boolean(&a, src_, null, ctx, Route::Evaluate));
         same("number", plain, number(&a, src_, null, ctx, Route::Shortcut),
              number(&a, src_, null, ctx, Route::Evaluate));
-        same("texts", plain, texts(&a, src_, null, ctx, Route::Shortcut),
-             texts(&a, src_, null, ctx, Route::Evaluate));
+        same("texts", plain, texts(&a, src_, null, ctx, Route::Shortcut), texts(&a, src_, null, ctx, Route::Evaluate));
         // The public calls, which answer some cases before they take the shortcut.
         same("public text", plain, decode::text(&a, src_, null, ctx), text(&a, src_, null, ctx, Route::Evaluate));
-        same("public bool", plain, decode::boolean(&a, src_, null, ctx),
-             boolean(&a, src_, null, ctx, Route::Evaluate));
-        same("public number", plain, decode::number(&a, src_, null, ctx),
-             number(&a, src_, null, ctx, Route::Evaluate));
+        same("public bool", plain, decode::boolean(&a, src_, null, ctx), boolean(&a, src_, null, ctx, Route::Evaluate));
+        same("public number", plain, decode::number(&a, src_, null, ctx), number(&a, src_, null, ctx, Route::Evaluate));
         same("public texts", plain, decode::texts(&a, src_, null, ctx), texts(&a, src_, null, ctx, Route::Evaluate));
       }
     }

@@ -16,7 +16,8 @@ inline std::string rangeMismatches(const Diagnostics& diags, std::string_view by
   for (const Diagnostic& d : diags) {
     if (!d.subject) continue;
     Range want = Source(d.subject->filename, std::string(bytes)).range(d.subject->start.byte, d.subject->end.byte);
-    if (want != *d.subject) out += "\nrange of " + d.summary + ": " + d.subject->text() + ", from scratch " + want.text();
+    if (want != *d.subject)
+      out += "\nrange of " + d.summary + ": " + d.subject->text() + ", from scratch " + want.text();
   }
   return out;
 }

@@ -52,16 +52,19 @@ class Printer {
   }
 
   static std::string kindName(ExprKind k) {
-    static const char* const names[] = {"Literal",  "Template",    "TemplateWrap", "TemplateLiteral", "TemplateIf",
-                                        "TemplateFor", "ScopeTraversal", "RelativeTraversal", "Index", "Call",
-                                        "Conditional", "Binary", "Unary", "Tuple", "Object", "ObjectKey", "For",
-                                        "Splat", "AnonSymbol", "Parens"};
+    static const char* const names[] = {"Literal",    "Template",    "TemplateWrap",   "TemplateLiteral",
+                                        "TemplateIf", "TemplateFor", "ScopeTraversal", "RelativeTraversal",
+                                        "Index",      "Call",        "Conditional",    "Binary",
+                                        "Unary",      "Tuple",       "Object",         "ObjectKey",
+                                        "For",        "Splat",       "AnonSymbol",     "Parens"};
     return names[static_cast<size_t>(k)];
   }
 
   void steps(const std::vector<Traverser>& ts, int depth) {
     for (const Traverser& t : ts) {
-      const char* kind = t.kind == Traverser::Kind::Attr ? "attr" : t.kind == Traverser::Kind::Index ? "index" : "splat";
+      const char* kind = t.kind == Traverser::Kind::Attr    ? "attr"
+                         : t.kind == Traverser::Kind::Index ? "index"
+                                                            : "splat";
       line(depth, std::string("step ") + kind + " " + quoted(t.name) + " " + spanText(t.span));
       if (t.key != nullptr) expr(t.key, depth + 1);
     }

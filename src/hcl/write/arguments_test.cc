@@ -18,12 +18,14 @@ namespace {
 // flag, text types text, a braced list of texts a list. A call whose value
 // would be converted to something else does not compile.
 template <typename T>
-concept Settable = requires(Body& b, T v) { b.setAttribute("n", v); };
-static_assert(Settable<int> && Settable<unsigned> && Settable<long long> && Settable<uint64_t> &&
-              Settable<short> && Settable<signed char> && Settable<float> && Settable<double>);
+concept Settable = requires(Body& b, T v) {
+  b.setAttribute("n", v);
+};
+static_assert(Settable<int> && Settable<unsigned> && Settable<long long> && Settable<uint64_t> && Settable<short> &&
+              Settable<signed char> && Settable<float> && Settable<double>);
 static_assert(Settable<bool> && Settable<const char*> && Settable<std::string> && Settable<std::string_view> &&
               Settable<StringList> && Settable<hcl::Value>);
-static_assert(requires(Body& b) { b.setAttribute("n", {"a", "b"}); });
+static_assert(requires(Body & b) { b.setAttribute("n", {"a", "b"}); });
 static_assert(!Settable<char>, "a character is neither surely text nor surely its code");
 static_assert(!Settable<wchar_t> && !Settable<char8_t> && !Settable<char16_t> && !Settable<char32_t>);
 static_assert(!Settable<int*> && !Settable<const void*>, "a pointer to anything but text once became a bool");
@@ -32,7 +34,9 @@ static_assert(!Settable<long double>, "it would be rounded to a double");
 static_assert(!Settable<std::optional<std::string>>);
 
 template <typename T>
-concept NumberValue = requires(T v) { hcl::Value::number(v); };
+concept NumberValue = requires(T v) {
+  hcl::Value::number(v);
+};
 static_assert(NumberValue<int> && NumberValue<uint64_t> && NumberValue<double> && NumberValue<float>);
 static_assert(!NumberValue<bool> && !NumberValue<char> && !NumberValue<long double> && !NumberValue<const char*>);
 
@@ -64,17 +68,19 @@ TEST(SetAttribute, WritesEachArgumentAsWhatItIs) {
       {"large double", [](Body& b) { return b.setAttribute("n", 1e21); }, "n = 1000000000000000000000\n"},
       {"small double", [](Body& b) { return b.setAttribute("n", -2.5e-7); }, "n = -0.00000025\n"},
       {"negative zero", [](Body& b) { return b.setAttribute("n", -0.0); }, "n = -0\n"},
-      {"float, as the double it is", [](Body& b) { return b.setAttribute("n", 0.1f); },
-       "n = 0.10000000149011612\n"},
+      {"float, as the double it is", [](Body& b) { return b.setAttribute("n", 0.1f); }, "n = 0.10000000149011612\n"},
       {"bool", [](Body& b) { return b.setAttribute("on", true); }, "on = true\n"},
       {"literal", [](Body& b) { return b.setAttribute("key", "db01"); }, "key = \"db01\"\n"},
       {"string", [](Body& b) { return b.setAttribute("key", std::string("db\"01")); }, "key = \"db\\\"01\"\n"},
-      {"braced list", [](Body& b) { return b.setAttribute("tags", {"a", "b"}); }, "tags = [\"a\", \"b\"]\n"},
+      {"braced list",
+       [](Body& b) {
+         return b.setAttribute("tags", {"a", "b"});
+       },
+       "tags = [\"a\", \"b\"]\n"},
       {"value", [](Body& b) { return b.setAttribute("n", hcl::Value::number(0.25)); }, "n = 0.25\n"},
       {"unicode name", [](Body& b) { return b.setAttribute("\xD0\xB8\xD0\xBC\xD1\x8F", 1); },
        "\xD0\xB8\xD0\xBC\xD1\x8F = 1\n"},
-      {"name with dash and mark", [](Body& b) { return b.setAttribute("e\xCC\x81-x_1", 1); },
-       "e\xCC\x81-x_1 = 1\n"},
+      {"name with dash and mark", [](Body& b) { return b.setAttribute("e\xCC\x81-x_1", 1); }, "e\xCC\x81-x_1 = 1\n"},
   };
   for (const auto& c : cases) {
     Document doc;

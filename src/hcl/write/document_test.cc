@@ -148,8 +148,11 @@ TEST(AppendBlock, MatchesBody) {
       {"aligned run of every kind",
        0,
        {"SQL\\X"},
-       {{"display_name", std::string_view("q\"${x}")}, {"tags", &tags}, {"key", std::string_view("k")},
-        {"ignore_backups", true}, {"ignore_backups_list", &none}},
+       {{"display_name", std::string_view("q\"${x}")},
+        {"tags", &tags},
+        {"key", std::string_view("k")},
+        {"ignore_backups", true},
+        {"ignore_backups_list", &none}},
        "defaults \"SQL\\\\X\" {\n"
        "  display_name        = \"q\\\"$${x}\"\n"
        "  tags                = [\"A\\\\b\", \"\xC3\xA9\\n\"]\n"
@@ -173,7 +176,8 @@ TEST(AppendBlock, MatchesBody) {
 
     // The same block through a Body, inside an `outer` block at depth 1.
     Document doc;
-    Body& block = (c.depth == 0 ? doc.body() : doc.body().appendBlock("outer")).appendBlock("defaults", std::vector<std::string>(c.labels.begin(), c.labels.end()));
+    Body& block = (c.depth == 0 ? doc.body() : doc.body().appendBlock("outer"))
+                      .appendBlock("defaults", std::vector<std::string>(c.labels.begin(), c.labels.end()));
     for (const auto& a : c.attributes) {
       if (const auto* text = std::get_if<std::string_view>(&a.value)) {
         EXPECT_TRUE(block.setAttribute(a.name, *text).ok());

@@ -29,8 +29,7 @@ bool multiLine(const hcl::Value& v) {
 
 base::Status check(const hcl::Value& v, const std::string& where) {
   switch (v.kind()) {
-    case hcl::Value::Kind::Unknown:
-      return base::Fail(base::Error(where + ": an unknown value cannot be written"));
+    case hcl::Value::Kind::Unknown: return base::Fail(base::Error(where + ": an unknown value cannot be written"));
     case hcl::Value::Kind::Tuple: {
       const auto& items = v.asTuple();
       for (size_t i = 0; i < items.size(); ++i) {
@@ -50,8 +49,7 @@ base::Status check(const hcl::Value& v, const std::string& where) {
       }
       return base::Status::Ok();
     }
-    default:
-      return base::Status::Ok();
+    default: return base::Status::Ok();
   }
 }
 

@@ -96,8 +96,9 @@ TEST(WriteValue, Layout) {
 
 // Everything the writer accepts reads back as the same value.
 TEST(WriteValue, ReadsBackTheSameValue) {
-  const std::string hundredDigits = "1234567890123456789012345678901234567890123456789012345678901234567890123456789"
-                                    "012345678901234567890";
+  const std::string hundredDigits =
+      "1234567890123456789012345678901234567890123456789012345678901234567890123456789"
+      "012345678901234567890";
   const std::vector<Value> values = {
       Value::null(),
       Value::boolean(true),
@@ -147,14 +148,11 @@ TEST(WriteValue, RefusesWhatCannotReadBack) {
   };
   const std::vector<Case> cases = {
       {"unknown", Value::unknown(), "v: value: an unknown value cannot be written"},
-      {"unknown inside",
-       obj({{"a b", tup({num("1"), Value::unknown(Type::string())})}}),
+      {"unknown inside", obj({{"a b", tup({num("1"), Value::unknown(Type::string())})}}),
        "v: value.\"a b\"[1]: an unknown value cannot be written"},
-      {"keys equal once normalised",
-       obj({{"e\xCC\x81", num("1")}, {"\xC3\xA9", num("2")}}),
+      {"keys equal once normalised", obj({{"e\xCC\x81", num("1")}, {"\xC3\xA9", num("2")}}),
        "v: value: keys \"e\xCC\x81\" and \"\xC3\xA9\" are the same text once written"},
-      {"invalid bytes become the replacement character",
-       obj({{"\xEF\xBF\xBD", num("1")}, {"\xFF", num("2")}}),
+      {"invalid bytes become the replacement character", obj({{"\xEF\xBF\xBD", num("1")}, {"\xFF", num("2")}}),
        "v: value: keys \"\xEF\xBF\xBD\" and \"\\xff\" are the same text once written"},
   };
   for (const auto& c : cases) {
@@ -194,7 +192,9 @@ TEST(WriteComment, LinesAndReadBack) {
       "  #\n"
       "  x = true\n"
       "  # bad \xEF\xBF\xBD byte, \xC3\xA9, */ // # ${x}\n"
-      "  # controls " + std::string("\0\x01\t\x7f", 4) + " \xE2\x80\xA8 \xEF\xBB\xBF end\n"
+      "  # controls " +
+      std::string("\0\x01\t\x7f", 4) +
+      " \xE2\x80\xA8 \xEF\xBB\xBF end\n"
       "}\n";
   EXPECT_EQ(doc.render(), want);
   auto parsed = syntax::parseConfig(doc.render(), "c.hcl");

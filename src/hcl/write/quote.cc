@@ -25,9 +25,7 @@ void appendHex(std::string& out, uint32_t v, int digits) {
 }
 
 // Printable ASCII that is copied as it stands.
-bool plainAscii(char c) {
-  return c >= 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '$' && c != '%';
-}
+bool plainAscii(char c) { return c >= 0x20 && c < 0x7F && c != '\\' && c != '"' && c != '$' && c != '%'; }
 
 bool isAscii(std::string_view s) {
   for (char c : s) {
@@ -84,11 +82,26 @@ void appendQuoted(std::string& out, std::string_view s) {
     const char c = text[i];
     const bool beforeBrace = i + 1 < text.size() && text[i + 1] == '{';
     switch (c) {
-      case '\\': out += "\\\\"; ++i; continue;
-      case '"': out += "\\\""; ++i; continue;
-      case '\n': out += "\\n"; ++i; continue;
-      case '\r': out += "\\r"; ++i; continue;
-      case '\t': out += "\\t"; ++i; continue;
+      case '\\':
+        out += "\\\\";
+        ++i;
+        continue;
+      case '"':
+        out += "\\\"";
+        ++i;
+        continue;
+      case '\n':
+        out += "\\n";
+        ++i;
+        continue;
+      case '\r':
+        out += "\\r";
+        ++i;
+        continue;
+      case '\t':
+        out += "\\t";
+        ++i;
+        continue;
       case '$':
       case '%':
         // "${" and "%{" would open a template sequence; doubling the
@@ -97,12 +110,11 @@ void appendQuoted(std::string& out, std::string_view s) {
         if (beforeBrace) out.push_back(c);
         ++i;
         continue;
-      default:
-        break;
+      default: break;
     }
     size_t n = 1;
-    int32_t cp = static_cast<unsigned char>(c) < 0x80 ? static_cast<unsigned char>(c)
-                                                      : base::decodeRune(text.substr(i), &n);
+    int32_t cp =
+        static_cast<unsigned char>(c) < 0x80 ? static_cast<unsigned char>(c) : base::decodeRune(text.substr(i), &n);
     if (cp < 0) {
       // Unreachable after normalText; kept so a fault there cannot leak bytes.
       base::appendRune(out, kReplacement);

@@ -34,7 +34,8 @@ std::string meaningKept(const std::string& bytes) {
   if (f.changed != (f.text != bytes)) return "changed is wrong";
   std::string before = meaning(bytes);
   std::string after = meaning(f.text);
-  if (before != after) return "the meaning changed; formatted:\n" + f.text + "\nbefore:\n" + before + "\nafter:\n" + after;
+  if (before != after)
+    return "the meaning changed; formatted:\n" + f.text + "\nbefore:\n" + before + "\nafter:\n" + after;
   Formatted again = format(f.text, "file.hcl");
   if (again.text != f.text) return "formatting twice changed more:\n" + f.text + "\nthen:\n" + again.text;
   return "";

@@ -96,14 +96,7 @@ TEST(Program, Runs) {
          t.write("servers/other.hcl", "# kept\n");
        },
        0,
-       kHead + "DATE TIME AG names: 2\n"
-               "DATE TIME connections: 3\n"
-               "DATE TIME ignored backups: 4\n"
-               "DATE TIME ERROR: skipped: [bad]\n"
-               "DATE TIME map[SQL02\\\\REPORTS:[Staging Archive] web03.corp.test:[]]\n"
-               "DATE TIME fqdn: SQL02\\\\REPORTS\n"
-               "DATE TIME fqdn: db01.corp.test\n"
-               "DATE TIME fqdn: web03.corp.test\n",
+       kHead + kThreeServersLines,
        {{"servers/ag_names.hcl", threeServersAG},
         {"servers/servers.tarnwick.hcl", threeServersHcl},
         {"servers/other.hcl", "# kept\n"}}},

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <mutex>
 #include <set>
 
 #include "c2/config_map.h"
@@ -21,12 +22,16 @@ namespace {
 
 using testsupport::native;
 
-// A file system that counts the reads of each file.
+// A file system that counts the reads of each file. A load of many files
+// reads on several threads.
 class CountingFs final : public platform::FileSystem {
  public:
   explicit CountingFs(platform::FileSystem& base) : base_(base) {}
   base::Result<std::string> readFile(const std::string& path) override {
-    reads.push_back(testsupport::posixForm(path));
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      reads.push_back(testsupport::posixForm(path));
+    }
     return base_.readFile(path);
   }
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
@@ -46,6 +51,7 @@ class CountingFs final : public platform::FileSystem {
 
  private:
   platform::FileSystem& base_;
+  std::mutex mutex_;
 };
 
 // One folder under /w/servers, a workspace over it and the documents open.

@@ -31,6 +31,12 @@ std::string quote(std::string_view s, Escape escape = Escape::Unprintable);
 enum class Controls { EscapeAll, KeepLines };
 void appendControlsEscaped(std::string& out, std::string_view s, Controls keep = Controls::EscapeAll);
 
+// Appends `s` as a JSON string: in double quotes, with \" \\ \n \r \t and
+// \u00HH for the other C0 controls (and for DEL with JsonDel::Escape); every
+// other byte as it is.
+enum class JsonDel { Keep, Escape };
+void appendJsonString(std::string& out, std::string_view s, JsonDel del = JsonDel::Keep);
+
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);
 

@@ -73,25 +73,9 @@ std::string seconds(std::chrono::milliseconds ms) {
 std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
 
 std::string jsonString(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
+  std::string out;
+  base::appendJsonString(out, s, base::JsonDel::Escape);
+  return out;
 }
 
 struct Counts {

@@ -1,7 +1,7 @@
 #pragma once
 
 // Describing a struct for the binding: which member holds which attribute,
-// block type or label. A description is a specialisation of Fields<T> whose
+// block type or label. A description is a Fields<T> written for the struct, whose
 // `list` is made by fields():
 //
 //   struct Listen { std::string address = "0.0.0.0"; uint16_t port = 0; };
@@ -30,7 +30,7 @@
 
 namespace hcl::bind {
 
-// Specialise for each struct to bind, with `static constexpr auto list =
+// Written for each struct to bind (template <> struct Fields<S>), with `static constexpr auto list =
 // fields(...)`, before the struct is named in another description or decoded.
 template <typename T>
 struct Fields;

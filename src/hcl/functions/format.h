@@ -8,7 +8,7 @@
 
 namespace hcl::functions::detail {
 
-// format(spec, args...): the verbs %v %#v %s %q %t %d %b %o %x %X %e %f %g
+// format(pattern, args...): the verbs %v %#v %s %q %t %d %b %o %x %X %e %f %g
 // and %%, with the flags - + space 0 and a width and precision.
 base::Result<Value> format(const std::vector<Value>& args);
 

@@ -1,6 +1,6 @@
-#include <cstdio>
 #include <string>
 
+#include "base/quote.h"
 #include "base/unicode.h"
 #include "hcl/functions/format.h"
 #include "hcl/functions/json.h"
@@ -10,34 +10,12 @@ namespace hcl::functions::detail {
 
 namespace {
 
-void appendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 void appendJson(std::string& out, const Value& v) {
   switch (v.kind()) {
     case Value::Kind::Null: out += "null"; break;
     case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; break;
     case Value::Kind::Number: out += v.asNumber().text(); break;
-    case Value::Kind::String: appendJsonString(out, v.asString()); break;
+    case Value::Kind::String: base::appendJsonString(out, v.asString()); break;
     case Value::Kind::Tuple: {
       out += '[';
       const char* sep = "";
@@ -54,7 +32,7 @@ void appendJson(std::string& out, const Value& v) {
       const char* sep = "";
       for (const auto& [k, e] : v.asObject()) {
         out += sep;
-        appendJsonString(out, k);
+        base::appendJsonString(out, k);
         out += ':';
         appendJson(out, e);
         sep = ",";

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   std::cerr << printer.print(diags);
   if (diags.hasErrors()) return 1;
   hcl::write::Document doc;  // what was read, written back in one layout
-  base::Status written = hcl::bind::write(config.value, doc.body());
+  hcl::Status written = hcl::bind::write(config.value, doc.body());
   std::cout << (written ? doc.render() : written.error().text() + "\n");
   return written ? 0 : 1;
 }

@@ -16,7 +16,7 @@ namespace {
 
 // upper(text): the text with ASCII letters in upper case. The argument
 // arrives converted to its parameter's type: a known string.
-base::Result<hcl::Value> upper(const std::vector<hcl::Value>& args) {
+hcl::Result<hcl::Value> upper(const std::vector<hcl::Value>& args) {
   std::string text = args[0].asString();
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -102,13 +102,13 @@ int main(int argc, char** argv) {
   hcl::write::Body& summary = doc.body().appendBlock("summary", {*name});
   for (const auto& [attribute, v] :
        {std::pair{"title", title}, std::pair{"port", port}, std::pair{"hosts", hcl::Value::object(hosts)}}) {
-    if (base::Status s = summary.setAttribute(attribute, v); !s) {
+    if (hcl::Status s = summary.setAttribute(attribute, v); !s) {
       std::cerr << s.error().text() << "\n";
       return 1;
     }
   }
   // Plain C++ values are written as what they are: a size_t as its number.
-  base::Status s = summary.setAttribute("tags", tags);
+  hcl::Status s = summary.setAttribute("tags", tags);
   if (s) s = summary.setAttribute("servers", file.value.blocks.size());
   if (!s) {
     std::cerr << s.error().text() << "\n";
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   listing.variables["hosts"] = hcl::Value::object(hosts);
   hcl::Diagnosed<hcl::Value> lines =
       hcl::evaluateTemplate("%{ for id, host in hosts ~}\n${upper(id)} at ${host}\n%{ endfor }", "listing", &listing);
-  base::Result<std::string> text = hcl::toText(lines.value);
+  hcl::Result<std::string> text = hcl::toText(lines.value);
   if (lines.diags.hasErrors() || !text) {
     std::cerr << (lines.diags.hasErrors() ? lines.diags.text() : text.error().message()) << "\n";
     return 1;

@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     for (const Database& d : s.databases) size += d.sizeMb;
     total += size;
     weights += s.weight;
-    base::Status st = block.setAttribute("address", s.host + ":" + std::to_string(s.port));
+    hcl::Status st = block.setAttribute("address", s.host + ":" + std::to_string(s.port));
     if (st) st = block.setAttribute("databases", s.databases.size());
     if (st) st = block.setAttribute("size_mb", size);
     if (st) st = block.setAttribute("weight", s.weight);
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     }
     doc.body().appendBlankLine();
   }
-  base::Status sums = doc.body().setAttribute("total_size_mb", total);
+  hcl::Status sums = doc.body().setAttribute("total_size_mb", total);
   if (sums)
     sums =
         doc.body().setAttribute("mean_weight", servers.empty() ? 0.0 : weights / static_cast<double>(servers.size()));

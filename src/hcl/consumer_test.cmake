@@ -33,8 +33,13 @@ if(NOT DEFINED PREFIX)
   step(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${_prefix})
 endif()
 
-# Every header the installation holds finds what it includes there too: a
+# The installation's include folder holds the library's own folder and
+# nothing else, and every header there finds what it includes there too: a
 # public header that includes an internal one fails here.
+file(GLOB _tops RELATIVE ${_prefix}/include ${_prefix}/include/*)
+if(NOT _tops STREQUAL "hcl")
+  message(FATAL_ERROR "consumer test: the include folder holds ${_tops}, not hcl alone")
+endif()
 file(GLOB_RECURSE _installed RELATIVE ${_prefix}/include ${_prefix}/include/*.h)
 set(_missing "")
 foreach(_header ${_installed})

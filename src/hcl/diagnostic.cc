@@ -1,5 +1,7 @@
 #include "hcl/diagnostic.h"
 
+#include "base/quote.h"
+
 namespace hcl {
 
 std::string Diagnostic::text() const {
@@ -23,5 +25,7 @@ std::string Diagnostics::text() const {
   if (list_.size() > 1) out += ", and " + std::to_string(list_.size() - 1) + " other diagnostic(s)";
   return out;
 }
+
+std::string quotedName(std::string_view name) { return base::quote(name, base::Escape::Nothing); }
 
 }  // namespace hcl

@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Code outside the HCL library includes only its facades (FACADES, a list of
 # file names under hcl/); the library's own tests and fuzz targets may use
-# its internals. Lists every include that breaks this and fails.
+# its internals. The public headers include only public headers. Lists every
+# include that breaks either and fails.
 foreach(_var SOURCE_DIR FACADES)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "public includes test: ${_var} is not set")
@@ -28,4 +29,21 @@ foreach(_file ${_files})
 endforeach()
 if(_bad)
   message(FATAL_ERROR "public includes test: internal HCL headers included outside the library:\n${_bad}")
+endif()
+
+# The public headers (src/hcl/include, installed as it is) include one
+# another and the standard library, nothing else.
+set(_public ${SOURCE_DIR}/src/hcl/include)
+file(GLOB_RECURSE _headers RELATIVE ${_public} ${_public}/*)
+foreach(_header ${_headers})
+  file(STRINGS ${_public}/${_header} _includes REGEX "^#include \"")
+  foreach(_line ${_includes})
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" _included "${_line}")
+    if(NOT EXISTS ${_public}/${_included})
+      string(APPEND _bad "${_header}: ${_included}\n")
+    endif()
+  endforeach()
+endforeach()
+if(_bad)
+  message(FATAL_ERROR "public includes test: public headers include headers that are not public:\n${_bad}")
 endif()

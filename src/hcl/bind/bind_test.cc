@@ -151,7 +151,7 @@ std::string decodeAndShow(const std::string& text, const EvalContext* ctx = null
   Diagnosed<T> got = decode<T>(*p.file, ctx);
   hcl::write::Document doc;
   std::string out;
-  if (base::Status s = write(got.value, doc.body()); !s) out += "write: " + s.error().text() + "\n";
+  if (hcl::Status s = write(got.value, doc.body()); !s) out += "write: " + s.error().text() + "\n";
   out += doc.render();
   for (const Diagnostic& d : got.diags) out += d.text() + "\n";
   return out;
@@ -389,7 +389,7 @@ TEST(Bind, WritingRefusesWhatCannotBeRead) {
   Every nan;
   nan.f = std::numeric_limits<double>::quiet_NaN();
   hcl::write::Document doc;
-  base::Status s = write(nan, doc.body());
+  hcl::Status s = write(nan, doc.body());
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().text(), "f: the result is not a finite number");
 }

@@ -174,16 +174,16 @@ TEST(DecodeValue, VariablesComeFromTheContext) {
 }
 
 TEST(DecodeValue, ConversionsSayWhyAValueDoesNotFit) {
-  base::Result<std::string> t = toText(Value::tuple({}));
+  hcl::Result<std::string> t = toText(Value::tuple({}));
   ASSERT_FALSE(t.ok());
   EXPECT_EQ(t.error().text(), "string required");
-  base::Result<std::vector<std::string>> l = toTexts(Value::tuple({Value::string("a"), Value::unknown()}));
+  hcl::Result<std::vector<std::string>> l = toTexts(Value::tuple({Value::string("a"), Value::unknown()}));
   ASSERT_FALSE(l.ok());
   EXPECT_EQ(l.error().text(), "value must be known");
-  base::Result<Number> n = toNumber(Value::string("0x10"));
+  hcl::Result<Number> n = toNumber(Value::string("0x10"));
   ASSERT_FALSE(n.ok());
   EXPECT_EQ(n.error().text(), "a number is required");
-  base::Result<bool> b = toBool(Value::string("0"));
+  hcl::Result<bool> b = toBool(Value::string("0"));
   ASSERT_TRUE(b.ok());
   EXPECT_FALSE(*b);
 }

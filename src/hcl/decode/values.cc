@@ -6,6 +6,7 @@
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluator.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/syntax/start_span.h"
 
 namespace hcl::decode {
 
@@ -53,8 +54,8 @@ void unsuitable(const Attribute& a, const Source& src, const std::string& reason
 // The common end of both routes: a value, whether written plainly or
 // evaluated, becomes the field.
 template <typename T>
-void settle(const Attribute& a, const Source& src, const Value& v, Null null,
-            base::Result<T> (*convertTo)(const Value&), Diagnosed<Field<T>>& out) {
+void settle(const Attribute& a, const Source& src, const Value& v, Null null, hcl::Result<T> (*convertTo)(const Value&),
+            Diagnosed<Field<T>>& out) {
   if (v.isNull()) {
     out.value.null = true;
     if (null == Null::Refused) unsuitable(a, src, kNullNotAllowed, out.diags);
@@ -64,7 +65,7 @@ void settle(const Attribute& a, const Source& src, const Value& v, Null null,
     unsuitable(a, src, kMustBeKnown, out.diags);
     return;
   }
-  base::Result<T> r = convertTo(v);
+  hcl::Result<T> r = convertTo(v);
   if (!r) {
     unsuitable(a, src, r.error().message(), out.diags);
     return;
@@ -77,7 +78,7 @@ void settle(const Attribute& a, const Source& src, const Value& v, Null null,
 // like an evaluated value; anything else is evaluated.
 template <typename T, typename Quick>
 Diagnosed<Field<T>> decodeAs(const Attribute* attr, const Source& src, Null null, const EvalContext* ctx, Route route,
-                             base::Result<T> (*convertTo)(const Value&), Quick quick) {
+                             hcl::Result<T> (*convertTo)(const Value&), Quick quick) {
   Diagnosed<Field<T>> out;
   if (attr == nullptr || attr->expr == nullptr) return out;
   const Expr& e = *attr->expr;

@@ -85,29 +85,29 @@ struct Document::State {
 
   // Replaces bytes [start, end) and reads the text again; a text that no
   // longer reads is put back and the change refused.
-  base::Status splice(size_t start, size_t end, const std::string& with) {
+  hcl::Status splice(size_t start, size_t end, const std::string& with) {
     std::string next = text.substr(0, start) + with + text.substr(end);
     syntax::Parsed p = syntax::parseConfig(next, filename);
-    if (p.diags.hasErrors()) return base::Fail(base::Error("edit: the changed file does not read: " + p.diags.text()));
+    if (p.diags.hasErrors()) return hcl::Fail(hcl::Error("edit: the changed file does not read: " + p.diags.text()));
     text = std::move(next);
     file = std::move(p.file);
-    return base::Status::Ok();
+    return hcl::Status::Ok();
   }
 
   // Where a line for a new item goes in body `b` of block `owner` (null:
   // the top level) and its indent; for an empty body written on one line,
   // the braces are opened up first. `afterAttributes`: the line goes after
   // the last attribute rather than at the end of the body.
-  base::Result<std::pair<size_t, std::string>> place(const BlockPath& path, bool afterAttributes) {
+  hcl::Result<std::pair<size_t, std::string>> place(const BlockPath& path, bool afterAttributes) {
     const syntax::Body* b = body(path);
     const syntax::Block* block = owner(path);
     if (afterAttributes && !b->attributes.empty()) {
       size_t end = b->attributes.back()->span.end;
       if (block != nullptr && lineStart(block->closeBraceSpan.start) == lineStart(end))
-        return base::Fail(base::Error("edit: block " + std::string(block->type) + " is written on one line"));
+        return hcl::Fail(hcl::Error("edit: block " + std::string(block->type) + " is written on one line"));
       size_t at = nextLine(end);
       if (at == text.size() && (text.empty() || text.back() != '\n')) {
-        if (auto st = splice(text.size(), text.size(), newline()); !st) return base::Fail(std::move(st).error());
+        if (auto st = splice(text.size(), text.size(), newline()); !st) return hcl::Fail(std::move(st).error());
         at = text.size();
       }
       return std::pair{at, indentAt(end)};
@@ -116,7 +116,7 @@ struct Document::State {
       if (afterAttributes && !b->blocks.empty())
         return std::pair{lineStart(b->blocks.front()->typeSpan.start), std::string()};
       if (!text.empty() && text.back() != '\n')
-        if (auto st = splice(text.size(), text.size(), newline()); !st) return base::Fail(std::move(st).error());
+        if (auto st = splice(text.size(), text.size(), newline()); !st) return hcl::Fail(std::move(st).error());
       return std::pair{text.size(), std::string()};
     }
     std::string outer = indentAt(block->typeSpan.start);
@@ -124,15 +124,15 @@ struct Document::State {
     size_t close = block->closeBraceSpan.start;
     if (lineStart(open) == lineStart(close)) {
       if (!b->attributes.empty() || !b->blocks.empty())
-        return base::Fail(base::Error("edit: block " + std::string(block->type) + " is written on one line"));
+        return hcl::Fail(hcl::Error("edit: block " + std::string(block->type) + " is written on one line"));
       std::string nl = newline();
       if (auto st = splice(open, block->closeBraceSpan.end, "{" + nl + outer + "}"); !st)
-        return base::Fail(std::move(st).error());
+        return hcl::Fail(std::move(st).error());
       return std::pair{open + 1 + nl.size(), outer + "  "};
     }
     if (afterAttributes) return std::pair{nextLine(open), outer + "  "};
     if (!onlyBlanksBefore(close))
-      return base::Fail(base::Error("edit: block " + std::string(block->type) + " ends on a line of its own content"));
+      return hcl::Fail(hcl::Error("edit: block " + std::string(block->type) + " ends on a line of its own content"));
     return std::pair{lineStart(close), outer + "  "};
   }
 };
@@ -158,16 +158,16 @@ const std::string& Document::render() const { return state_->text; }
 
 namespace {
 
-base::Error noBody() { return base::Error("edit: no block at that path"); }
+hcl::Error noBody() { return hcl::Error("edit: no block at that path"); }
 
 }  // namespace
 
-base::Status Document::setExpression(const BlockPath& path, std::string_view name, std::string_view expression) {
+hcl::Status Document::setExpression(const BlockPath& path, std::string_view name, std::string_view expression) {
   State& s = *state_;
   const syntax::Body* b = s.body(path);
-  if (b == nullptr) return base::Fail(noBody());
+  if (b == nullptr) return hcl::Fail(noBody());
   syntax::Parsed alone = syntax::parseExpression(std::string(expression), "expression");
-  if (alone.diags.hasErrors()) return base::Fail(base::Error("edit: not an expression: " + alone.diags.text()));
+  if (alone.diags.hasErrors()) return hcl::Fail(hcl::Error("edit: not an expression: " + alone.diags.text()));
   if (const syntax::Attribute* a = State::attribute(*b, name))
     return s.splice(a->expr->span.start, a->expr->span.end, std::string(expression));
   // A new line after an attribute line lines its `=` up with that line's.
@@ -179,23 +179,23 @@ base::Status Document::setExpression(const BlockPath& path, std::string_view nam
     if (column > used) padding.assign(column - used, ' ');
   }
   auto where = s.place(path, true);
-  if (!where) return base::Fail(std::move(where).error());
+  if (!where) return hcl::Fail(std::move(where).error());
   std::string line = where->second + std::string(name) + padding + "= " + std::string(expression) + s.newline();
   return s.splice(where->first, where->first, line);
 }
 
-base::Status Document::setAttribute(const BlockPath& path, std::string_view name, const hcl::Value& value) {
+hcl::Status Document::setAttribute(const BlockPath& path, std::string_view name, const hcl::Value& value) {
   auto text = write::expressionText(value);
-  if (!text) return base::Fail(std::move(text).error().wrap("edit"));
+  if (!text) return hcl::Fail(std::move(text).error().wrap("edit"));
   return setExpression(path, name, *text);
 }
 
-base::Status Document::removeAttribute(const BlockPath& path, std::string_view name) {
+hcl::Status Document::removeAttribute(const BlockPath& path, std::string_view name) {
   State& s = *state_;
   const syntax::Body* b = s.body(path);
-  if (b == nullptr) return base::Fail(noBody());
+  if (b == nullptr) return hcl::Fail(noBody());
   const syntax::Attribute* a = State::attribute(*b, name);
-  if (a == nullptr) return base::Fail(base::Error("edit: no attribute " + std::string(name)));
+  if (a == nullptr) return hcl::Fail(hcl::Error("edit: no attribute " + std::string(name)));
   size_t start = a->span.start;
   size_t end = a->span.end;
   while (end < s.text.size() && blank(s.text[end])) ++end;
@@ -206,11 +206,11 @@ base::Status Document::removeAttribute(const BlockPath& path, std::string_view n
   return s.splice(start, end, "");
 }
 
-base::Status Document::appendBlock(const BlockPath& path, const BlockStep& block) {
+hcl::Status Document::appendBlock(const BlockPath& path, const BlockStep& block) {
   State& s = *state_;
-  if (s.body(path) == nullptr) return base::Fail(noBody());
+  if (s.body(path) == nullptr) return hcl::Fail(noBody());
   auto where = s.place(path, false);
-  if (!where) return base::Fail(std::move(where).error());
+  if (!where) return hcl::Fail(std::move(where).error());
   std::string nl = s.newline();
   std::string header = where->second + block.type;
   for (const std::string& label : block.labels) header += " " + write::quotedString(label);

@@ -23,7 +23,7 @@ struct Set {
 struct Case {
   const char* name;
   std::string in;
-  std::function<base::Status(Document&)> edit;
+  std::function<hcl::Status(Document&)> edit;
   std::string want;
   std::vector<Set> readBack;
 };
@@ -84,7 +84,7 @@ TEST(EditDocument, WriteReadCompare) {
     SCOPED_TRACE(c.name);
     auto opened = Document::open(c.in, "in.hcl");
     ASSERT_TRUE(opened.value) << opened.diags.text();
-    base::Status st = c.edit(*opened.value);
+    hcl::Status st = c.edit(*opened.value);
     ASSERT_TRUE(st.ok()) << st.error().text();
     const std::string& text = opened.value->render();
     EXPECT_EQ(text, c.want);

@@ -40,7 +40,7 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
       if (!param.allowNull) refuse("argument must not be null");
       continue;
     }
-    base::Result<Value> converted = convert(args[i], param.type);
+    hcl::Result<Value> converted = convert(args[i], param.type);
     if (!converted) {
       refuse(converted.error().message());
       continue;
@@ -51,7 +51,7 @@ Value Evaluator::apply(const Function& fn, std::string_view name, std::vector<Va
   if (errorCount() != before) return Value::unknown();
   if (!known || !fn.call) return Value::unknown(fn.result);
 
-  base::Result<Value> result = fn.call(args);
+  hcl::Result<Value> result = fn.call(args);
   if (!result) {
     error(whole, "Error in function call",
           "Call to function " + base::quote(name) + " failed: " + result.error().text() + ".");

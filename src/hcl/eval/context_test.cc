@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hcl/eval/evaluate.h"
-#include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/testing/range_check.h"
 
 namespace hcl {
 namespace {
@@ -31,7 +31,7 @@ void check(const std::vector<Case>& cases, const EvalContext* ctx) {
 
 // A function of fixed result that names the scope it was defined in.
 Function constant(std::string text) {
-  return Function{{}, {}, [text](const std::vector<Value>&) -> base::Result<Value> { return Value::string(text); }};
+  return Function{{}, {}, [text](const std::vector<Value>&) -> hcl::Result<Value> { return Value::string(text); }};
 }
 
 TEST(EvalScopes, InnerScopesSeeOuterNamesAndShadowThem) {
@@ -102,10 +102,10 @@ EvalContext callContext() {
   ctx.variables["names"] = Value::tuple({Value::string("a"), Value::string("b")});
   ctx.functions["repeat"] = Function{{{"text", Type::string()}, {"times", Type::number()}},
                                      {},
-                                     [](const std::vector<Value>& args) -> base::Result<Value> {
+                                     [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                        std::optional<int64_t> times = args[1].asNumber().toInt64();
                                        if (!times || *times < 0 || *times > 100)
-                                         return base::Fail(base::Error("times must be a whole number to 100"));
+                                         return hcl::Fail(hcl::Error("times must be a whole number to 100"));
                                        std::string out;
                                        for (int64_t i = 0; i < *times; ++i) out += args[0].asString();
                                        return Value::string(out);
@@ -113,7 +113,7 @@ EvalContext callContext() {
                                      Type::string()};
   ctx.functions["join"] = Function{{{"sep", Type::string()}},
                                    {"parts", Type::string()},
-                                   [](const std::vector<Value>& args) -> base::Result<Value> {
+                                   [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                      std::string out;
                                      for (size_t i = 1; i < args.size(); ++i)
                                        out += (i > 1 ? args[0].asString() : "") + args[i].asString();
@@ -122,17 +122,17 @@ EvalContext callContext() {
                                    Type::string()};
   ctx.functions["count"] = Function{{{"items", Type::list(Type::string())}},
                                     {},
-                                    [](const std::vector<Value>& args) -> base::Result<Value> {
+                                    [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                       return Value::number(static_cast<int64_t>(args[0].asTuple().size()));
                                     },
                                     Type::number()};
   ctx.functions["total"] = Function{{{"ports", Type::map(Type::number())}},
                                     {},
-                                    [](const std::vector<Value>& args) -> base::Result<Value> {
+                                    [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                       Number sum = Number::fromInt(0);
                                       for (const auto& [name, v] : args[0].asObject()) {
-                                        base::Result<Number> next = Number::add(sum, v.asNumber());
-                                        if (!next) return base::Fail(next.error());
+                                        hcl::Result<Number> next = Number::add(sum, v.asNumber());
+                                        if (!next) return hcl::Fail(next.error());
                                         sum = next.value();
                                       }
                                       return Value::number(sum);
@@ -141,7 +141,7 @@ EvalContext callContext() {
   Param maybe("value");
   maybe.allowNull = true;
   maybe.allowUnknown = true;
-  ctx.functions["describe"] = Function{{maybe}, {}, [](const std::vector<Value>& args) -> base::Result<Value> {
+  ctx.functions["describe"] = Function{{maybe}, {}, [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                          return Value::string(args[0].describe());
                                        }};
   return ctx;

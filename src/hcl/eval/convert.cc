@@ -55,9 +55,9 @@ bool convertible(const Type& from, const Type& to) {
   return false;
 }
 
-base::Fail refused(std::string reason) { return base::Fail(base::Error(std::move(reason))); }
+hcl::Fail refused(std::string reason) { return hcl::Fail(hcl::Error(std::move(reason))); }
 
-base::Result<Value> toBoolValue(const Value& v) {
+hcl::Result<Value> toBoolValue(const Value& v) {
   if (v.kind() == Value::Kind::Bool) return v;
   if (v.kind() != Value::Kind::String) return refused("bool required");
   const std::string& s = v.asString();
@@ -69,7 +69,7 @@ base::Result<Value> toBoolValue(const Value& v) {
   return refused(std::move(reason));
 }
 
-base::Result<Value> convertElements(const std::vector<Value>& from, const std::vector<Type>& to) {
+hcl::Result<Value> convertElements(const std::vector<Value>& from, const std::vector<Type>& to) {
   std::vector<Value> out;
   out.reserve(from.size());
   for (size_t i = 0; i < from.size(); ++i) {
@@ -82,7 +82,7 @@ base::Result<Value> convertElements(const std::vector<Value>& from, const std::v
 
 }  // namespace
 
-base::Result<Value> convert(const Value& v, const Type& type) {
+hcl::Result<Value> convert(const Value& v, const Type& type) {
   using K = Type::Kind;
   if (type.kind() == K::Dynamic || v.isNull()) return v;
   if (!v.isKnown()) {
@@ -195,35 +195,35 @@ std::optional<Type> unify(const Type& a, const Type& b) {
   return std::nullopt;
 }
 
-base::Result<std::string> toText(const Value& v) {
+hcl::Result<std::string> toText(const Value& v) {
   if (v.isNull()) return refused(kNullNotAllowed);
   auto s = convert(v, Type::string());
-  if (!s) return base::Fail(std::move(s).error());
+  if (!s) return hcl::Fail(std::move(s).error());
   if (!s->isKnown()) return refused(kMustBeKnown);
   return s->asString();
 }
 
-base::Result<bool> toBool(const Value& v) {
+hcl::Result<bool> toBool(const Value& v) {
   if (v.isNull()) return refused(kNullNotAllowed);
   auto b = convert(v, Type::boolean());
-  if (!b) return base::Fail(std::move(b).error());
+  if (!b) return hcl::Fail(std::move(b).error());
   if (!b->isKnown()) return refused(kMustBeKnown);
   return b->asBool();
 }
 
-base::Result<Number> toNumber(const Value& v) {
+hcl::Result<Number> toNumber(const Value& v) {
   if (v.isNull()) return refused(kNullNotAllowed);
   auto n = convert(v, Type::number());
-  if (!n) return base::Fail(std::move(n).error());
+  if (!n) return hcl::Fail(std::move(n).error());
   if (!n->isKnown()) return refused(kMustBeKnown);
   return n->asNumber();
 }
 
-base::Result<std::vector<std::string>> toTexts(const Value& v) {
+hcl::Result<std::vector<std::string>> toTexts(const Value& v) {
   if (v.isNull()) return refused(kNullNotAllowed);
   // Type mismatches come first, wherever they are; then nulls and unknowns.
   auto converted = convert(v, Type::list(Type::string()));
-  if (!converted) return base::Fail(std::move(converted).error());
+  if (!converted) return hcl::Fail(std::move(converted).error());
   if (!converted->isKnown()) return refused(kMustBeKnown);
   std::vector<std::string> out;
   for (const auto& e : converted->asTuple()) {

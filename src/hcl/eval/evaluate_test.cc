@@ -6,8 +6,8 @@
 
 #include "hcl/eval/evaluator.h"
 #include "hcl/syntax/arena.h"
-#include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/testing/range_check.h"
 
 namespace hcl {
 namespace {
@@ -232,19 +232,19 @@ TEST(EvaluateTest, VariablesAndFunctions) {
   ctx.variables["x"] = Value::number(5);
   ctx.variables["later"] = Value::unknown();
   ctx.variables["server"] = Value::object({{"name", Value::string("sql01")}});
-  ctx.functions["upper"] = Function{{"s"}, "", [](const std::vector<Value>& args) -> base::Result<Value> {
+  ctx.functions["upper"] = Function{{"s"}, "", [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                       std::string s = args[0].asString();
                                       for (char& c : s)
                                         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
                                       return Value::string(s);
                                     }};
-  ctx.functions["join"] = Function{{}, "parts", [](const std::vector<Value>& args) -> base::Result<Value> {
+  ctx.functions["join"] = Function{{}, "parts", [](const std::vector<Value>& args) -> hcl::Result<Value> {
                                      std::string out;
                                      for (const auto& a : args) out += a.asString();
                                      return Value::string(out);
                                    }};
-  ctx.functions["fail"] = Function{{"why"}, "", [](const std::vector<Value>& args) -> base::Result<Value> {
-                                     return base::Fail(base::Error(args[0].asString()));
+  ctx.functions["fail"] = Function{{"why"}, "", [](const std::vector<Value>& args) -> hcl::Result<Value> {
+                                     return hcl::Fail(hcl::Error(args[0].asString()));
                                    }};
   check(
       {

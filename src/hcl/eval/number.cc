@@ -88,7 +88,7 @@ std::pair<std::string, std::string> divideInt(std::string_view a, std::string_vi
 
 }  // namespace
 
-base::Result<Number> Number::make(bool neg, std::string digits, int64_t exp) {
+hcl::Result<Number> Number::make(bool neg, std::string digits, int64_t exp) {
   digits.erase(0, digits.size() - stripLeading(digits).size());
   Number n;
   n.neg_ = neg;
@@ -109,7 +109,7 @@ base::Result<Number> Number::make(bool neg, std::string digits, int64_t exp) {
   exp += static_cast<int64_t>(digits.size() - 1 - last);
   digits.resize(last + 1);
   int64_t adjusted = exp + static_cast<int64_t>(digits.size()) - 1;
-  if (adjusted > kMaxExponent) return base::Fail(base::Error("number out of range"));
+  if (adjusted > kMaxExponent) return hcl::Fail(hcl::Error("number out of range"));
   if (adjusted < -kMaxExponent) return n;  // too small to keep: a signed zero
   n.digits_ = std::move(digits);
   n.exp_ = static_cast<int32_t>(exp);
@@ -238,7 +238,7 @@ int Number::compare(const Number& a, const Number& b) {
   return sa > 0 ? mag : -mag;
 }
 
-base::Result<Number> Number::add(const Number& a, const Number& b) {
+hcl::Result<Number> Number::add(const Number& a, const Number& b) {
   if (a.isZero() && b.isZero()) {
     Number z;
     z.neg_ = a.neg_ && b.neg_;
@@ -262,16 +262,16 @@ base::Result<Number> Number::add(const Number& a, const Number& b) {
   return make(b.neg_, subtractInt(db, da), e);
 }
 
-base::Result<Number> Number::subtract(const Number& a, const Number& b) { return add(a, b.negated()); }
+hcl::Result<Number> Number::subtract(const Number& a, const Number& b) { return add(a, b.negated()); }
 
-base::Result<Number> Number::multiply(const Number& a, const Number& b) {
+hcl::Result<Number> Number::multiply(const Number& a, const Number& b) {
   bool neg = a.neg_ != b.neg_;
   if (a.isZero() || b.isZero()) return make(neg, "", 0);
   return make(neg, multiplyInt(a.digits_, b.digits_), static_cast<int64_t>(a.exp_) + b.exp_);
 }
 
-base::Result<Number> Number::divide(const Number& a, const Number& b) {
-  if (b.isZero()) return base::Fail(base::Error("division by zero"));
+hcl::Result<Number> Number::divide(const Number& a, const Number& b) {
+  if (b.isZero()) return hcl::Fail(hcl::Error("division by zero"));
   bool neg = a.neg_ != b.neg_;
   if (a.isZero()) return make(neg, "", 0);
   // Scale the dividend so that the quotient has at least two digits beyond
@@ -288,7 +288,7 @@ base::Result<Number> Number::divide(const Number& a, const Number& b) {
   return make(neg, std::move(q), exp);
 }
 
-base::Result<Number> Number::modulo(const Number& a, const Number& b) {
+hcl::Result<Number> Number::modulo(const Number& a, const Number& b) {
   auto q = divide(a, b);
   if (!q) return q;
   Number whole = *q;

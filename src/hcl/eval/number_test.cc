@@ -87,7 +87,7 @@ TEST(NumberTest, Arithmetic) {
   for (const auto& c : cases) {
     auto a = *Number::parse(c.a);
     auto b = *Number::parse(c.b);
-    base::Result<Number> r = Number();
+    hcl::Result<Number> r = Number();
     switch (c.op) {
       case '+': r = Number::add(a, b); break;
       case '-': r = Number::subtract(a, b); break;

@@ -55,7 +55,7 @@ Value Evaluator::binary(const Expr& e, const Value& lhs, const Value& rhs) {
   if (logic) return Value::boolean(op == Op::And ? l->asBool() && r->asBool() : l->asBool() || r->asBool());
   const Number& a = l->asNumber();
   const Number& b = r->asNumber();
-  base::Result<Number> n = Number();
+  hcl::Result<Number> n = Number();
   switch (op) {
     case Op::Greater: return Value::boolean(Number::compare(a, b) > 0);
     case Op::GreaterOrEqual: return Value::boolean(Number::compare(a, b) >= 0);

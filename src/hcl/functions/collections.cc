@@ -29,7 +29,7 @@ const char* kindName(const Value& v) {
 
 bool same(const Value& a, const Value& b) { return a.equals(b).value_or(false); }
 
-base::Result<Value> length(Args a) {
+hcl::Result<Value> length(Args a) {
   switch (a[0].kind()) {
     case Value::Kind::String: return Value::number(static_cast<int64_t>(base::graphemeCount(a[0].asString())));
     case Value::Kind::Tuple: return Value::number(static_cast<int64_t>(a[0].asTuple().size()));
@@ -38,7 +38,7 @@ base::Result<Value> length(Args a) {
   }
 }
 
-base::Result<Value> concat(Args a) {
+hcl::Result<Value> concat(Args a) {
   if (a.empty()) return fail("at least one argument is required");
   std::vector<Value> out;
   for (const Value& seq : a) {
@@ -49,41 +49,41 @@ base::Result<Value> concat(Args a) {
   return Value::tuple(std::move(out));
 }
 
-base::Result<std::vector<Value>> sequence(const Value& v) {
+hcl::Result<std::vector<Value>> sequence(const Value& v) {
   if (v.kind() != Value::Kind::Tuple) return fail(std::string("a list or tuple is required, got ") + kindName(v));
   return v.asTuple();
 }
 
-base::Result<Value::Attributes> mapping(const Value& v) {
+hcl::Result<Value::Attributes> mapping(const Value& v) {
   if (v.kind() != Value::Kind::Object) return fail(std::string("a map or object is required, got ") + kindName(v));
   return v.asObject();
 }
 
-base::Result<Value> contains(Args a) {
+hcl::Result<Value> contains(Args a) {
   auto list = sequence(a[0]);
-  if (!list) return base::Fail(list.error());
+  if (!list) return hcl::Fail(list.error());
   return Value::boolean(std::any_of(list->begin(), list->end(), [&](const Value& e) { return same(e, a[1]); }));
 }
 
-base::Result<Value> keys(Args a) {
+hcl::Result<Value> keys(Args a) {
   auto m = mapping(a[0]);
-  if (!m) return base::Fail(m.error());
+  if (!m) return hcl::Fail(m.error());
   std::vector<Value> out;
   for (const auto& [k, v] : *m) out.push_back(Value::string(k));
   return Value::tuple(std::move(out));
 }
 
-base::Result<Value> values(Args a) {
+hcl::Result<Value> values(Args a) {
   auto m = mapping(a[0]);
-  if (!m) return base::Fail(m.error());
+  if (!m) return hcl::Fail(m.error());
   std::vector<Value> out;
   for (const auto& [k, v] : *m) out.push_back(v);
   return Value::tuple(std::move(out));
 }
 
-base::Result<Value> lookup(Args a) {
+hcl::Result<Value> lookup(Args a) {
   auto m = mapping(a[0]);
-  if (!m) return base::Fail(m.error());
+  if (!m) return hcl::Fail(m.error());
   if (a.size() > 3) return fail("at most one default value is allowed");
   const std::string& key = a[1].asString();
   auto it = m->find(key);
@@ -92,7 +92,7 @@ base::Result<Value> lookup(Args a) {
   return fail("the given object has no attribute " + detail::quoted(key));
 }
 
-base::Result<Value> merge(Args a) {
+hcl::Result<Value> merge(Args a) {
   Value::Attributes out;
   for (const Value& m : a) {
     if (m.isNull()) continue;
@@ -103,9 +103,9 @@ base::Result<Value> merge(Args a) {
   return Value::object(std::move(out));
 }
 
-base::Result<Value> distinct(Args a) {
+hcl::Result<Value> distinct(Args a) {
   auto list = sequence(a[0]);
-  if (!list) return base::Fail(list.error());
+  if (!list) return hcl::Fail(list.error());
   std::vector<Value> out;
   for (const Value& e : *list)
     if (std::none_of(out.begin(), out.end(), [&](const Value& o) { return same(o, e); })) out.push_back(e);
@@ -121,16 +121,16 @@ void flattenInto(std::vector<Value>& out, const std::vector<Value>& list) {
   }
 }
 
-base::Result<Value> flatten(Args a) {
+hcl::Result<Value> flatten(Args a) {
   auto list = sequence(a[0]);
-  if (!list) return base::Fail(list.error());
+  if (!list) return hcl::Fail(list.error());
   std::vector<Value> out;
   flattenInto(out, *list);
   return Value::tuple(std::move(out));
 }
 
 // range(limit), range(start, limit), range(start, limit, step).
-base::Result<Value> range(Args a) {
+hcl::Result<Value> range(Args a) {
   constexpr size_t kMaxElements = 1024;
   if (a.empty() || a.size() > 3) return fail("must have one, two, or three arguments");
   Number start, limit, step = Number::fromInt(1);
@@ -154,31 +154,31 @@ base::Result<Value> range(Args a) {
       return fail("more than " + std::to_string(kMaxElements) + " numbers would be generated");
     out.push_back(Value::number(n));
     auto next = Number::add(n, step);
-    if (!next) return base::Fail(next.error());
+    if (!next) return hcl::Fail(next.error());
     n = *next;
   }
   return Value::tuple(std::move(out));
 }
 
-base::Result<Value> element(Args a) {
+hcl::Result<Value> element(Args a) {
   auto list = sequence(a[0]);
-  if (!list) return base::Fail(list.error());
+  if (!list) return hcl::Fail(list.error());
   auto index = detail::wholeNumber(a[1], "index");
-  if (!index) return base::Fail(index.error());
+  if (!index) return hcl::Fail(index.error());
   if (*index < 0) return fail("cannot use element function with a negative index");
   if (list->empty()) return fail("cannot use element function with an empty list");
   return (*list)[static_cast<size_t>(*index) % list->size()];
 }
 
-base::Result<Value> index(Args a) {
+hcl::Result<Value> index(Args a) {
   auto list = sequence(a[0]);
-  if (!list) return base::Fail(list.error());
+  if (!list) return hcl::Fail(list.error());
   for (size_t i = 0; i < list->size(); ++i)
     if (same((*list)[i], a[1])) return Value::number(static_cast<int64_t>(i));
   return fail("item not found");
 }
 
-base::Result<Value> sort(Args a) {
+hcl::Result<Value> sort(Args a) {
   std::vector<Value> list = a[0].asTuple();
   for (size_t i = 0; i < list.size(); ++i)
     if (list[i].isNull())

@@ -17,7 +17,7 @@ using Args = const std::vector<Value>&;
 Function to(Type type) {
   return Function(
       {detail::nullable(Param("v"))}, {},
-      [type](Args a) -> base::Result<Value> {
+      [type](Args a) -> hcl::Result<Value> {
         auto v = convert(a[0], type);
         if (!v)
           return fail("cannot convert " + a[0].type().friendlyName() + " to " + type.friendlyName() + ": " +
@@ -28,7 +28,7 @@ Function to(Type type) {
 }
 
 // The one type all of `items` convert to, and each converted to it.
-base::Result<std::vector<Value>> unified(const std::vector<Value>& items, const char* what) {
+hcl::Result<std::vector<Value>> unified(const std::vector<Value>& items, const char* what) {
   Type common;
   for (const Value& e : items) {
     auto u = unify(common, e.type());
@@ -44,21 +44,21 @@ base::Result<std::vector<Value>> unified(const std::vector<Value>& items, const 
   return out;
 }
 
-base::Result<Value> tolist(Args a) {
+hcl::Result<Value> tolist(Args a) {
   if (a[0].isNull()) return a[0];
   if (a[0].kind() != Value::Kind::Tuple) return fail("cannot convert " + a[0].type().friendlyName() + " to list");
   auto items = unified(a[0].asTuple(), "list elements");
-  if (!items) return base::Fail(items.error());
+  if (!items) return hcl::Fail(items.error());
   return Value::tuple(std::move(*items));
 }
 
-base::Result<Value> tomap(Args a) {
+hcl::Result<Value> tomap(Args a) {
   if (a[0].isNull()) return a[0];
   if (a[0].kind() != Value::Kind::Object) return fail("cannot convert " + a[0].type().friendlyName() + " to map");
   std::vector<Value> items;
   for (const auto& [k, v] : a[0].asObject()) items.push_back(v);
   auto converted = unified(items, "map elements");
-  if (!converted) return base::Fail(converted.error());
+  if (!converted) return hcl::Fail(converted.error());
   Value::Attributes out;
   size_t i = 0;
   for (const auto& [k, v] : a[0].asObject()) out.emplace(k, (*converted)[i++]);

@@ -66,18 +66,18 @@ Set encodings() {
   Set s;
   s["jsonencode"] = Function(
       {detail::nullable(Param("val"))}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(detail::jsonText(a[0])); },
+      [](const std::vector<Value>& a) -> hcl::Result<Value> { return Value::string(detail::jsonText(a[0])); },
       Type::string());
-  s["jsondecode"] = Function({{"str", Type::string()}}, {}, [](const std::vector<Value>& a) -> base::Result<Value> {
+  s["jsondecode"] = Function({{"str", Type::string()}}, {}, [](const std::vector<Value>& a) -> hcl::Result<Value> {
     return detail::jsonValue(a[0].asString());
   });
   s["base64encode"] = Function(
       {{"str", Type::string()}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(base64(a[0].asString())); },
+      [](const std::vector<Value>& a) -> hcl::Result<Value> { return Value::string(base64(a[0].asString())); },
       Type::string());
   s["base64decode"] = Function(
       {{"str", Type::string()}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> {
+      [](const std::vector<Value>& a) -> hcl::Result<Value> {
         auto bytes = unbase64(a[0].asString());
         if (!bytes) return fail("failed to decode base64 data " + detail::quoted(a[0].asString()));
         if (!base::validUtf8(*bytes)) return fail("the result of decoding the provided string is not valid UTF-8");

@@ -74,7 +74,7 @@ std::string floating(const Number& n, const Directive& directive) {
   return directive.plus ? "+" + out : directive.space ? " " + out : out;
 }
 
-base::Result<std::string> formatOne(const Value& v, const Directive& directive, size_t index) {
+hcl::Result<std::string> formatOne(const Value& v, const Directive& directive, size_t index) {
   auto unsuitable = [&](const std::string& why) {
     return fail("unsupported value for " + quoted(directive.text) + " at " + std::to_string(index) + ": " + why);
   };
@@ -122,7 +122,7 @@ base::Result<std::string> formatOne(const Value& v, const Directive& directive, 
 
 // Reads a verb's flags, width, precision and letter from `f` at `i` (just
 // after the '%').
-base::Result<Directive> readDirective(const std::string& f, size_t& i, size_t start) {
+hcl::Result<Directive> readDirective(const std::string& f, size_t& i, size_t start) {
   Directive directive;
   for (; i < f.size(); ++i) {
     char c = f[i];
@@ -163,7 +163,7 @@ base::Result<Directive> readDirective(const std::string& f, size_t& i, size_t st
 
 }  // namespace
 
-base::Result<Value> format(const std::vector<Value>& args) {
+hcl::Result<Value> format(const std::vector<Value>& args) {
   const std::string& f = args[0].asString();
   const size_t given = args.size() - 1;
   std::string out;
@@ -180,12 +180,12 @@ base::Result<Value> format(const std::vector<Value>& args) {
       continue;
     }
     auto directive = readDirective(f, i, start);
-    if (!directive) return base::Fail(directive.error());
+    if (!directive) return hcl::Fail(directive.error());
     if (next >= given)
       return fail("not enough arguments for " + quoted(directive->text) + " at " + std::to_string(start) +
                   ": need index " + std::to_string(next) + " but have " + std::to_string(given) + " total");
     auto piece = formatOne(args[1 + next], *directive, next);
-    if (!piece) return base::Fail(piece.error());
+    if (!piece) return hcl::Fail(piece.error());
     out += *piece;
     ++next;
   }

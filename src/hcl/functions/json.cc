@@ -49,7 +49,7 @@ class JsonReader {
  public:
   explicit JsonReader(std::string_view s) : s_(s) {}
 
-  base::Result<Value> document() {
+  hcl::Result<Value> document() {
     auto v = value(0);
     if (!v) return v;
     skipSpace();
@@ -62,7 +62,7 @@ class JsonReader {
   std::string_view s_;
   size_t at_ = 0;
 
-  base::Fail error(const std::string& what) const {
+  hcl::Fail error(const std::string& what) const {
     return fail("invalid JSON at offset " + std::to_string(at_) + ": " + what);
   }
   void skipSpace() {
@@ -74,7 +74,7 @@ class JsonReader {
     return true;
   }
 
-  base::Result<Value> value(int depth) {
+  hcl::Result<Value> value(int depth) {
     if (depth > kMaxDepth) return error("nested too deeply");
     skipSpace();
     if (at_ >= s_.size()) return error("unexpected end of input");
@@ -83,7 +83,7 @@ class JsonReader {
     if (c == '[') return array(depth);
     if (c == '"') {
       auto s = string();
-      if (!s) return base::Fail(s.error());
+      if (!s) return hcl::Fail(s.error());
       return Value::string(std::move(*s));
     }
     if (take("true")) return Value::boolean(true);
@@ -93,7 +93,7 @@ class JsonReader {
     return error("unexpected character " + quoted(s_.substr(at_, 1)));
   }
 
-  base::Result<Value> number() {
+  hcl::Result<Value> number() {
     size_t start = at_;
     auto digits = [&] {
       size_t from = at_;
@@ -116,7 +116,7 @@ class JsonReader {
     return Value::number(*n);
   }
 
-  base::Result<uint32_t> hex4() {
+  hcl::Result<uint32_t> hex4() {
     if (at_ + 4 > s_.size()) return error("incomplete \\u escape");
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) {
@@ -131,7 +131,7 @@ class JsonReader {
     return v;
   }
 
-  base::Result<std::string> string() {
+  hcl::Result<std::string> string() {
     ++at_;  // the opening quote
     std::string out;
     while (true) {
@@ -157,12 +157,12 @@ class JsonReader {
         case 't': out += '\t'; break;
         case 'u': {
           auto cp = hex4();
-          if (!cp) return base::Fail(cp.error());
+          if (!cp) return hcl::Fail(cp.error());
           uint32_t code = *cp;
           if (code >= 0xD800 && code < 0xDC00 && s_.substr(at_, 2) == "\\u") {
             at_ += 2;
             auto low = hex4();
-            if (!low) return base::Fail(low.error());
+            if (!low) return hcl::Fail(low.error());
             if (*low < 0xDC00 || *low > 0xDFFF) return error("invalid surrogate pair");
             code = 0x10000 + ((code - 0xD800) << 10) + (*low - 0xDC00);
           } else if (code >= 0xD800 && code <= 0xDFFF) {
@@ -179,7 +179,7 @@ class JsonReader {
     return out;
   }
 
-  base::Result<Value> array(int depth) {
+  hcl::Result<Value> array(int depth) {
     ++at_;
     std::vector<Value> items;
     skipSpace();
@@ -194,7 +194,7 @@ class JsonReader {
     }
   }
 
-  base::Result<Value> object(int depth) {
+  hcl::Result<Value> object(int depth) {
     ++at_;
     Value::Attributes attrs;
     skipSpace();
@@ -203,7 +203,7 @@ class JsonReader {
       skipSpace();
       if (at_ >= s_.size() || s_[at_] != '"') return error("expected an object key");
       auto key = string();
-      if (!key) return base::Fail(key.error());
+      if (!key) return hcl::Fail(key.error());
       skipSpace();
       if (!take(":")) return error("expected ':'");
       auto v = value(depth + 1);
@@ -224,6 +224,6 @@ std::string jsonText(const Value& v) {
   return out;
 }
 
-base::Result<Value> jsonValue(std::string_view text) { return JsonReader(text).document(); }
+hcl::Result<Value> jsonValue(std::string_view text) { return JsonReader(text).document(); }
 
 }  // namespace hcl::functions::detail

@@ -31,8 +31,8 @@ EvalContext madeFunctions() {
   ctx.functions["count"] = makeFunction([](std::vector<std::string> l) { return l.size(); }, {"items"});
   ctx.functions["wrap"] = makeFunction([](Value v) { return Value::tuple({v}); });
   ctx.functions["check"] = makeFunction(
-      [](std::string s) -> base::Result<std::string> {
-        if (s.empty()) return base::Fail(base::Error("the name must not be empty"));
+      [](std::string s) -> hcl::Result<std::string> {
+        if (s.empty()) return hcl::Fail(hcl::Error("the name must not be empty"));
         return s;
       },
       {"name"});

@@ -12,7 +12,7 @@ namespace {
 
 using Args = const std::vector<Value>&;
 
-base::Result<Value> extreme(Args a, int sign) {
+hcl::Result<Value> extreme(Args a, int sign) {
   if (a.empty()) return fail("must pass at least one number");
   const Number* best = &a[0].asNumber();
   for (const Value& v : a)
@@ -22,15 +22,15 @@ base::Result<Value> extreme(Args a, int sign) {
 
 // The whole number nearest `n` towards zero, then one step down (floor) or
 // up (ceil) when a fraction was cut off on that side.
-base::Result<Value> rounded(const Number& n, bool up) {
+hcl::Result<Value> rounded(const Number& n, bool up) {
   auto fraction = Number::modulo(n, Number::fromInt(1));
-  if (!fraction) return base::Fail(fraction.error());
+  if (!fraction) return hcl::Fail(fraction.error());
   auto whole = Number::subtract(n, *fraction);
-  if (!whole) return base::Fail(whole.error());
+  if (!whole) return hcl::Fail(whole.error());
   if (fraction->isZero()) return Value::number(*whole);
   if (up && !fraction->negative()) whole = Number::add(*whole, Number::fromInt(1));
   if (!up && fraction->negative()) whole = Number::subtract(*whole, Number::fromInt(1));
-  if (!whole) return base::Fail(whole.error());
+  if (!whole) return hcl::Fail(whole.error());
   // Truncation of -0.5 leaves -0; a whole result has no sign of its own.
   if (whole->isZero()) return Value::number(Number());
   return Value::number(*whole);
@@ -43,7 +43,7 @@ int digitValue(char c, int64_t base) {
   return 99;
 }
 
-base::Result<Value> parseint(Args a) {
+hcl::Result<Value> parseint(Args a) {
   auto base = detail::wholeNumber(a[1], "base");
   if (!base || *base < 2 || *base > 62) return fail("base must be a whole number between 2 and 62 inclusive");
   const std::string& s = a[0].asString();
@@ -78,7 +78,7 @@ Set numbers() {
       {}, Param("numbers", number), [](Args a) { return extreme(a, 1); }, number);
   s["abs"] = Function(
       {{"num", number}}, {},
-      [](Args a) -> base::Result<Value> {
+      [](Args a) -> hcl::Result<Value> {
         const Number& n = a[0].asNumber();
         return Value::number(n.negative() ? n.negated() : n);
       },

@@ -21,7 +21,7 @@ std::optional<Function> named(std::string_view name) {
 
 namespace detail {
 
-base::Result<int64_t> wholeNumber(const Value& v, std::string_view what) {
+hcl::Result<int64_t> wholeNumber(const Value& v, std::string_view what) {
   std::optional<int64_t> n = v.asNumber().toInt64();
   if (!n) return fail(std::string(what) + " must be a whole number");
   return *n;

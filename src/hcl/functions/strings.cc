@@ -18,7 +18,7 @@ const Type kString = Type::string();
 Function textMap(std::string (*map)(std::string_view)) {
   return Function(
       {{"str", kString}}, {},
-      [map](const std::vector<Value>& a) -> base::Result<Value> { return Value::string(map(a[0].asString())); },
+      [map](const std::vector<Value>& a) -> hcl::Result<Value> { return Value::string(map(a[0].asString())); },
       kString);
 }
 
@@ -85,7 +85,7 @@ std::vector<Value> splitText(const std::string& sep, const std::string& s) {
   return parts;
 }
 
-base::Result<Value> join(const std::vector<Value>& a) {
+hcl::Result<Value> join(const std::vector<Value>& a) {
   if (a.size() < 2) return fail("at least one list is required");
   std::string out;
   bool first = true;
@@ -105,11 +105,11 @@ base::Result<Value> join(const std::vector<Value>& a) {
 
 // Grapheme clusters from `offset` (from the end when negative), `length` of
 // them or the rest when negative.
-base::Result<Value> substr(const std::vector<Value>& a) {
+hcl::Result<Value> substr(const std::vector<Value>& a) {
   auto offset = detail::wholeNumber(a[1], "offset");
-  if (!offset) return base::Fail(offset.error());
+  if (!offset) return hcl::Fail(offset.error());
   auto length = detail::wholeNumber(a[2], "length");
-  if (!length) return base::Fail(length.error());
+  if (!length) return hcl::Fail(length.error());
   const std::string& s = a[0].asString();
   std::vector<size_t> starts = base::graphemeStarts(s);
   const int64_t count = static_cast<int64_t>(starts.size()) - 1;
@@ -127,19 +127,19 @@ Set strings() {
   s["trimspace"] = textMap([](std::string_view t) { return std::string(base::trimSpace(t)); });
   s["trim"] = Function(
       {{"str", kString}, {"cutset", kString}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> {
+      [](const std::vector<Value>& a) -> hcl::Result<Value> {
         return Value::string(trimSet(a[0].asString(), a[1].asString()));
       },
       kString);
   s["replace"] = Function(
       {{"str", kString}, {"substr", kString}, {"replace", kString}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> {
+      [](const std::vector<Value>& a) -> hcl::Result<Value> {
         return Value::string(replaceAll(a[0].asString(), a[1].asString(), a[2].asString()));
       },
       kString);
   s["split"] = Function(
       {{"separator", kString}, {"str", kString}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> {
+      [](const std::vector<Value>& a) -> hcl::Result<Value> {
         return Value::tuple(splitText(a[0].asString(), a[1].asString()));
       },
       Type::list(kString));
@@ -149,7 +149,7 @@ Set strings() {
       Function({{"str", kString}, {"offset", Type::number()}, {"length", Type::number()}}, {}, substr, kString);
   s["strlen"] = Function(
       {{"str", kString}}, {},
-      [](const std::vector<Value>& a) -> base::Result<Value> {
+      [](const std::vector<Value>& a) -> hcl::Result<Value> {
         return Value::number(static_cast<int64_t>(base::graphemeCount(a[0].asString())));
       },
       Type::number());

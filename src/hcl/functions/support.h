@@ -4,13 +4,13 @@
 #include <string_view>
 
 #include "base/quote.h"
-#include "base/result.h"
 #include "hcl/eval/context.h"
+#include "hcl/result.h"
 
 // Shorthands the function groups share (not installed).
 namespace hcl::functions::detail {
 
-inline base::Fail fail(std::string message) { return base::Fail(base::Error(std::move(message))); }
+inline hcl::Fail fail(std::string message) { return hcl::Fail(hcl::Error(std::move(message))); }
 
 // A name or text in a function's message, quoted as diagnostics quote.
 inline std::string quoted(std::string_view s) { return base::quote(s, base::Escape::Nothing); }
@@ -22,6 +22,6 @@ inline Param nullable(Param p) {
 }
 
 // The value as an int64 when it is a whole number, else an error naming `what`.
-base::Result<int64_t> wholeNumber(const Value& v, std::string_view what);
+hcl::Result<int64_t> wholeNumber(const Value& v, std::string_view what);
 
 }  // namespace hcl::functions::detail

@@ -32,7 +32,7 @@ syntax::Parsed parseFile(const std::string& path) {
       return refused("File too large", "The reader accepts files of less than 4 GiB.");
   }
   if (in.bad()) return unreadable();
-  if (base::Status utf8 = base::requireUtf8Text(path, bytes); !utf8)
+  if (hcl::Status utf8 = base::requireUtf8Text(path, bytes); !utf8)
     return refused("Invalid file encoding", utf8.error().message() + ".");
   return syntax::parseConfig(std::move(bytes), path);
 }

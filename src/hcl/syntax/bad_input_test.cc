@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hcl/limits.h"
 #include "hcl/syntax/parser.h"
 
 namespace hcl::syntax {
@@ -87,7 +88,7 @@ TEST(BadInput, LongLinesAndGarbage) {
   // Random bytes: whatever the report says, it comes back.
   Parsed p = parseConfig(garbage, "f.hcl");
   EXPECT_TRUE(p.diags.hasErrors());
-  EXPECT_LE(p.diags.size(), 2 * kMaxDiagnostics);
+  EXPECT_LE(p.diags.size(), 2 * limits::kMaxDiagnostics);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "hcl/testing/range_check.h"
 #include "hcl/syntax/dump.h"
 #include "hcl/syntax/parser.h"
+#include "hcl/syntax/start_span.h"
+#include "hcl/testing/range_check.h"
 
 namespace hcl::syntax {
 namespace {

@@ -15,7 +15,7 @@ Parser::Parser(File& file)
     : file_(file),
       src_(file.bytes),
       scanner_(file.bytes),
-      treeBudget_(kTreeBytesBase + kTreeBytesPerByte * file.bytes.size()) {
+      treeBudget_(limits::kTreeBytesBase + limits::kTreeBytesPerByte * file.bytes.size()) {
   newlines_.push_back(true);
 }
 
@@ -201,7 +201,7 @@ void Parser::checkToken(const Token& t) {
           "the \\n escape to represent a newline character or use the \"heredoc\" multi-line template syntax.";
       break;
     case Tok::Invalid: {
-      if (scanDiags_.size() >= kMaxDiagnostics) return;
+      if (scanDiags_.size() >= limits::kMaxDiagnostics) return;
       std::string_view ch = text(t);
       if (ch == "\u201C" || ch == "\u201D")
         detail =
@@ -214,7 +214,7 @@ void Parser::checkToken(const Token& t) {
     }
     default: return;
   }
-  if (scanDiags_.size() >= kMaxDiagnostics) return;
+  if (scanDiags_.size() >= limits::kMaxDiagnostics) return;
   scanDiags_.error(file_.source->range(t.span()), summary, detail);
 }
 
@@ -223,18 +223,18 @@ void Parser::checkToken(const Token& t) {
 void Parser::error(Span subject, std::string summary, std::string detail) {
   ++errors_;
   // After giving up on deep nesting, what follows is noise.
-  if (diags_.size() >= kMaxDiagnostics || tooDeepReported_) return;
+  if (diags_.size() >= limits::kMaxDiagnostics || tooDeepReported_) return;
   diags_.error(file_.source->range(subject), std::move(summary), std::move(detail));
 }
 
-// Refuses nesting beyond kMaxNesting: reports once and gives up on the rest
+// Refuses nesting beyond limits::kMaxNesting: reports once and gives up on the rest
 // of the input, which leaves every enclosing construct at the end of input.
-bool Parser::tooDeep() { return depth_ > kMaxNesting && giveUpTooDeep(peek().span()); }
+bool Parser::tooDeep() { return depth_ > limits::kMaxNesting && giveUpTooDeep(peek().span()); }
 
 bool Parser::giveUpTooDeep(Span at) {
   if (!tooDeepReported_) {
     error(at, "Nesting too deep",
-          "Blocks, brackets, parentheses and templates may be nested at most " + std::to_string(kMaxNesting) +
+          "Blocks, brackets, parentheses and templates may be nested at most " + std::to_string(limits::kMaxNesting) +
               " levels deep.");
     tooDeepReported_ = true;
   }

@@ -90,7 +90,7 @@ void Parser::treeBudgetCheck() {
   if (treeHeld() <= treeBudget_) return;
   error(prev_, "Configuration too large",
         "The syntax tree of this file needs more memory than the reader allows (" +
-            std::to_string(kTreeBytesBase >> 20) + " MiB and " + std::to_string(kTreeBytesPerByte) +
+            std::to_string(limits::kTreeBytesBase >> 20) + " MiB and " + std::to_string(limits::kTreeBytesPerByte) +
             " times the file's size). Long expressions (chains of operators, templates of many parts, long lists) "
             "are the usual cause.");
   tooDeepReported_ = tooLarge_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hcl/diagnostic.h"
+#include "hcl/limits.h"
 #include "hcl/syntax/arena.h"
 #include "hcl/syntax/ast.h"
 #include "hcl/syntax/parser.h"

@@ -301,7 +301,7 @@ class PlainReader {
 
 Block* Parser::plainBlock() {
   if ((shortcut_ != nullptr && !shortcut_->use) || !haveCur_ || cur_.type != Tok::Ident || recovery_ ||
-      tooDeepReported_ || depth_ + 4 > kMaxNesting || !scanner_.atTopLevel())
+      tooDeepReported_ || depth_ + 4 > limits::kMaxNesting || !scanner_.atTopLevel())
     return nullptr;
   // Only a block is tried: after its type word comes a label or a brace.
   const char* after = file_.bytes.c_str() + cur_.end;

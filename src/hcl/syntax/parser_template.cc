@@ -3,9 +3,9 @@
 
 #include "base/quote.h"
 #include "base/unicode.h"
+#include "hcl/suggest.h"
 #include "hcl/syntax/literal.h"
 #include "hcl/syntax/parser.h"
-#include "hcl/suggest.h"
 #include "hcl/syntax/parser_impl.h"
 
 namespace hcl::syntax {
@@ -207,7 +207,7 @@ Span Parser::parseTemplateParts(Tok end) {
         // Nesting of directives is refused as it is read, before a deep
         // template has been collected whole.
         if (p.kind == TPart::If || p.kind == TPart::For) {
-          if (depth_ + ++openDirectives > kMaxNesting) giveUpTooDeep(p.span);
+          if (depth_ + ++openDirectives > limits::kMaxNesting) giveUpTooDeep(p.span);
         } else if ((p.kind == TPart::EndIf || p.kind == TPart::EndFor) && openDirectives > 0) {
           --openDirectives;
         }
@@ -352,7 +352,7 @@ Expr* Parser::buildPart(size_t& i, size_t end, Span endSpan) {
 Expr* Parser::buildIf(size_t& i, size_t end, Span endSpan) {
   TPart open = tparts_[i++];
   DepthGuard guard(*this);
-  if (depth_ > kMaxNesting) {
+  if (depth_ > limits::kMaxNesting) {
     giveUpTooDeep(open.span);
     i = end;
     return placeholder(open.span);
@@ -398,7 +398,7 @@ Expr* Parser::buildIf(size_t& i, size_t end, Span endSpan) {
 Expr* Parser::buildFor(size_t& i, size_t end, Span endSpan) {
   TPart open = tparts_[i++];
   DepthGuard guard(*this);
-  if (depth_ > kMaxNesting) {
+  if (depth_ > limits::kMaxNesting) {
     giveUpTooDeep(open.span);
     i = end;
     return placeholder(open.span);

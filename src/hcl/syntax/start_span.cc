@@ -1,4 +1,4 @@
-#include "hcl/syntax/parser.h"
+#include "hcl/syntax/start_span.h"
 
 namespace hcl::syntax {
 

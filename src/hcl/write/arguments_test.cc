@@ -49,7 +49,7 @@ static_assert(!plainIdentifier("bad type") && !plainIdentifier("") && !plainIden
 TEST(SetAttribute, WritesEachArgumentAsWhatItIs) {
   struct Case {
     const char* name;
-    std::function<base::Status(Body&)> set;
+    std::function<hcl::Status(Body&)> set;
     std::string want;
   };
   const Case cases[] = {
@@ -84,7 +84,7 @@ TEST(SetAttribute, WritesEachArgumentAsWhatItIs) {
   };
   for (const auto& c : cases) {
     Document doc;
-    base::Status s = c.set(doc.body());
+    hcl::Status s = c.set(doc.body());
     ASSERT_TRUE(s.ok()) << c.name << ": " << s.error().text();
     EXPECT_EQ(doc.render(), c.want) << c.name;
     auto back = syntax::parseConfig(doc.render(), "back.hcl");
@@ -97,7 +97,7 @@ TEST(SetAttribute, WritesEachArgumentAsWhatItIs) {
 TEST(SetAttribute, RefusesWhatTheReaderWouldRefuse) {
   struct Case {
     const char* name;
-    std::function<base::Status(Body&)> set;
+    std::function<hcl::Status(Body&)> set;
     std::string error;
     std::string unwritable;  // the file a writer without the check wrote; "" when none
   };
@@ -123,7 +123,7 @@ TEST(SetAttribute, RefusesWhatTheReaderWouldRefuse) {
   for (const auto& c : cases) {
     Document doc;
     EXPECT_TRUE(doc.body().setAttribute("kept", 1).ok());
-    base::Status s = c.set(doc.body());
+    hcl::Status s = c.set(doc.body());
     ASSERT_FALSE(s.ok()) << c.name;
     EXPECT_EQ(s.error().text(), c.error) << c.name;
     EXPECT_EQ(doc.render(), "kept = 1\n") << c.name;
@@ -135,10 +135,10 @@ TEST(SetAttribute, RefusesWhatTheReaderWouldRefuse) {
 
 TEST(TryAppendBlock, TakesIdentifiersAndRefusesTheRest) {
   Document doc;
-  base::Result<Body*> server = doc.body().tryAppendBlock("\xD1\x81\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80", {"a b"});
+  hcl::Result<Body*> server = doc.body().tryAppendBlock("\xD1\x81\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB5\xD1\x80", {"a b"});
   ASSERT_TRUE(server.ok()) << server.error().text();
   EXPECT_TRUE((*server)->setAttribute("port", 1433).ok());
-  base::Result<Body*> bad = doc.body().tryAppendBlock("bad type", {"x"});
+  hcl::Result<Body*> bad = doc.body().tryAppendBlock("bad type", {"x"});
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().text(), "block type \"bad type\" is not an identifier");
   EXPECT_FALSE(doc.body().tryAppendBlock("", {}).ok());

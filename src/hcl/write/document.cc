@@ -102,8 +102,8 @@ bool isIdentifier(std::string_view name) {
 
 namespace {
 
-base::Status refusedName(std::string_view what, std::string_view name) {
-  return base::Fail(base::Error(std::string(what) + " " + base::quote(name) + " is not an identifier"));
+hcl::Status refusedName(std::string_view what, std::string_view name) {
+  return hcl::Fail(hcl::Error(std::string(what) + " " + base::quote(name) + " is not an identifier"));
 }
 
 }  // namespace
@@ -117,8 +117,8 @@ Body& Body::appendBlock(BlockType type, std::vector<std::string> labels) {
   return body;
 }
 
-base::Result<Body*> Body::tryAppendBlock(std::string_view type, std::vector<std::string> labels) {
-  if (!isIdentifier(type)) return base::Fail(refusedName("block type", type).error());
+hcl::Result<Body*> Body::tryAppendBlock(std::string_view type, std::vector<std::string> labels) {
+  if (!isIdentifier(type)) return hcl::Fail(refusedName("block type", type).error());
   auto block = std::make_unique<Block>();
   block->type = std::string(type);
   block->labels = std::move(labels);
@@ -127,26 +127,26 @@ base::Result<Body*> Body::tryAppendBlock(std::string_view type, std::vector<std:
   return body;
 }
 
-base::Status Body::setValue(std::string_view name, AttributeValue value) {
+hcl::Status Body::setValue(std::string_view name, AttributeValue value) {
   if (!isIdentifier(name)) return refusedName("attribute name", name);
   for (auto& item : items_) {
     if (auto* attr = std::get_if<Attribute>(&item); attr != nullptr && attr->name == name) {
       attr->value = std::move(value);
-      return base::Status::Ok();
+      return hcl::Status::Ok();
     }
   }
   items_.emplace_back(Attribute{std::string(name), std::move(value)});
-  return base::Status::Ok();
+  return hcl::Status::Ok();
 }
 
-base::Status Body::setAttribute(std::string_view name, const hcl::Value& value) {
-  if (auto s = checkWritable(value); !s) return base::Fail(std::move(s).error().wrap(name));
+hcl::Status Body::setAttribute(std::string_view name, const hcl::Value& value) {
+  if (auto s = checkWritable(value); !s) return hcl::Fail(std::move(s).error().wrap(name));
   return setValue(name, value);
 }
 
-base::Status Body::setNumber(std::string_view name, double number) {
+hcl::Status Body::setNumber(std::string_view name, double number) {
   std::optional<Number> exact = Number::fromDouble(number);
-  if (!exact) return base::Fail(base::Error(std::to_string(number) + " is not a number the reader takes").wrap(name));
+  if (!exact) return hcl::Fail(hcl::Error(std::to_string(number) + " is not a number the reader takes").wrap(name));
   return setAttribute(name, hcl::Value::number(*exact));
 }
 

@@ -27,29 +27,29 @@ bool multiLine(const hcl::Value& v) {
   return std::any_of(items.begin(), items.end(), multiLine);
 }
 
-base::Status check(const hcl::Value& v, const std::string& where) {
+hcl::Status check(const hcl::Value& v, const std::string& where) {
   switch (v.kind()) {
-    case hcl::Value::Kind::Unknown: return base::Fail(base::Error(where + ": an unknown value cannot be written"));
+    case hcl::Value::Kind::Unknown: return hcl::Fail(hcl::Error(where + ": an unknown value cannot be written"));
     case hcl::Value::Kind::Tuple: {
       const auto& items = v.asTuple();
       for (size_t i = 0; i < items.size(); ++i) {
         if (auto s = check(items[i], where + "[" + std::to_string(i) + "]"); !s) return s;
       }
-      return base::Status::Ok();
+      return hcl::Status::Ok();
     }
     case hcl::Value::Kind::Object: {
       std::map<std::string, std::string_view> written;
       for (const auto& [key, item] : v.asObject()) {
         auto [at, fresh] = written.emplace(normalText(key), key);
         if (!fresh) {
-          return base::Fail(base::Error(where + ": keys " + base::quote(at->second) + " and " + base::quote(key) +
-                                        " are the same text once written"));
+          return hcl::Fail(hcl::Error(where + ": keys " + base::quote(at->second) + " and " + base::quote(key) +
+                                      " are the same text once written"));
         }
         if (auto s = check(item, where + "." + keyText(key)); !s) return s;
       }
-      return base::Status::Ok();
+      return hcl::Status::Ok();
     }
-    default: return base::Status::Ok();
+    default: return hcl::Status::Ok();
   }
 }
 
@@ -100,7 +100,7 @@ void appendTuple(std::string& out, const std::vector<hcl::Value>& items, size_t 
 
 }  // namespace
 
-base::Status checkWritable(const hcl::Value& v) { return check(v, "value"); }
+hcl::Status checkWritable(const hcl::Value& v) { return check(v, "value"); }
 
 void appendExpression(std::string& out, const hcl::Value& v, size_t indent) {
   switch (v.kind()) {
@@ -123,8 +123,8 @@ void appendExpression(std::string& out, const hcl::Value& v, size_t indent) {
   }
 }
 
-base::Result<std::string> expressionText(const hcl::Value& v) {
-  if (auto s = checkWritable(v); !s) return base::Fail(std::move(s).error());
+hcl::Result<std::string> expressionText(const hcl::Value& v) {
+  if (auto s = checkWritable(v); !s) return hcl::Fail(std::move(s).error());
   std::string out;
   appendExpression(out, v, 0);
   return out;

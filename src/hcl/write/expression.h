@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
 #include "hcl/eval/value.h"
+#include "hcl/result.h"
 
 // Values of the expression language written as native-syntax expressions
 // that the reader evaluates back to the same value.
@@ -14,7 +14,7 @@ namespace hcl::write {
 // Whether `v` can be written: wholly known, and no object holds two keys
 // that become the same text once normalised (normalText). The error names
 // the first part that cannot.
-[[nodiscard]] base::Status checkWritable(const hcl::Value& v);
+[[nodiscard]] hcl::Status checkWritable(const hcl::Value& v);
 
 // Appends `v` (which must pass checkWritable) as an expression. Scalars,
 // empty collections and tuples of such values stay on one line; a non-empty
@@ -24,7 +24,7 @@ namespace hcl::write {
 void appendExpression(std::string& out, const hcl::Value& v, size_t indent);
 
 // `v` as one expression at indent 0, or the reason it cannot be written.
-base::Result<std::string> expressionText(const hcl::Value& v);
+hcl::Result<std::string> expressionText(const hcl::Value& v);
 
 // An object key or attribute name as written: bare when it is a plain ASCII
 // identifier that is not a keyword, else quoted.

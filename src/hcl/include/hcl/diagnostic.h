@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hcl/pos.h"
@@ -58,5 +59,9 @@ struct Diagnosed {
   T value;
   Diagnostics diags;
 };
+
+// `name` in double quotes as diagnostics show a name: a backslash before
+// every double quote and backslash, every other byte as it is.
+std::string quotedName(std::string_view name);
 
 }  // namespace hcl

@@ -43,26 +43,4 @@ Parsed parseExpression(std::string bytes, std::string filename);
 // "%{if}"/"%{for}" directives; no quotes, no escapes). Sets file->expr.
 Parsed parseTemplate(std::string bytes, std::string filename);
 
-// The "start range" of an expression, the part a value diagnostic points at:
-// a quoted string's text, a call's name through "(", a collection's opening
-// bracket, an operation's left operand, and so on.
-Span startSpan(const Expr& e);
-
-// Nesting deeper than this (blocks, brackets, parentheses, templates, unary
-// operators) is refused with a diagnostic, so that hostile input cannot
-// exhaust the stack.
-inline constexpr int kMaxNesting = 1000;
-
-// The syntax tree that a parse holds at one time (its nodes, and what the
-// parser keeps aside while it reads a template or a list) may take at most
-// kTreeBytesBase plus kTreeBytesPerByte times the file's size; a file that
-// needs more is refused with one diagnostic and the rest is not read. A
-// streamed parse drops each top-level block's tree once it is handed over.
-inline constexpr size_t kTreeBytesBase = size_t{12} << 20;
-inline constexpr size_t kTreeBytesPerByte = 7;
-
-// At most this many diagnostics are kept from one parse (scanner and parser
-// each); the rest only cost time to build and memory to hold.
-inline constexpr size_t kMaxDiagnostics = 1000;
-
 }  // namespace hcl::syntax

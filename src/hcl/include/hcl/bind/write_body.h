@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/bind/decode_body.h"
 #include "hcl/bind/fields.h"
 #include "hcl/bind/member.h"
+#include "hcl/result.h"
 #include "hcl/write/document.h"
 
 namespace hcl::bind {
 
 template <Described T>
-[[nodiscard]] base::Status write(const T& value, hcl::write::Body& body);
+[[nodiscard]] hcl::Status write(const T& value, hcl::write::Body& body);
 
 namespace detail {
 
@@ -29,38 +29,38 @@ void appendLabels(const T& value, std::vector<std::string>& labels) {
 }
 
 template <typename S, typename M>
-base::Status writeAttribute(const AttributeField<S, M>& f, const S& value, hcl::write::Body& body) {
+hcl::Status writeAttribute(const AttributeField<S, M>& f, const S& value, hcl::write::Body& body) {
   if constexpr (Shape<M>::optional)
-    if (!(value.*f.member)) return base::Status::Ok();
-  base::Result<Value> v = Member<M>::to(value.*f.member);
-  if (!v) return base::Fail(std::move(v).error().wrap(f.name));
+    if (!(value.*f.member)) return hcl::Status::Ok();
+  hcl::Result<Value> v = Member<M>::to(value.*f.member);
+  if (!v) return hcl::Fail(std::move(v).error().wrap(f.name));
   return body.setAttribute(f.name, *v);
 }
 
 template <Described T>
-base::Status writeBlock(std::string_view type, const T& item, std::vector<std::string> labels, hcl::write::Body& body) {
+hcl::Status writeBlock(std::string_view type, const T& item, std::vector<std::string> labels, hcl::write::Body& body) {
   appendLabels(item, labels);
   if (!body.empty()) body.appendBlankLine();  // a block stands apart from what comes before it
-  base::Result<hcl::write::Body*> inner = body.tryAppendBlock(type, std::move(labels));
-  if (!inner) return base::Fail(std::move(inner).error());
+  hcl::Result<hcl::write::Body*> inner = body.tryAppendBlock(type, std::move(labels));
+  if (!inner) return hcl::Fail(std::move(inner).error());
   return write(item, **inner);
 }
 
 template <typename S, typename M>
-base::Status writeBlocks(const BlockField<S, M>& f, const S& value, hcl::write::Body& body) {
+hcl::Status writeBlocks(const BlockField<S, M>& f, const S& value, hcl::write::Body& body) {
   const M& m = value.*f.member;
   if constexpr (Shape<M>::vector) {
     for (const auto& item : m)
-      if (base::Status s = writeBlock(f.type, item, {}, body); !s) return s;
+      if (hcl::Status s = writeBlock(f.type, item, {}, body); !s) return s;
   } else if constexpr (Shape<M>::map) {
     for (const auto& [key, item] : m)
-      if (base::Status s = writeBlock(f.type, item, {key}, body); !s) return s;
+      if (hcl::Status s = writeBlock(f.type, item, {key}, body); !s) return s;
   } else if constexpr (Shape<M>::optional) {
     if (m) return writeBlock(f.type, *m, {}, body);
   } else {
     return writeBlock(f.type, m, {}, body);
   }
-  return base::Status::Ok();
+  return hcl::Status::Ok();
 }
 
 }  // namespace detail
@@ -69,8 +69,8 @@ base::Status writeBlocks(const BlockField<S, M>& f, const S& value, hcl::write::
 // cannot be written (a NaN, a name that is no identifier); what came before
 // it stays in the body.
 template <Described T>
-base::Status write(const T& value, hcl::write::Body& body) {
-  base::Status status = base::Status::Ok();
+hcl::Status write(const T& value, hcl::write::Body& body) {
+  hcl::Status status = hcl::Status::Ok();
   detail::forEachField<T>([&](const auto& f) {
     if (!status) return;
     if constexpr (detail::KindOf<decltype(f)>::attribute)

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/eval/value.h"
+#include "hcl/result.h"
 
 namespace hcl {
 
@@ -31,7 +31,7 @@ struct Param {
 struct Function {
   // Called with the converted arguments, all known unless a parameter allows
   // unknown values; a failure's message is shown to the user.
-  using Body = std::function<base::Result<Value>(const std::vector<Value>& args)>;
+  using Body = std::function<hcl::Result<Value>(const std::vector<Value>& args)>;
 
   Function() = default;
   Function(std::vector<Param> positional, Param rest, Body body, Type resultType = Type())

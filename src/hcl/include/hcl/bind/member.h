@@ -10,26 +10,26 @@
 #include <utility>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/bind/fields.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/value.h"
 #include "hcl/functions/make_function.h"
+#include "hcl/result.h"
 
 namespace hcl::bind::detail {
 
-inline base::Fail refused(std::string why) { return base::Fail(base::Error(std::move(why))); }
+inline hcl::Fail refused(std::string why) { return hcl::Fail(hcl::Error(std::move(why))); }
 
 // Null and unknown values fit no member but hcl::Value and std::optional.
-inline base::Status present(const Value& v) {
+inline hcl::Status present(const Value& v) {
   if (v.isNull()) return refused("null value is not allowed");
   if (!v.isWhollyKnown()) return refused("value must be known");
-  return base::Status::Ok();
+  return hcl::Status::Ok();
 }
 
 // A value converted to `type` by the language's rules, then known.
-inline base::Result<Value> convertedTo(const Value& v, const Type& type) {
-  if (base::Status s = present(v); !s) return base::Fail(std::move(s).error());
+inline hcl::Result<Value> convertedTo(const Value& v, const Type& type) {
+  if (hcl::Status s = present(v); !s) return hcl::Fail(std::move(s).error());
   return convert(v, type);
 }
 
@@ -40,48 +40,48 @@ template <Scalar M>
 struct Member<M> {
   using Arg = make_function_detail::Arg<M>;
 
-  static base::Result<M> from(const Value& v) {
+  static hcl::Result<M> from(const Value& v) {
     if constexpr (std::same_as<M, Value>) {
       return v;
     } else {
-      base::Result<Value> c = convertedTo(v, Arg::type());
-      if (!c) return base::Fail(std::move(c).error());
+      hcl::Result<Value> c = convertedTo(v, Arg::type());
+      if (!c) return hcl::Fail(std::move(c).error());
       return Arg::from(*c);
     }
   }
-  static base::Result<Value> to(const M& m) { return Arg::to(m); }
+  static hcl::Result<Value> to(const M& m) { return Arg::to(m); }
   static std::string typeName() { return std::same_as<M, Value> ? "any value" : Arg::type().friendlyName(); }
 };
 
 template <typename M>
 struct Member<std::optional<M>> {
-  static base::Result<std::optional<M>> from(const Value& v) {
+  static hcl::Result<std::optional<M>> from(const Value& v) {
     if (v.isNull()) return std::optional<M>();
-    base::Result<M> m = Member<M>::from(v);
-    if (!m) return base::Fail(std::move(m).error());
+    hcl::Result<M> m = Member<M>::from(v);
+    if (!m) return hcl::Fail(std::move(m).error());
     return std::optional<M>(std::move(*m));
   }
-  static base::Result<Value> to(const std::optional<M>& m) { return m ? Member<M>::to(*m) : Value::null(); }
+  static hcl::Result<Value> to(const std::optional<M>& m) { return m ? Member<M>::to(*m) : Value::null(); }
   static std::string typeName() { return Member<M>::typeName(); }
 };
 
 template <typename M>
 struct Member<std::vector<M>> {
-  static base::Result<std::vector<M>> from(const Value& v) {
-    if (base::Status s = present(v); !s) return base::Fail(std::move(s).error());
+  static hcl::Result<std::vector<M>> from(const Value& v) {
+    if (hcl::Status s = present(v); !s) return hcl::Fail(std::move(s).error());
     if (v.kind() != Value::Kind::Tuple) return refused(typeName() + " required");
     std::vector<M> out;
     for (const Value& e : v.asTuple()) {
-      base::Result<M> m = Member<M>::from(e);
+      hcl::Result<M> m = Member<M>::from(e);
       if (!m) return refused("element " + std::to_string(out.size()) + ": " + m.error().message());
       out.push_back(std::move(*m));
     }
     return out;
   }
-  static base::Result<Value> to(const std::vector<M>& list) {
+  static hcl::Result<Value> to(const std::vector<M>& list) {
     std::vector<Value> out;
     for (const M& m : list) {
-      base::Result<Value> e = Member<M>::to(m);
+      hcl::Result<Value> e = Member<M>::to(m);
       if (!e) return e;
       out.push_back(std::move(*e));
     }
@@ -92,21 +92,21 @@ struct Member<std::vector<M>> {
 
 template <typename M>
 struct Member<std::map<std::string, M>> {
-  static base::Result<std::map<std::string, M>> from(const Value& v) {
-    if (base::Status s = present(v); !s) return base::Fail(std::move(s).error());
+  static hcl::Result<std::map<std::string, M>> from(const Value& v) {
+    if (hcl::Status s = present(v); !s) return hcl::Fail(std::move(s).error());
     if (v.kind() != Value::Kind::Object) return refused(typeName() + " required");
     std::map<std::string, M> out;
     for (const auto& [key, e] : v.asObject()) {
-      base::Result<M> m = Member<M>::from(e);
-      if (!m) return refused("element " + base::quote(key, base::Escape::Nothing) + ": " + m.error().message());
+      hcl::Result<M> m = Member<M>::from(e);
+      if (!m) return refused("element " + quotedName(key) + ": " + m.error().message());
       out.emplace(key, std::move(*m));
     }
     return out;
   }
-  static base::Result<Value> to(const std::map<std::string, M>& map) {
+  static hcl::Result<Value> to(const std::map<std::string, M>& map) {
     Value::Attributes out;
     for (const auto& [key, m] : map) {
-      base::Result<Value> e = Member<M>::to(m);
+      hcl::Result<Value> e = Member<M>::to(m);
       if (!e) return e;
       out.emplace(key, std::move(*e));
     }

@@ -17,7 +17,7 @@
 //
 //   hcl::Diagnosed<Server> s = hcl::bind::decode<Server>(*parsed.file, &ctx);
 //   hcl::write::Document doc;
-//   base::Status written = hcl::bind::write(s.value, doc.body());
+//   hcl::Status written = hcl::bind::write(s.value, doc.body());
 //
 // The member's type says what fits: bool, any integer type (range-checked),
 // float, double, std::string, hcl::Value (as it is), std::vector (a list)

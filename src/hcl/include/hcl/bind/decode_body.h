@@ -107,7 +107,7 @@ void decodeAttribute(const AttributeField<S, M>& f, const decode::Content& conte
   std::optional<Value> v = evaluated(*a, src, ctx, diags);
   if (!v) return;
   if (v->isNull() && !f.required && !Shape<M>::optional) return;  // as if absent: the member keeps its value
-  base::Result<M> m = Member<M>::from(*v);
+  hcl::Result<M> m = Member<M>::from(*v);
   if (!m) {
     inappropriate(*a, m.error().message(), src, diags);
     return;

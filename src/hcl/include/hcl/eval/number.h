@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/result.h"
+#include "hcl/limits.h"
+#include "hcl/result.h"
 
 namespace hcl {
 
@@ -25,10 +26,10 @@ concept Arithmetic = (std::integral<T> && !std::same_as<T, bool> && !std::same_a
 // quotients are rounded to kMaxDigits digits. Zero keeps its sign ("-0").
 class Number {
  public:
-  static constexpr int kMaxDigits = 100;
+  static constexpr int kMaxDigits = limits::kMaxNumberDigits;
   // Magnitudes from 10^-kMaxExponent to 10^kMaxExponent; smaller ones become
   // zero, larger ones are an error, so a number's text stays bounded.
-  static constexpr int kMaxExponent = 10000;
+  static constexpr int kMaxExponent = limits::kMaxNumberExponent;
 
   Number() = default;  // zero
 
@@ -59,16 +60,16 @@ class Number {
   static int compare(const Number& a, const Number& b);
   friend bool operator==(const Number& a, const Number& b) { return compare(a, b) == 0; }
 
-  static base::Result<Number> add(const Number& a, const Number& b);
-  static base::Result<Number> subtract(const Number& a, const Number& b);
-  static base::Result<Number> multiply(const Number& a, const Number& b);
-  static base::Result<Number> divide(const Number& a, const Number& b);
+  static hcl::Result<Number> add(const Number& a, const Number& b);
+  static hcl::Result<Number> subtract(const Number& a, const Number& b);
+  static hcl::Result<Number> multiply(const Number& a, const Number& b);
+  static hcl::Result<Number> divide(const Number& a, const Number& b);
   // The remainder of truncating division: its sign follows `a`.
-  static base::Result<Number> modulo(const Number& a, const Number& b);
+  static hcl::Result<Number> modulo(const Number& a, const Number& b);
 
  private:
   // Rounds and range-checks a raw sign, digit string and exponent.
-  static base::Result<Number> make(bool neg, std::string digits, int64_t exp);
+  static hcl::Result<Number> make(bool neg, std::string digits, int64_t exp);
 
   bool neg_ = false;
   std::string digits_;  // '0'..'9', no leading or trailing zeros; empty for zero

@@ -12,23 +12,23 @@
 #include <utility>
 #include <vector>
 
-#include "base/quote.h"
-#include "base/result.h"
+#include "hcl/diagnostic.h"
 #include "hcl/eval/context.h"
+#include "hcl/result.h"
 
 // A function from a C++ callable: its parameter types are derived from the
 // callable's, its result is converted back, and a failure it returns as a
-// base::Result is shown to the user.
+// hcl::Result is shown to the user.
 //   ctx.functions["repeat"] = hcl::makeFunction(
 //       [](std::string s, int times) { ... return out; }, {"text", "times"});
 // Parameters may be std::string, bool, any integer type (range-checked),
 // double, float, hcl::Value (any value, unconverted) or
-// std::vector<std::string>; the result any of those or a base::Result of one.
+// std::vector<std::string>; the result any of those or a hcl::Result of one.
 namespace hcl {
 
 namespace make_function_detail {
 
-inline base::Fail failure(std::string message) { return base::Fail(base::Error(std::move(message))); }
+inline hcl::Fail failure(std::string message) { return hcl::Fail(hcl::Error(std::move(message))); }
 
 template <typename T>
 struct Arg;
@@ -36,22 +36,22 @@ struct Arg;
 template <>
 struct Arg<Value> {
   static Type type() { return Type(); }
-  static base::Result<Value> from(const Value& v) { return v; }
-  static base::Result<Value> to(Value v) { return v; }
+  static hcl::Result<Value> from(const Value& v) { return v; }
+  static hcl::Result<Value> to(Value v) { return v; }
 };
 
 template <>
 struct Arg<std::string> {
   static Type type() { return Type::string(); }
-  static base::Result<std::string> from(const Value& v) { return v.asString(); }
-  static base::Result<Value> to(std::string s) { return Value::string(std::move(s)); }
+  static hcl::Result<std::string> from(const Value& v) { return v.asString(); }
+  static hcl::Result<Value> to(std::string s) { return Value::string(std::move(s)); }
 };
 
 template <>
 struct Arg<bool> {
   static Type type() { return Type::boolean(); }
-  static base::Result<bool> from(const Value& v) { return v.asBool(); }
-  static base::Result<Value> to(bool b) { return Value::boolean(b); }
+  static hcl::Result<bool> from(const Value& v) { return v.asBool(); }
+  static hcl::Result<Value> to(bool b) { return Value::boolean(b); }
 };
 
 // Integers, not characters: a character type taking a number would be a
@@ -63,7 +63,7 @@ concept Integer = std::integral<T> && !std::same_as<T, char> && !std::same_as<T,
 template <Integer T>
 struct Arg<T> {
   static Type type() { return Type::number(); }
-  static base::Result<T> from(const Value& v) {
+  static hcl::Result<T> from(const Value& v) {
     constexpr auto lo = std::numeric_limits<T>::min();
     constexpr auto hi = std::numeric_limits<T>::max();
     const Number& n = v.asNumber();
@@ -80,7 +80,7 @@ struct Arg<T> {
     }
     return failure("a whole number between " + std::to_string(lo) + " and " + std::to_string(hi) + " is required");
   }
-  static base::Result<Value> to(T v) {
+  static hcl::Result<Value> to(T v) {
     if constexpr (std::is_signed_v<T> || sizeof(T) < sizeof(int64_t))
       return Value::number(static_cast<int64_t>(v));
     else
@@ -91,13 +91,13 @@ struct Arg<T> {
 template <std::floating_point T>
 struct Arg<T> {
   static Type type() { return Type::number(); }
-  static base::Result<T> from(const Value& v) {
+  static hcl::Result<T> from(const Value& v) {
     double d = v.asNumber().toDouble();
     if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
       return failure("a number that fits a floating-point value is required");
     return static_cast<T>(d);
   }
-  static base::Result<Value> to(T v) {
+  static hcl::Result<Value> to(T v) {
     std::optional<Number> n = Number::fromDouble(static_cast<double>(v));
     if (!n) return failure("the result is not a finite number");
     return Value::number(*n);
@@ -107,7 +107,7 @@ struct Arg<T> {
 template <>
 struct Arg<std::vector<std::string>> {
   static Type type() { return Type::list(Type::string()); }
-  static base::Result<std::vector<std::string>> from(const Value& v) {
+  static hcl::Result<std::vector<std::string>> from(const Value& v) {
     std::vector<std::string> out;
     for (const Value& e : v.asTuple()) {
       if (e.isNull()) return failure("element " + std::to_string(out.size()) + " must not be null");
@@ -115,7 +115,7 @@ struct Arg<std::vector<std::string>> {
     }
     return out;
   }
-  static base::Result<Value> to(const std::vector<std::string>& list) {
+  static hcl::Result<Value> to(const std::vector<std::string>& list) {
     std::vector<Value> out;
     for (const std::string& s : list) out.push_back(Value::string(s));
     return Value::tuple(std::move(out));
@@ -132,14 +132,14 @@ concept Supported = requires(const Value& v) {
 template <typename R>
 struct Result {
   using Plain = R;
-  static base::Result<Value> to(R r) { return Arg<R>::to(std::move(r)); }
+  static hcl::Result<Value> to(R r) { return Arg<R>::to(std::move(r)); }
 };
 
 template <typename R>
-struct Result<base::Result<R>> {
+struct Result<hcl::Result<R>> {
   using Plain = R;
-  static base::Result<Value> to(base::Result<R> r) {
-    if (!r) return base::Fail(std::move(r).error());
+  static hcl::Result<Value> to(hcl::Result<R> r) {
+    if (!r) return hcl::Fail(std::move(r).error());
     return Arg<R>::to(std::move(r).value());
   }
 };
@@ -156,17 +156,15 @@ struct Signature<std::function<R(A...)>> {
 
 // Converts argument I and the ones after it, then calls `f`.
 template <typename F, typename Args, size_t I = 0, typename... Done>
-base::Result<Value> callWith(const F& f, const std::vector<Value>& values, const std::vector<std::string>& names,
-                             Done&&... done) {
+hcl::Result<Value> callWith(const F& f, const std::vector<Value>& values, const std::vector<std::string>& names,
+                            Done&&... done) {
   if constexpr (I == std::tuple_size_v<Args>) {
     using R = std::invoke_result_t<const F&, Done...>;
     return Result<R>::to(f(std::forward<Done>(done)...));
   } else {
     using T = std::tuple_element_t<I, Args>;
     auto arg = Arg<T>::from(values[I]);
-    if (!arg)
-      return failure("invalid value for " + base::quote(names[I], base::Escape::Nothing) +
-                     " parameter: " + arg.error().message());
+    if (!arg) return failure("invalid value for " + quotedName(names[I]) + " parameter: " + arg.error().message());
     return callWith<F, Args, I + 1>(f, values, names, std::forward<Done>(done)..., std::move(arg).value());
   }
 }
@@ -197,7 +195,7 @@ Function makeFunction(F f, std::vector<std::string> names = {}) {
   names.clear();
   for (const Param& p : params) names.push_back(p.name);
   using Plain = typename d::Result<typename Sig::Ret>::Plain;
-  auto body = [f = std::move(f), names](const std::vector<Value>& values) -> base::Result<Value> {
+  auto body = [f = std::move(f), names](const std::vector<Value>& values) -> hcl::Result<Value> {
     return d::callWith<F, Args>(f, values, names);
   };
   return Function(std::move(params), {}, std::move(body), d::Arg<Plain>::type());

@@ -19,7 +19,7 @@
 //
 //   hcl::Diagnosed<hcl::Value> v = hcl::evaluate(*attr->expr, *parsed.file->source, &local);
 //   if (v.diags.hasErrors()) std::cerr << v.diags.text() << "\n";
-//   base::Result<std::string> text = hcl::toText(v.value);  // text.error().message() says why not
+//   hcl::Result<std::string> text = hcl::toText(v.value);  // text.error().message() says why not
 //
 // Without a context (nullptr) names and calls are refused.
 

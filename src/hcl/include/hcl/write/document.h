@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/eval/value.h"
+#include "hcl/result.h"
 
 // Builds HCL native-syntax documents and renders them in one fixed layout:
 // two-space indentation, `=` aligned within each run of attribute lines
@@ -78,7 +78,7 @@ class Body {
   Body& appendBlock(BlockType type, std::vector<std::string> labels = {});
   // The same for a type known when the program runs: the new block's body,
   // or, leaving this body as it was, the reason `type` is refused.
-  [[nodiscard]] base::Result<Body*> tryAppendBlock(std::string_view type, std::vector<std::string> labels = {});
+  [[nodiscard]] hcl::Result<Body*> tryAppendBlock(std::string_view type, std::vector<std::string> labels = {});
 
   // Sets an attribute. A name already in the body keeps its place and gets
   // the new value; a new name is appended. Refused, leaving the body as it
@@ -89,18 +89,18 @@ class Body {
   // NaN or an infinity is refused). A call that would convert its value
   // (a char, a pointer other than to text, a long double) does not compile.
   template <TextLike T>
-  [[nodiscard]] base::Status setAttribute(std::string_view name, const T& text) {
+  [[nodiscard]] hcl::Status setAttribute(std::string_view name, const T& text) {
     return setValue(name, std::string(std::string_view(text)));
   }
-  [[nodiscard]] base::Status setAttribute(std::string_view name, StringList list) {
+  [[nodiscard]] hcl::Status setAttribute(std::string_view name, StringList list) {
     return setValue(name, std::move(list));
   }
   template <std::same_as<bool> B>
-  [[nodiscard]] base::Status setAttribute(std::string_view name, B flag) {
+  [[nodiscard]] hcl::Status setAttribute(std::string_view name, B flag) {
     return setValue(name, flag);
   }
   template <Arithmetic N>
-  [[nodiscard]] base::Status setAttribute(std::string_view name, N number) {
+  [[nodiscard]] hcl::Status setAttribute(std::string_view name, N number) {
     if constexpr (std::floating_point<N>) {
       return setNumber(name, number);
     } else {
@@ -109,7 +109,7 @@ class Body {
   }
   // Any value: numbers, null, tuples, objects... Refused when checkWritable
   // refuses it.
-  [[nodiscard]] base::Status setAttribute(std::string_view name, const hcl::Value& value);
+  [[nodiscard]] hcl::Status setAttribute(std::string_view name, const hcl::Value& value);
 
   void appendBlankLine();
   // Appends a comment: one "# " line per line of `text` ("\n", "\r\n" or
@@ -132,8 +132,8 @@ class Body {
   };
   using Item = std::variant<BlankLine, Attribute, std::unique_ptr<Block>, Comment>;
 
-  [[nodiscard]] base::Status setValue(std::string_view name, AttributeValue value);
-  [[nodiscard]] base::Status setNumber(std::string_view name, double number);
+  [[nodiscard]] hcl::Status setValue(std::string_view name, AttributeValue value);
+  [[nodiscard]] hcl::Status setNumber(std::string_view name, double number);
 
   std::vector<Item> items_;
 };

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/diagnostic.h"
 #include "hcl/eval/value.h"
+#include "hcl/result.h"
 
 // Editing an existing file: the file's bytes are opened as a document, a
 // few changes are made (an attribute set or removed, a block appended), and
@@ -44,14 +44,14 @@ class Document {
   // body's last attribute (or first in the body). Refused, leaving the
   // document as it was, when the path leads nowhere, the expression does not
   // read as one, or a new line cannot be put in a body written on one line.
-  [[nodiscard]] base::Status setExpression(const BlockPath& path, std::string_view name, std::string_view expression);
-  [[nodiscard]] base::Status setAttribute(const BlockPath& path, std::string_view name, const hcl::Value& value);
+  [[nodiscard]] hcl::Status setExpression(const BlockPath& path, std::string_view name, std::string_view expression);
+  [[nodiscard]] hcl::Status setAttribute(const BlockPath& path, std::string_view name, const hcl::Value& value);
 
   // Removes the attribute with its line (and the comment ending that line).
-  [[nodiscard]] base::Status removeAttribute(const BlockPath& path, std::string_view name);
+  [[nodiscard]] hcl::Status removeAttribute(const BlockPath& path, std::string_view name);
 
   // Appends an empty block at the end of the body at `path`.
-  [[nodiscard]] base::Status appendBlock(const BlockPath& path, const BlockStep& block);
+  [[nodiscard]] hcl::Status appendBlock(const BlockPath& path, const BlockStep& block);
 
   // The document's bytes.
   const std::string& render() const;

@@ -23,14 +23,14 @@
 #include <string_view>
 #include <vector>
 
-#include "base/result.h"
 #include "hcl/diagnostic.h"
-#include "hcl/eval/evaluate.h"
-#include "hcl/eval/number.h"
 #include "hcl/eval/attribute_schema.h"
 #include "hcl/eval/convert.h"
+#include "hcl/eval/evaluate.h"
+#include "hcl/eval/number.h"
 #include "hcl/eval/value.h"
 #include "hcl/pos.h"
+#include "hcl/result.h"
 #include "hcl/syntax/ast.h"
 
 namespace hcl::decode {

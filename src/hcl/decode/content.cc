@@ -7,7 +7,7 @@
 
 #include "base/quote.h"
 #include "hcl/decode/route.h"
-#include "hcl/eval/schema.h"
+#include "hcl/decode/schema_check.h"
 
 namespace hcl::decode {
 
@@ -17,25 +17,6 @@ namespace {
 using syntax::Attribute;
 using syntax::Block;
 using syntax::Body;
-
-inline bool namesAttribute(const Schema& schema, std::string_view name) {
-  for (const AttributeSchema& s : schema.attributes)
-    if (s.name == name) return true;
-  return false;
-}
-
-const BlockSchema* blockSchema(const Schema& schema, std::string_view type) {
-  for (const BlockSchema& b : schema.blocks)
-    if (b.type == type) return &b;
-  return nullptr;
-}
-
-BodySchema flat(const Schema& schema) {
-  BodySchema out;
-  out.attributes = schema.attributes;
-  for (const BlockSchema& b : schema.blocks) out.blocks.push_back(BlockHeaderSchema{b.type, b.labelNames});
-  return out;
-}
 
 // The number of blocks of each type the schema limits, against its limits:
 // every block of the type counts, whether or not its labels are right.
@@ -89,7 +70,7 @@ Diagnosed<Content> checked(const Body& body, const Schema& schema, const Source&
   if (partial) {
     // Only what the schema names takes part in the check.
     for (Attribute* a : body.attributes)
-      if (namesAttribute(schema, a->name)) attrs.push_back(a);
+      if (attributeSchema(schema, a->name) != nullptr) attrs.push_back(a);
     checkedBody.attributes = syntax::List<Attribute*>(attrs.data(), attrs.size());
     for (Block* b : body.blocks)
       if (blockSchema(schema, b->type) != nullptr)
@@ -100,16 +81,16 @@ Diagnosed<Content> checked(const Body& body, const Schema& schema, const Source&
     checkedBody.span = body.span;
     checkedBody.endSpan = body.endSpan;
   }
-  BodyContent found = hcl::content(partial ? checkedBody : body, flat(schema), src, out.diags);
+  const std::vector<const Block*> accepted = checkBody(partial ? checkedBody : body, schema, src, out.diags);
   countBlocks(body, schema, src, out.diags);
   for (const Attribute* a : body.attributes) {
-    if (found.attributes.count(std::string(a->name)))
+    if (attributeSchema(schema, a->name) != nullptr)
       out.value.attributes.push_back(a);
     else if (partial)
       out.value.otherAttributes.push_back(a);
   }
-  out.value.blocks.reserve(found.blocks.size());
-  for (const Block* b : found.blocks) take(b, blockSchema(schema, b->type), src, route, out);
+  out.value.blocks.reserve(accepted.size());
+  for (const Block* b : accepted) take(b, blockSchema(schema, b->type), src, route, out);
   return out;
 }
 
@@ -121,7 +102,7 @@ Diagnosed<Content> shortcut(const Body& body, const Schema& schema, const Source
     out.value.attributes.assign(body.attributes.begin(), body.attributes.end());
   } else {
     for (const Attribute* a : body.attributes) {
-      if (namesAttribute(schema, a->name))
+      if (attributeSchema(schema, a->name) != nullptr)
         out.value.attributes.push_back(a);
       else
         out.value.otherAttributes.push_back(a);
@@ -241,7 +222,7 @@ bool plainBody(const Body& body, const Schema& schema, bool partial) {
   }
   if (partial) return true;
   for (const Attribute* a : body.attributes)
-    if (!namesAttribute(schema, a->name)) return false;
+    if (attributeSchema(schema, a->name) == nullptr) return false;
   return true;
 }
 

@@ -24,7 +24,6 @@
 #include <vector>
 
 #include "hcl/diagnostic.h"
-#include "hcl/eval/attribute_schema.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluate.h"
 #include "hcl/eval/number.h"
@@ -36,6 +35,26 @@
 namespace hcl::decode {
 
 struct Schema;
+
+// Whether an attribute must be there. Made from a bool alone: a text or a
+// number in its place ({"port", "number"}) does not compile.
+class Required {
+ public:
+  constexpr Required(bool required = false) : required_(required) {}  // NOLINT: implicit, from a bool only
+  template <typename T>
+  Required(T) = delete;
+
+  constexpr explicit operator bool() const { return required_; }
+
+ private:
+  bool required_;
+};
+
+// An attribute a body accepts, and whether it must be there.
+struct AttributeSchema {
+  std::string name;
+  Required required = false;
+};
 
 // How many blocks of one type a body may hold: made by name only, so that a
 // brace list never means a count.

@@ -70,7 +70,7 @@ const decode::Schema& schemaOf() {
     forEachField<T>([&](const auto& f) {
       using F = std::remove_cvref_t<decltype(f)>;
       if constexpr (KindOf<F>::attribute) {
-        s.attributes.push_back(AttributeSchema{std::string(f.name), f.required});
+        s.attributes.push_back(decode::AttributeSchema{std::string(f.name), f.required});
       } else if constexpr (KindOf<F>::block) {
         using M = typename F::Member;
         std::vector<std::string> labels;

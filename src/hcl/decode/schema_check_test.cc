@@ -1,24 +1,26 @@
-#include "hcl/eval/schema.h"
+#include "hcl/decode/schema_check.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "hcl/testing/range_check.h"
 #include "hcl/syntax/parser.h"
 
-namespace hcl {
+namespace hcl::decode {
 namespace {
 
 // The server configuration's shape: a file of blocks, each with a body of
 // attributes.
-const BodySchema kFile = {{}, {{"ag_name", {}}, {"defaults", {}}, {"server", {"id"}}}};
-const BodySchema kServer = {{{"alias"}, {"credential"}, {"display_name"}, {"server"}, {"tags"}}, {}};
-const BodySchema kAGName = {{{"display_name", true}, {"domain", true}, {"name", true}}, {}};
-const BodySchema kPair = {{}, {{"pair", {"first", "second"}}}};
+const Schema kFile = SchemaBuilder().block("ag_name").block("defaults").block("server", {"id"}).build();
+const Schema kServer = {{{"alias"}, {"credential"}, {"display_name"}, {"server"}, {"tags"}}, {}};
+const Schema kAGName = {{{"display_name", true}, {"domain", true}, {"name", true}}, {}};
+const Schema kPair = SchemaBuilder().block("pair", {"first", "second"}).build();
 
-// Every diagnostic, one per line, then the accepted attributes and blocks.
-std::string check(const std::string& text, const BodySchema& schema, bool ofFirstBlock = false) {
+// Every diagnostic, one per line, then the attributes the schema names (by
+// name) and the accepted blocks.
+std::string check(const std::string& text, const Schema& schema, bool ofFirstBlock = false) {
   auto parsed = syntax::parseConfig(text, "/srv/servers/a.hcl");
   if (parsed.diags.hasErrors()) return "parse: " + parsed.diags.text();
   const syntax::Body* body = &parsed.file->body;
@@ -27,14 +29,17 @@ std::string check(const std::string& text, const BodySchema& schema, bool ofFirs
     body = &body->blocks[0]->body;
   }
   Diagnostics diags;
-  BodyContent c = content(*body, schema, *parsed.file->source, diags);
+  std::vector<const syntax::Block*> blocks = checkBody(*body, schema, *parsed.file->source, diags);
+  std::set<std::string> named;
+  for (const syntax::Attribute* a : body->attributes)
+    if (attributeSchema(schema, a->name) != nullptr) named.emplace(a->name);
   std::string out;
   for (const auto& d : diags) out += d.text() + "\n";
   out += test::rangeMismatches(diags, text);
   out += "attributes:";
-  for (const auto& [name, a] : c.attributes) out += " " + name;
+  for (const std::string& name : named) out += " " + name;
   out += "; blocks:";
-  for (const auto* b : c.blocks) {
+  for (const auto* b : blocks) {
     out += " " + std::string(b->type);
     for (std::string_view l : b->labels) out += "/" + std::string(l);
   }
@@ -83,7 +88,7 @@ TEST(SchemaTest, FileBody) {
 TEST(SchemaTest, BlockBodies) {
   struct Case {
     std::string in;
-    const BodySchema* schema;
+    const Schema* schema;
     std::string want;
   } cases[] = {
       {"ag_name {}\n", &kAGName,
@@ -131,11 +136,11 @@ TEST(SchemaTest, ReportOfAMissingArguments) {
   ASSERT_FALSE(parsed.diags.hasErrors());
   ASSERT_EQ(parsed.file->body.blocks.size(), 1u);
   Diagnostics diags;
-  (void)content(parsed.file->body.blocks[0]->body, kAGName, *parsed.file->source, diags);
+  (void)checkBody(parsed.file->body.blocks[0]->body, kAGName, *parsed.file->source, diags);
   EXPECT_EQ(diags.text(),
             "/srv/servers/ag.hcl:1,9-9: Missing required argument; The argument \"display_name\" is required, but no "
             "definition was found., and 2 other diagnostic(s)");
 }
 
 }  // namespace
-}  // namespace hcl
+}  // namespace hcl::decode

@@ -1,4 +1,4 @@
-#include "hcl/eval/schema.h"
+#include "hcl/decode/schema_check.h"
 
 #include <algorithm>
 #include <set>
@@ -6,7 +6,7 @@
 #include "base/quote.h"
 #include "hcl/suggest.h"
 
-namespace hcl {
+namespace hcl::decode {
 namespace {
 
 std::string joined(const std::vector<std::string>& names) {
@@ -17,7 +17,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 // The check of one block's labels against its header schema; true when the
 // count is right.
-bool checkLabels(const syntax::Block& block, const BlockHeaderSchema& header, const Source& src, Diagnostics& diags) {
+bool checkLabels(const syntax::Block& block, const BlockSchema& header, const Source& src, Diagnostics& diags) {
   const auto& names = header.labelNames;
   const std::string type(block.type);
   size_t given = block.labels.size();
@@ -40,8 +40,21 @@ bool checkLabels(const syntax::Block& block, const BlockHeaderSchema& header, co
 
 }  // namespace
 
-BodyContent content(const syntax::Body& body, const BodySchema& schema, const Source& src, Diagnostics& diags) {
-  BodyContent out;
+const AttributeSchema* attributeSchema(const Schema& schema, std::string_view name) {
+  for (const AttributeSchema& a : schema.attributes)
+    if (a.name == name) return &a;
+  return nullptr;
+}
+
+const BlockSchema* blockSchema(const Schema& schema, std::string_view type) {
+  for (const BlockSchema& b : schema.blocks)
+    if (b.type == type) return &b;
+  return nullptr;
+}
+
+std::vector<const syntax::Block*> checkBody(const syntax::Body& body, const Schema& schema, const Source& src,
+                                            Diagnostics& diags) {
+  std::vector<const syntax::Block*> accepted;
 
   std::vector<const AttributeSchema*> attrSchemas;
   for (const auto& a : schema.attributes) attrSchemas.push_back(&a);
@@ -65,10 +78,8 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
 
   // 2. Label counts of the blocks whose type the schema names.
   for (const auto* b : body.blocks) {
-    auto header = std::find_if(schema.blocks.begin(), schema.blocks.end(),
-                               [&](const BlockHeaderSchema& h) { return h.type == b->type; });
-    if (header == schema.blocks.end()) continue;
-    if (checkLabels(*b, *header, src, diags)) out.blocks.push_back(b);
+    const BlockSchema* header = blockSchema(schema, b->type);
+    if (header != nullptr && checkLabels(*b, *header, src, diags)) accepted.push_back(b);
   }
 
   // 3. Attributes the schema does not name.
@@ -76,12 +87,7 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
   for (const auto* a : attrSchemas)
     if (!defined.count(a->name)) suggestible.push_back(a->name);
   for (const auto* a : body.attributes) {
-    bool known = std::any_of(attrSchemas.begin(), attrSchemas.end(),
-                             [&](const AttributeSchema* s) { return s->name == a->name; });
-    if (known) {
-      out.attributes.emplace(a->name, a);
-      continue;
-    }
+    if (attributeSchema(schema, a->name) != nullptr) continue;
     std::string suggestion = suggestName(a->name, suggestible);
     if (suggestion.empty() && std::binary_search(blockTypes.begin(), blockTypes.end(), a->name))
       suggestion = " Did you mean to define a block of type " + base::quote(a->name) + "?";
@@ -93,15 +99,13 @@ BodyContent content(const syntax::Body& body, const BodySchema& schema, const So
   for (const auto* b : body.blocks) {
     if (std::binary_search(blockTypes.begin(), blockTypes.end(), b->type)) continue;
     std::string suggestion = suggestName(b->type, blockTypes);
-    bool isAttribute = std::any_of(attrSchemas.begin(), attrSchemas.end(),
-                                   [&](const AttributeSchema* s) { return s->name == b->type; });
-    if (suggestion.empty() && isAttribute)
+    if (suggestion.empty() && attributeSchema(schema, b->type) != nullptr)
       suggestion = " Did you mean to define argument " + base::quote(b->type) +
                    "? If so, use the equals sign to assign it a value.";
     diags.error(src.range(b->typeSpan), "Unsupported block type",
                 "Blocks of type " + base::quote(b->type) + " are not expected here." + suggestion);
   }
-  return out;
+  return accepted;
 }
 
-}  // namespace hcl
+}  // namespace hcl::decode

@@ -2,7 +2,7 @@
 
 #include "base/unicode.h"
 
-namespace base {
+namespace base::inline tarnwick {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::string clipped(std::string_view text, size_t limit) {
   return std::string(clipText(text, limit)) + clipMarker(text, limit);
 }
 
-}  // namespace base
+}  // namespace base::inline tarnwick

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace base {
+namespace base::inline tarnwick {
 
 std::string reasonText(std::error_code code) {
   std::string msg = code.message();
@@ -20,4 +20,4 @@ Error systemError(std::string_view op, std::string_view path, std::error_code co
   return Error(std::move(msg), code).withOperation(op);
 }
 
-}  // namespace base
+}  // namespace base::inline tarnwick

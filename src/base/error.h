@@ -8,7 +8,7 @@
 
 // The error type is the HCL library's, which hands it out; the product
 // names it here with the system's errors.
-namespace base {
+namespace base::inline tarnwick {
 
 using hcl::Error;
 
@@ -20,4 +20,4 @@ Error systemError(std::string_view op, std::string_view path, std::error_code co
 // no trailing period).
 std::string reasonText(std::error_code code);
 
-}  // namespace base
+}  // namespace base::inline tarnwick

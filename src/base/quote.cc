@@ -4,7 +4,7 @@
 
 #include "base/unicode.h"
 
-namespace base {
+namespace base::inline tarnwick {
 
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
@@ -182,4 +182,4 @@ void appendJsonString(std::string& out, std::string_view s, JsonDel del) {
   out += '"';
 }
 
-}  // namespace base
+}  // namespace base::inline tarnwick

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace base {
+namespace base::inline tarnwick {
 
 // What quote() writes as an escape besides a double quote and a backslash.
 enum class Escape {
@@ -40,4 +40,4 @@ void appendJsonString(std::string& out, std::string_view s, JsonDel del = JsonDe
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);
 
-}  // namespace base
+}  // namespace base::inline tarnwick

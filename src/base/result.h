@@ -3,10 +3,10 @@
 #include "base/error.h"
 #include "hcl/result.h"
 
-namespace base {
+namespace base::inline tarnwick {
 
 using hcl::Fail;
 using hcl::Result;
 using hcl::Status;
 
-}  // namespace base
+}  // namespace base::inline tarnwick

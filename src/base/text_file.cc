@@ -1,6 +1,6 @@
 #include "base/text_file.h"
 
-namespace base {
+namespace base::inline tarnwick {
 
 Status requireUtf8Text(std::string_view path, std::string_view data) {
   std::string why;
@@ -14,4 +14,4 @@ Status requireUtf8Text(std::string_view path, std::string_view data) {
   return Fail(Error(std::string(path) + " is not UTF-8 text: " + why + "; save it as UTF-8"));
 }
 
-}  // namespace base
+}  // namespace base::inline tarnwick

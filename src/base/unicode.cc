@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace base {
+namespace base::inline tarnwick {
 
 int32_t decodeRune(std::string_view s, size_t* len) {
   if (s.empty()) {
@@ -203,4 +203,4 @@ std::vector<size_t> graphemeStarts(std::string_view s) {
   return starts;
 }
 
-}  // namespace base
+}  // namespace base::inline tarnwick

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Small Unicode helpers over utf8proc, shared by every subsystem.
-namespace base {
+namespace base::inline tarnwick {
 
 // Decodes one UTF-8 sequence at the start of `s`. Returns the code point and
 // sets `len` to the bytes taken; an invalid sequence gives -1 with len 1.
@@ -65,4 +65,4 @@ size_t runeCount(std::string_view s);
 // (an invalid byte is a cluster of its own).
 std::vector<size_t> graphemeStarts(std::string_view s);
 
-}  // namespace base
+}  // namespace base::inline tarnwick

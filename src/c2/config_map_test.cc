@@ -271,7 +271,9 @@ TEST(Load, FindingsCarryTheirRuleAndPlaces) {
     std::string collected, plain;    // whereText of each load
   };
   const Case cases[] = {
-      {"invalid key in the label", {"server \"a b\" {}\n"}, "invalid invalid key: 'a b' at 0@7-12\n",
+      {"invalid key in the label",
+       {"server \"a b\" {}\n"},
+       "invalid invalid key: 'a b' at 0@7-12\n",
        "invalid invalid key: 'a b' at 0@7-12\n"},
       {"invalid key in the key attribute",
        {"server \"x\" {\n  key = \"a b\"\n}\n"},

@@ -353,8 +353,9 @@ int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, s
               logging::Clock clock, const StopFlag* stop) {
   logging::PlainLogger log(err, std::move(clock));
   // The same lines, in the same order, as a lint pass gives for this load.
+  report::Report lint = report::consoleReport(load);
   std::vector<std::string> findings;
-  for (report::Finding& f : report::consoleReport(load).findings) findings.push_back(std::move(f.message));
+  for (report::Finding& f : lint.findings) findings.push_back(std::move(f.message));
   for (const std::string& f : findings) log.print(f);
   // A consumer of the JSON document always has one to read.
   if (load.error && !opts.json) return 1;

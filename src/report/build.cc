@@ -46,8 +46,9 @@ std::string decodeMessage(const hcl::Diagnostic& d) {
 }
 
 // Makes the findings of a load in report order: the unlisted folders, the
-// load's error when it stopped before any file, each file that failed, then
-// the load's own findings. Given where the load's files are shown from and
+// load's error when no failed file tells it (the folder could not be found,
+// or a load that does not collect kept only its error), each file that
+// failed, then the load's own findings. Given where the load's files are shown from and
 // how to turn offsets into positions, texts are made valid and findings
 // placed; without, texts stay as given and nothing is placed.
 class Findings {

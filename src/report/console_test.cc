@@ -36,23 +36,25 @@ TEST(Rules, EachRuleIsNamedByItsIdInEveryReport) {
   }
 }
 
-std::string line(const char* level, const std::string& message) {
-  std::string padded = message;
-  if (padded.size() < 44) padded.resize(44, ' ');
-  return std::string(level) + "[09:30:00] " + padded + " \n";
+logging::LocalTime nineThirty() {
+  logging::LocalTime t;
+  t.hour = 9;
+  t.minute = 30;
+  return t;
 }
-const char* const kInfo = "\x1b[36mINFO\x1b[0m";
-const char* const kWarning = "\x1b[33mWARN\x1b[0m";
-const char* const kError = "\x1b[31mERRO\x1b[0m";
+
+// The whole log line of a message that the log shows as `shown` (its line
+// breaks and tabs are shown as they are, and nothing else is escaped).
+std::string line(logging::Level level, const std::string& shown) {
+  return logging::Logger::line(level, nineThirty(), shown, base::Controls::KeepLines);
+}
+constexpr logging::Level kInfo = logging::Level::Info;
+constexpr logging::Level kWarning = logging::Level::Warning;
+constexpr logging::Level kError = logging::Level::Error;
 
 std::string logged(const Report& r) {
   std::ostringstream out, err;
-  logging::Logger log(out, err, [] {
-    logging::LocalTime t;
-    t.hour = 9;
-    t.minute = 30;
-    return t;
-  });
+  logging::Logger log(out, err, nineThirty);
   console(r, log);
   return out.str() + err.str();
 }
@@ -75,12 +77,10 @@ TEST(ConsoleReport, EachFindingAsTheLoadGaveItThenTheCounts) {
     std::string lines;
   };
   const Case cases[] = {
-      {"a load that went on",
-       unlistedAndFound,
+      {"a load that went on", unlistedAndFound,
        line(kError, "findhclfiles: open /s/b\\nc: permission denied") + line(kError, "invalid key: 'caf\xFF\\n'") +
            line(kError, "duplicate key: 's'") + line(kInfo, "instances: 0  ag: 0  (files: 1)")},
-      {"a load that stopped",
-       stopped,
+      {"a load that stopped", stopped,
        line(kError, "findhclfiles: open /s/b: permission denied") +
            line(kError, "/s/caf\xFF.hcl:1,1-2: Bad; first\n\tsecond") + line(kInfo, "instances: 0  ag: 0  (files: 0)")},
   };

@@ -115,18 +115,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   report::Report r = report::build(collected, {"/s", "/"}, fs);
 
   // The counts are the text form's.
-  report::Counts want;
-  if (!text.error) want = {text.connections.size(), text.agNames.size(), text.files.size()};
+  const report::Report textReport = report::consoleReport(text);
+  const report::Counts& want = textReport.counts;
   FUZZ_CHECK(r.counts.instances == want.instances && r.counts.ag == want.ag && r.counts.files == want.files,
              "the counts differ from the text form's");
   FUZZ_CHECK(r.files.size() == files.size(), "a file is missing from the list");
   // Something is found exactly when the text form finds something; when
-  // every file decodes, the key findings are the text form's messages.
-  bool textFound = text.error || text.unlisted || !text.messages.empty();
-  FUZZ_CHECK(textFound == !r.findings.empty(), "the report and the text form disagree on finding anything");
+  // every file decodes, the key findings are the text form's, and each
+  // duplicate also says where the kept entry is.
+  FUZZ_CHECK(textReport.findings.empty() == r.findings.empty(),
+             "the report and the text form disagree on finding anything");
   if (!text.error) {
-    FUZZ_CHECK(collected.messages == text.messages, "the messages differ from the text form's");
-    FUZZ_CHECK(collected.located.size() == collected.messages.size(), "a message is not located");
+    FUZZ_CHECK(collected.findings.size() == text.findings.size(), "the findings differ from the text form's");
+    for (size_t i = 0; i < collected.findings.size() && i < text.findings.size(); ++i) {
+      const c2::Finding& c = collected.findings[i];
+      const c2::Finding& t = text.findings[i];
+      FUZZ_CHECK(c.rule == t.rule && c.text == t.text && c.at == t.at, "a finding differs from the text form's");
+      FUZZ_CHECK(c.first.has_value() == (c.rule != c2::Rule::InvalidKey), "a duplicate's kept entry is not found");
+    }
   }
   FUZZ_CHECK(text.error.has_value() == !collected.failures.empty(), "the failures differ from the text form's");
   if (text.error) FUZZ_CHECK(collected.error->text() == text.error->text(), "the first failure differs");
@@ -139,12 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!l->region) continue;
       auto it = byName.find(l->file);
       FUZZ_CHECK(it != byName.end(), "a finding names an unknown file: " + l->file);
-      checkInside(l->region->start, it->second, f.rule + " start");
-      checkInside(l->region->end, it->second, f.rule + " end");
+      const std::string rule(report::ruleId(f.rule));
+      checkInside(l->region->start, it->second, rule + " start");
+      checkInside(l->region->end, it->second, rule + " end");
       const auto& s = l->region->start;
       const auto& e = l->region->end;
       FUZZ_CHECK(s.line < e.line || (s.line == e.line && s.column <= e.column),
-                 f.rule + ": the region ends before it starts");
+                 rule + ": the region ends before it starts");
     }
   }
 

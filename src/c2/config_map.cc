@@ -237,12 +237,12 @@ void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
   for (auto& s : stores) p.texts.take(std::move(s));
 }
 
-// Where the kept entries came from, for a load that locates its messages.
-// A server entry is known by its index in the map, which the entries' places
-// follow. An availability group is known by its map node, which never moves:
-// every kept group is noted in a list, which costs far less than a map of
-// them all, and the few that a duplicate points at are looked up in it once,
-// when the load is done.
+// Where the kept entries came from, for a load that finds the kept entry of
+// each duplicate. A server entry is known by its index in the map, which the
+// entries' places follow. An availability group is known by its map node,
+// which never moves: every kept group is noted in a list, which costs far
+// less than a map of them all, and the few that a duplicate points at are
+// looked up in it once, when the load is done.
 class FirstSeen {
  public:
   void keptServer(Where where) { servers_.push_back(where); }
@@ -254,14 +254,15 @@ class FirstSeen {
   Where server(size_t entry) const { return servers_[entry]; }
 
   void keptAG(const void* entry, Where where) { ags_.emplace_back(entry, where); }
-  void duplicateAG(size_t located, const void* entry) { wanted_[entry].push_back(located); }
+  // The finding numbered `finding` of the load is a duplicate of `entry`.
+  void duplicateAG(size_t finding, const void* entry) { wanted_[entry].push_back(finding); }
 
   void resolve(Load& load) {
     if (wanted_.empty()) return;
     for (const auto& [entry, where] : ags_) {
       auto it = wanted_.find(entry);
       if (it == wanted_.end()) continue;
-      for (size_t i : it->second) load.located[i].first = where;
+      for (size_t i : it->second) load.findings[i].first = where;
     }
   }
 
@@ -272,19 +273,16 @@ class FirstSeen {
 };
 
 // Adds one prepared file (number `file` of the load) to the maps; keys and
-// groups already there are reported, not replaced. With `seen`, every
-// message is located too.
+// groups already there are reported, not replaced. With `seen`, each
+// duplicate also gets where its kept entry is.
 void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
-  auto locate = [&](FindingKind kind, hcl::Span span) {
-    if (seen != nullptr) load.located.push_back({kind, load.messages.size() - 1, {file, span}, std::nullopt});
-  };
   load.connections.texts().take(std::move(p.texts));
   if (seen != nullptr) seen->expectServers(p.entries.size());
   const std::vector<Resolved>& resolved = p.resolved;
   auto valid = [&](const Connection& c, size_t i) {
     if (resolved[i].valid) return true;
-    load.messages.push_back("invalid key: '" + std::string(c.Key) + "'");
-    locate(FindingKind::InvalidKey, resolved[i].label);
+    load.findings.push_back(
+        {Rule::InvalidKey, "invalid key: '" + std::string(c.Key) + "'", {file, resolved[i].label}, std::nullopt});
     return false;
   };
   auto taken = [&](const Connection& c, size_t i, bool added, size_t entry) {
@@ -292,11 +290,10 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
       if (seen != nullptr) seen->keptServer(Where{file, resolved[i].label});
       return;
     }
-    load.messages.push_back("duplicate key: '" + std::string(c.Key) + "'");
-    if (seen != nullptr) {
-      locate(FindingKind::DuplicateKey, resolved[i].label);
-      load.located.back().first = seen->server(entry);
-    }
+    std::optional<Where> first;
+    if (seen != nullptr) first = seen->server(entry);
+    load.findings.push_back(
+        {Rule::DuplicateKey, "duplicate key: '" + std::string(c.Key) + "'", {file, resolved[i].label}, first});
   };
   // By reference: a std::function holds that without the heap.
   load.connections.addAll(std::move(p.entries), std::cref(valid), std::cref(taken));
@@ -305,11 +302,11 @@ void add(Prepared&& p, Load& load, size_t file = 0, FirstSeen* seen = nullptr) {
     hcl::Span span = i < p.agSpans.size() ? p.agSpans[i] : hcl::Span{};
     AGIdentifier id{std::move(ag.Domain), std::move(ag.Name)};
     if (auto it = load.agNames.find(id); it != load.agNames.end()) {
-      load.messages.push_back("duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'");
-      if (seen != nullptr) {
-        locate(FindingKind::DuplicateAG, span);
-        seen->duplicateAG(load.located.size() - 1, &it->first);
-      }
+      if (seen != nullptr) seen->duplicateAG(load.findings.size(), &it->first);
+      load.findings.push_back({Rule::DuplicateAGName,
+                               "duplicate AG: domain='" + id.Domain + "', ag='" + id.Name + "'",
+                               {file, span},
+                               std::nullopt});
       continue;
     }
     auto slot = load.agNames.emplace(std::move(id), std::move(ag.DisplayName)).first;
@@ -412,7 +409,7 @@ constexpr size_t kParallelFrom = 32;
 // thread takes the results in file order and adds each to the maps as soon
 // as it is there, so a decoded file is dropped right after and the maps grow while
 // the other files are still being read. What a caller sees (the read hook,
-// the first failure, the maps and messages) is the same as for a load on one
+// the first failure, the maps and findings) is the same as for a load on one
 // thread.
 class ParallelLoad {
  public:

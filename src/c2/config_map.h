@@ -7,30 +7,12 @@
 
 #include "base/error.h"
 #include "c2/connection.h"
+#include "c2/finding.h"
 #include "c2/files.h"
 #include "c2/hcl_connections.h"
 #include "platform/fs.h"
 
 namespace c2 {
-
-// A place in one of a load's files: the index into Load::files and a byte
-// span of that file's bytes after FixSlashes.
-struct Where {
-  size_t file = 0;
-  hcl::Span span;
-  bool operator==(const Where&) const = default;
-};
-
-enum class FindingKind { InvalidKey, DuplicateKey, DuplicateAG };
-
-// Where one of Load::messages comes from: the server block's label or the
-// ag_name block, and for a duplicate the block whose entry was kept.
-struct Located {
-  FindingKind kind = FindingKind::InvalidKey;
-  size_t message = 0;  // index into Load::messages
-  Where at;
-  std::optional<Where> first;
-};
 
 // A file that a collecting load could not read or decode.
 struct FileFailure {
@@ -42,7 +24,8 @@ struct FileFailure {
 // How a load treats problems. The default is the lint pass's load: the first
 // file that cannot be read or decoded ends it. A collecting load reads and
 // decodes every file, keeps each failure, resolves the files that decoded and
-// locates every message; `error` is still the one the default load gives.
+// finds where each duplicate's kept entry is; `error` is still the one the
+// default load gives.
 struct LoadOptions {
   // Also: the walk goes on past a folder it cannot list, and a root that
   // does not exist is the load's error (a plain load finds nothing there).
@@ -65,7 +48,7 @@ struct Load {
   std::vector<std::string> files;  // full paths, in walk order
   ConnectionMap connections;
   AGMap agNames;
-  std::vector<std::string> messages;  // invalid keys and duplicates, in order
+  std::vector<Finding> findings;  // invalid keys and duplicates, in order
   // When set, everything else is empty, except after a collecting load.
   std::optional<base::Error> error;
   // A folder that could not be listed: the walk ended there, and what it had
@@ -74,9 +57,7 @@ struct Load {
   std::string unlistedFolder;  // the folder that could not be listed
   // A collecting load's walk goes on past such a folder: every later one.
   std::vector<Unlisted> laterUnlisted;
-  // Only a collecting load fills these two.
-  std::vector<Located> located;  // one per message, in the same order
-  std::vector<FileFailure> failures;
+  std::vector<FileFailure> failures;  // only a collecting load keeps these
 };
 
 // Called with each file's name before it is read (for a trace line).

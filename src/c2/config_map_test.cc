@@ -26,7 +26,7 @@ std::string joinList(const TextList& l) {
   return out + "]";
 }
 
-// The whole result of a load as text: entries by key, AG names, messages.
+// The whole result of a load as text: entries by key, AG names, findings.
 std::string loadText(const Load& load) {
   std::string out;
   if (load.error) out += "error: " + load.error->text() + "\n";
@@ -38,7 +38,7 @@ std::string loadText(const Load& load) {
            " ignore=" + (c.IgnoreBackups ? "true" : "false") + " list=" + joinList(c.IgnoreBackupsList) +
            " alias=" + (c.Alias ? "true" : "false") + "\n";
   for (const auto& [id, name] : load.agNames) out += "ag " + id.Domain + "/" + id.Name + "=" + name + "\n";
-  for (const auto& m : load.messages) out += "message: " + m + "\n";
+  for (const auto& f : load.findings) out += "message: " + f.text + "\n";
   return out;
 }
 
@@ -193,18 +193,31 @@ TEST(Load, ManyFilesLoadLikeFew) {
   Load good = loadFolder(t.fs, t.path("servers"));
   EXPECT_EQ(good.files.size(), 80u);
   EXPECT_EQ(good.connections.size(), 79u);
-  EXPECT_EQ(good.messages, std::vector<std::string>{"duplicate key: 's1'"});
+  ASSERT_EQ(good.findings.size(), 1u);
+  EXPECT_EQ(good.findings[0].text, "duplicate key: 's1'");
 }
 
-// Where a located message points: "file-index@start-end" and the first.
+// How a finding's rule reads in the texts below.
+const char* ruleName(Rule rule) {
+  switch (rule) {
+    case Rule::InvalidKey: return "invalid";
+    case Rule::DuplicateKey: return "dupkey";
+    case Rule::DuplicateAGName: return "dupag";
+    default: return "other";
+  }
+}
+
+std::string whereText(const Where& w) {
+  return std::to_string(w.file) + "@" + std::to_string(w.span.start) + "-" + std::to_string(w.span.end);
+}
+
+// Each finding's rule, text and place ("file-index@start-end") and the
+// first's, then the failures.
 std::string whereText(const Load& load) {
   std::string out;
-  for (const auto& l : load.located) {
-    out += load.messages[l.message] + " at " + std::to_string(l.at.file) + "@" + std::to_string(l.at.span.start) + "-" +
-           std::to_string(l.at.span.end);
-    if (l.first)
-      out += " first " + std::to_string(l.first->file) + "@" + std::to_string(l.first->span.start) + "-" +
-             std::to_string(l.first->span.end);
+  for (const auto& f : load.findings) {
+    out += std::string(ruleName(f.rule)) + " " + f.text + " at " + whereText(f.at);
+    if (f.first) out += " first " + whereText(*f.first);
     out += "\n";
   }
   for (const auto& f : load.failures)
@@ -235,16 +248,56 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
     EXPECT_EQ(all.files.size(), static_cast<size_t>(files) + 1);
     const std::string last = std::to_string(files);  // zz.hcl comes after every fNN.hcl
     EXPECT_EQ(whereText(all),
-              "duplicate key: 's0' at 2@7-11 first 0@7-11\n"
-              "invalid key: 'a b' at 2@22-27\n"
-              "duplicate AG: domain='d', ag='n' at " +
+              "dupkey duplicate key: 's0' at 2@7-11 first 0@7-11\n"
+              "invalid invalid key: 'a b' at 2@22-27\n"
+              "dupag duplicate AG: domain='d', ag='n' at " +
                   last +
                   "@0-7 first 2@31-38\n"
                   "failed 1 diags 3\n"
                   "failed 3 diags 1\n")
         << files;
     EXPECT_EQ(all.connections.size(), static_cast<size_t>(files) - 3) << files;
-    EXPECT_TRUE(plain.located.empty());
+    EXPECT_TRUE(plain.findings.empty());
+  }
+}
+
+// Each kind of finding carries its rule and where it is; the kept entry of a
+// duplicate only a collecting load looks for.
+TEST(Load, FindingsCarryTheirRuleAndPlaces) {
+  const std::string ag = "ag_name {\n domain = \"d\"\n name = \"n\"\n display_name = \"x\"\n}\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;  // f0.hcl, f1.hcl, ...
+    std::string collected, plain;    // whereText of each load
+  };
+  const Case cases[] = {
+      {"invalid key in the label",
+       {"server \"a b\" {}\n"},
+       "invalid invalid key: 'a b' at 0@7-12\n",
+       "invalid invalid key: 'a b' at 0@7-12\n"},
+      {"invalid key in the key attribute",
+       {"server \"x\" {\n  key = \"a b\"\n}\n"},
+       "invalid invalid key: 'a b' at 0@21-26\n",
+       "invalid invalid key: 'a b' at 0@21-26\n"},
+      {"duplicate key in a later file",
+       {"server \"s\" {}\n", "server \"S\" {}\n"},
+       "dupkey duplicate key: 's' at 1@7-10 first 0@7-10\n",
+       "dupkey duplicate key: 's' at 1@7-10\n"},
+      {"duplicate key in the same file",
+       {"server \"s\" {}\nserver \"s\" {}\n"},
+       "dupkey duplicate key: 's' at 0@21-24 first 0@7-10\n",
+       "dupkey duplicate key: 's' at 0@21-24\n"},
+      {"duplicate availability group",
+       {ag, "server \"s\" {}\n" + ag},
+       "dupag duplicate AG: domain='d', ag='n' at 1@14-21 first 0@0-7\n",
+       "dupag duplicate AG: domain='d', ag='n' at 1@14-21\n"},
+  };
+  for (const auto& c : cases) {
+    MemoryTree t;
+    for (size_t i = 0; i < c.files.size(); ++i) t.write("f" + std::to_string(i) + ".hcl", c.files[i]);
+    const std::string root = testsupport::native("/w");
+    EXPECT_EQ(whereText(loadFolder(t.fs, root, LoadOptions{true, {}})), c.collected) << c.name;
+    EXPECT_EQ(whereText(loadFolder(t.fs, root)), c.plain) << c.name;
   }
 }
 
@@ -310,8 +363,8 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   const size_t n = f.Instances.size();
   ASSERT_TRUE(f.Instances[n - 2].Key.has_value());
   ASSERT_NE(keyAt(f.InstanceLabels[n - 2]), f.InstanceLabels[n - 2]);
-  EXPECT_EQ(whereText(load), "duplicate key: 'k100' at " + at(keyAt(f.InstanceLabels[n - 2])) + " first " +
-                                 at(keyAt(f.InstanceLabels[first])) + "\ninvalid key: 'a b' at " +
+  EXPECT_EQ(whereText(load), "dupkey duplicate key: 'k100' at " + at(keyAt(f.InstanceLabels[n - 2])) + " first " +
+                                 at(keyAt(f.InstanceLabels[first])) + "\ninvalid invalid key: 'a b' at " +
                                  at(f.InstanceLabels[n - 1]) + "\n");
 }
 
@@ -423,8 +476,8 @@ TEST(LoadKept, DecodesOnlyWhatItDoesNotReuseAndKeptFilesOutliveTheirLoad) {
             "s1: server=s1 display= tags=[t,u] cred= ignore=false list=[] alias=false\n"
             "message: duplicate key: 's1'\nmessage: duplicate key: 's1'\n");
   EXPECT_EQ(whereText(again),
-            "duplicate key: 's1' at 1@7-11 first 0@35-39\n"
-            "duplicate key: 's1' at 2@7-11 first 0@35-39\n");
+            "dupkey duplicate key: 's1' at 1@7-11 first 0@35-39\n"
+            "dupkey duplicate key: 's1' at 2@7-11 first 0@35-39\n");
 }
 
 TEST(Load, MissingFolderIsAnEmptyLoad) {

@@ -1,19 +1,16 @@
 #include "lint/lint_files.h"
 
+#include "report/build.h"
+
 namespace lint {
 
 namespace {
 
 // Logs what a load found and its counts; returns whether it found anything.
 bool logLoad(logging::Logger& log, const c2::Load& load) {
-  if (load.unlisted) log.log(logging::Level::Error, load.unlisted->text());
-  // A decoding problem's detail may hold line breaks that are meant.
-  if (load.error) log.log(logging::Level::Error, load.error->text(), base::Controls::KeepLines);
-  for (const auto& m : load.messages) log.log(logging::Level::Error, m);
-  log.log(logging::Level::Info, "instances: " + std::to_string(load.connections.size()) +
-                                    "  ag: " + std::to_string(load.agNames.size()) +
-                                    "  (files: " + std::to_string(load.files.size()) + ")");
-  return load.unlisted || load.error || !load.messages.empty();
+  const report::Report r = report::consoleReport(load);
+  report::console(r, log);
+  return !r.findings.empty();
 }
 
 }  // namespace

@@ -48,14 +48,14 @@ void collect(const c2::Load& load, const report::Report& r, bool ownOnly, Texts&
   std::map<std::string, std::string> paths;  // report name -> path
   for (size_t i = 0; i < r.files.size() && i < load.files.size(); ++i) paths[r.files[i]] = load.files[i];
   for (const auto& f : r.findings) {
-    if (ownOnly && f.rule != "read" && f.rule != "decode") continue;
+    if (ownOnly && f.rule != c2::Rule::Read && f.rule != c2::Rule::Decode) continue;
     auto at = paths.find(f.at.file);
     if (at == paths.end()) continue;  // about a folder, not a file
     const std::string& text = texts.of(at->second);
     Json d = Json::object();
     d["range"] = range(f.at.region, text, e);
     d["severity"] = f.severity == report::Severity::Error ? 1 : 2;
-    d["code"] = f.rule;
+    d["code"] = report::ruleId(f.rule);
     d["source"] = "tarnwick";
     d["message"] = f.message;
     if (!f.related.empty()) {

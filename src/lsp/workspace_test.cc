@@ -134,7 +134,8 @@ std::map<std::string, std::vector<std::string>> reportedByFile(Env& e) {
   report::Report r = report::build(load, {root, root}, overlay);
   std::map<std::string, std::vector<std::string>> out;
   // The report shows a file by its path below the root, with "/" between names.
-  for (const auto& f : r.findings) out[Env::path(f.at.file)].push_back(f.rule + ": " + f.message);
+  for (const auto& f : r.findings)
+    out[Env::path(f.at.file)].push_back(std::string(report::ruleId(f.rule)) + ": " + f.message);
   return out;
 }
 

@@ -14,6 +14,7 @@
 #include "connstr/server_name.h"
 #include "platform/console.h"
 #include "log/plain.h"
+#include "report/build.h"
 
 namespace probe {
 
@@ -352,10 +353,9 @@ int runEstate(const c2::Load& load, const Options& opts, const Prober& prober, s
               logging::Clock clock, const StopFlag* stop) {
   logging::PlainLogger log(err, std::move(clock));
   // The same lines, in the same order, as a lint pass gives for this load.
+  report::Report lint = report::consoleReport(load);
   std::vector<std::string> findings;
-  if (load.unlisted) findings.push_back(load.unlisted->text());
-  if (load.error) findings.push_back(load.error->text());
-  findings.insert(findings.end(), load.messages.begin(), load.messages.end());
+  for (report::Finding& f : lint.findings) findings.push_back(std::move(f.message));
   for (const std::string& f : findings) log.print(f);
   // A consumer of the JSON document always has one to read.
   if (load.error && !opts.json) return 1;

@@ -105,7 +105,7 @@ TEST(Estate, TableSummaryAndStatus) {
   e.byServer["db06"] = {answered("KERBEROS", "DB06"), milliseconds(2)};
   c2::Load load = loadOf(
       {{"z-last", "db06"}, {"a", "db01"}, {"b", "db02\\SQL2019"}, {"c", "db03,1433"}, {"d", "db04"}, {"e", "db05"}});
-  load.messages = {"duplicate key: 'a'"};
+  load.findings = {{c2::Rule::DuplicateKey, "duplicate key: 'a'", {}, {}}};
   Options opts;
   opts.config = true;
   opts.timeout = 4;
@@ -142,7 +142,7 @@ TEST(Estate, JSONAndExplanations) {
   e.byServer["db02"] = {answered("NTLM", "DB02"), milliseconds(7)};
   e.byServer["db03"] = {failed(Step::ServerName, "08S01: Unable to connect"), milliseconds(4000)};
   c2::Load load = loadOf({{"a", "db01"}, {"b", "db02"}, {"c\"3", "db03"}});
-  load.messages = {"invalid key: '-x'"};
+  load.findings = {{c2::Rule::InvalidKey, "invalid key: '-x'", {}, {}}};
   Options opts;
   opts.config = true;
   opts.timeout = 4;

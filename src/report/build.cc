@@ -39,75 +39,96 @@ class Positions {
   std::map<size_t, std::unique_ptr<FilePositions>> cache_;
 };
 
-const char* ruleOf(c2::FindingKind k) {
-  switch (k) {
-    case c2::FindingKind::InvalidKey: return "invalid-key";
-    case c2::FindingKind::DuplicateKey: return "duplicate-key";
-    case c2::FindingKind::DuplicateAG: return "duplicate-ag-name";
-  }
-  return "invalid-key";
-}
-
 std::string decodeMessage(const hcl::Diagnostic& d) {
   std::string out = d.summary;
   if (!d.detail.empty()) out += "; " + d.detail;
-  return validText(out);
+  return out;
+}
+
+// Makes the findings of a load in report order: the unlisted folders, the
+// load's error when no failed file tells it (the folder could not be found,
+// or a load that does not collect kept only its error), each file that
+// failed, then the load's own findings. Given where the load's files are shown from and
+// how to turn offsets into positions, texts are made valid and findings
+// placed; without, texts stay as given and nothing is placed.
+class Findings {
+ public:
+  Findings(const c2::Load& load, const Folder* folder = nullptr, Positions* positions = nullptr)
+      : load_(load), folder_(folder), positions_(positions) {}
+
+  std::vector<Finding> make() {
+    if (load_.unlisted) unlisted(*load_.unlisted, load_.unlistedFolder);
+    for (const auto& u : load_.laterUnlisted) unlisted(u.error, u.folder);
+    if (load_.error && load_.failures.empty()) add(c2::Rule::Read, load_.error->text());
+    for (const auto& failure : load_.failures) {
+      if (failure.readError) {
+        add(c2::Rule::Read, failure.readError->text()).at.file = file(failure.file);
+        continue;
+      }
+      for (const auto& d : failure.diags) {
+        Finding& f = add(c2::Rule::Decode, decodeMessage(d));
+        if (d.severity == hcl::Severity::Warning) f.severity = Severity::Warning;
+        if (folder_ == nullptr) continue;
+        f.at.file = file(failure.file);
+        if (d.subject) f.at.region = positions_->region(failure.file, d.subject->start.byte, d.subject->end.byte);
+      }
+    }
+    for (const auto& found : load_.findings) {
+      Finding& f = add(found.rule, found.text);
+      if (folder_ == nullptr) continue;
+      f.at = place(found.at);
+      if (found.first) {
+        f.related.push_back(place(*found.first));
+        f.related.back().message = "first defined here";
+      }
+    }
+    return std::move(out_);
+  }
+
+ private:
+  Finding& add(c2::Rule rule, std::string_view text) {
+    out_.push_back({rule, Severity::Error, folder_ != nullptr ? validText(text) : std::string(text), {}, {}});
+    return out_.back();
+  }
+  void unlisted(const base::Error& e, const std::string& path) {
+    Finding& f = add(c2::Rule::UnlistedFolder, e.text());
+    if (folder_ != nullptr) f.at.file = shownPath(path, folder_->cwd);
+  }
+  std::string file(size_t i) const { return folder_ != nullptr ? shownPath(load_.files[i], folder_->cwd) : ""; }
+  Location place(const c2::Where& w) const {
+    Location l;
+    l.file = file(w.file);
+    l.region = positions_->region(w.file, w.span.start, w.span.end);
+    return l;
+  }
+
+  const c2::Load& load_;
+  const Folder* folder_;
+  Positions* positions_;
+  std::vector<Finding> out_;
+};
+
+Counts countsOf(const c2::Load& load) {
+  if (load.error) return {};
+  return {load.connections.size(), load.agNames.size(), load.files.size()};
 }
 
 }  // namespace
 
 Report build(const c2::Load& load, const Folder& folder, platform::FileSystem& fs) {
   Report r;
-  if (!load.error) r.counts = {load.connections.size(), load.agNames.size(), load.files.size()};
+  r.counts = countsOf(load);
   r.files.reserve(load.files.size());
-  auto rel = [&](size_t file) { return shownPath(load.files[file], folder.cwd); };
-  for (size_t i = 0; i < load.files.size(); ++i) r.files.push_back(rel(i));
+  for (const auto& f : load.files) r.files.push_back(shownPath(f, folder.cwd));
   Positions positions(load, fs);
-  auto locate = [&](const c2::Where& w) {
-    Location l;
-    l.file = rel(w.file);
-    l.region = positions.region(w.file, w.span.start, w.span.end);
-    return l;
-  };
+  r.findings = Findings(load, &folder, &positions).make();
+  return r;
+}
 
-  auto unlisted = [&](const base::Error& e, const std::string& path) {
-    Finding f{"unlisted-folder", Severity::Error, validText(e.text()), {}, {}};
-    f.at.file = shownPath(path, folder.cwd);
-    r.findings.push_back(std::move(f));
-  };
-  if (load.unlisted) unlisted(*load.unlisted, load.unlistedFolder);
-  for (const auto& u : load.laterUnlisted) unlisted(u.error, u.folder);
-  if (load.error && load.failures.empty()) {
-    // The load stopped before any file (the folder could not be found).
-    r.findings.push_back({"read", Severity::Error, validText(load.error->text()), {}, {}});
-  }
-  for (const auto& failure : load.failures) {
-    if (failure.readError) {
-      Finding f{"read", Severity::Error, validText(failure.readError->text()), {}, {}};
-      f.at.file = rel(failure.file);
-      r.findings.push_back(std::move(f));
-      continue;
-    }
-    for (const auto& d : failure.diags) {
-      Finding f{"decode",
-                d.severity == hcl::Severity::Warning ? Severity::Warning : Severity::Error,
-                decodeMessage(d),
-                {},
-                {}};
-      f.at.file = rel(failure.file);
-      if (d.subject) f.at.region = positions.region(failure.file, d.subject->start.byte, d.subject->end.byte);
-      r.findings.push_back(std::move(f));
-    }
-  }
-  for (const auto& l : load.located) {
-    Finding f{ruleOf(l.kind), Severity::Error, validText(load.messages[l.message]), locate(l.at), {}};
-    if (l.first) {
-      Location first = locate(*l.first);
-      first.message = "first defined here";
-      f.related.push_back(std::move(first));
-    }
-    r.findings.push_back(std::move(f));
-  }
+Report consoleReport(const c2::Load& load) {
+  Report r;
+  r.counts = countsOf(load);
+  r.findings = Findings(load).make();
   return r;
 }
 

@@ -20,4 +20,9 @@ struct Folder {
 // file that cannot be read any more keeps its findings without regions.
 Report build(const c2::Load& load, const Folder& folder, platform::FileSystem& fs);
 
+// The report of a load for the text form (see console): the same findings
+// in the same order, their texts as the load gave them (the console log
+// escapes what a terminal must not get), without files or places.
+Report consoleReport(const c2::Load& load);
+
 }  // namespace report

@@ -17,7 +17,7 @@ constexpr Region kRegion{{2, 3, 3}, {2, 7, 7}};
 Report oneFinding(const std::string& file, const std::string& message, std::vector<Location> related = {}) {
   Report r;
   Finding f;
-  f.rule = "duplicate-key";
+  f.rule = c2::Rule::DuplicateKey;
   f.message = message;
   f.at.file = file;
   f.at.region = kRegion;

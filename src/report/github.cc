@@ -53,14 +53,13 @@ std::string github(const Report& r) {
       out += "line=" + std::to_string(g->start.line) + ",col=" + std::to_string(g->start.column) +
              ",endLine=" + std::to_string(g->end.line) + ",endColumn=" + std::to_string(g->end.column) + ",";
     }
-    out += "title=" + escape(f.rule, true) + "::";
+    out += "title=" + escape(ruleId(f.rule), true) + "::";
     std::string message = f.message;
     for (const auto& l : f.related) message += " (" + l.message + ": " + place(l) + ")";
     out += escape(message, false);
     out += '\n';
   }
-  out += "::notice title=counts::instances: " + std::to_string(r.counts.instances) +
-         "  ag: " + std::to_string(r.counts.ag) + "  (files: " + std::to_string(r.counts.files) + ")\n";
+  out += "::notice title=counts::" + countsLine(r.counts) + "\n";
   return out;
 }
 

@@ -31,7 +31,7 @@ std::string json(const Report& r) {
     putPosition(j, "line", "column", start);
     putPosition(j, "endLine", "endColumn", end);
     j["severity"] = severityName(f.severity);
-    j["rule"] = f.rule;
+    j["rule"] = ruleId(f.rule);
     j["message"] = f.message;
     Json related = Json::array();
     for (const auto& l : f.related) {

@@ -5,10 +5,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
+#include "c2/finding.h"
+
+namespace logging {
+class Logger;
+}
+
 // What one lint pass found, in a form every machine-readable output is
-// rendered from. Every text in it is valid UTF-8.
+// rendered from. Every text in it is valid UTF-8, except in the console's
+// report (see consoleReport in build.h).
 namespace report {
 
 // A place in a file as it is on disk: line and column count from 1; the
@@ -38,14 +46,14 @@ struct Location {
 enum class Severity { Error, Warning };
 
 struct Finding {
-  std::string rule;  // one of rules()
+  c2::Rule rule = c2::Rule::Read;
   Severity severity = Severity::Error;
   std::string message;
   Location at;
   std::vector<Location> related;  // for a duplicate: where the kept one is
 };
 
-// The counts of the text form: all zero after a load that failed.
+// The entries and files a pass loaded: all zero after a load that failed.
 struct Counts {
   size_t instances = 0;
   size_t ag = 0;
@@ -61,19 +69,28 @@ struct Report {
   std::optional<std::string> stopped;
 };
 
-struct Rule {
-  std::string_view id;
+struct RuleInfo {
+  c2::Rule rule;
+  std::string_view id;  // as the reports name the rule: "duplicate-key"
   std::string_view description;
 };
 
-// Every rule a finding can name, in a fixed order.
-const std::vector<Rule>& rules();
+// Every rule a finding can name, in the order of c2::Rule.
+std::span<const RuleInfo> rules();
+
+std::string_view ruleId(c2::Rule rule);
 
 std::string_view severityName(Severity s);
+
+// "instances: 3  ag: 1  (files: 2)", as the text log and GitHub show the counts.
+std::string countsLine(const Counts& c);
 
 // The renderers: each gives the whole output of one pass.
 std::string json(const Report& r);    // one line
 std::string sarif(const Report& r);   // one line
 std::string github(const Report& r);  // one line per finding, then the counts
+// The text form, through the console log: each finding's message at its
+// severity's level, then the counts line at info level.
+void console(const Report& r, logging::Logger& log);
 
 }  // namespace report

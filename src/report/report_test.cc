@@ -197,8 +197,8 @@ TEST(Report, SarifResultsFollowTheFindings) {
     ASSERT_EQ(results.size(), r.findings.size()) << c.what;
     for (size_t i = 0; i < results.size(); ++i) {
       const Finding& f = r.findings[i];
-      EXPECT_EQ(results[i]["ruleId"], f.rule);
-      EXPECT_EQ(log["runs"][0]["tool"]["driver"]["rules"][results[i]["ruleIndex"].get<size_t>()]["id"], f.rule);
+      EXPECT_EQ(results[i]["ruleId"], ruleId(f.rule));
+      EXPECT_EQ(log["runs"][0]["tool"]["driver"]["rules"][results[i]["ruleIndex"].get<size_t>()]["id"], ruleId(f.rule));
       EXPECT_EQ(results[i]["message"]["text"], f.message);
       const auto& region = results[i]["locations"][0]["physicalLocation"]["region"];
       EXPECT_EQ(region["startLine"], f.at.region->start.line);

@@ -64,9 +64,8 @@ std::string sarif(const Report& r) {
   Json results = Json::array();
   for (const auto& f : r.findings) {
     Json res = Json::object();
-    res["ruleId"] = f.rule;
-    for (size_t i = 0; i < report::rules().size(); ++i)
-      if (report::rules()[i].id == f.rule) res["ruleIndex"] = i;
+    res["ruleId"] = ruleId(f.rule);
+    res["ruleIndex"] = static_cast<size_t>(f.rule);  // rules() is in the order of c2::Rule
     res["level"] = severityName(f.severity);
     res["message"] = {{"text", f.message}};
     if (!f.at.file.empty()) res["locations"] = Json::array({{{"physicalLocation", physical(f.at)}}});

@@ -95,7 +95,7 @@ TEST(Limits, LongIgnoreListIsRead) {
   writeTree(dir.path(), {{"servers.hcl", text}});
   c2::Load load = c2::loadFolder(platform::osFileSystem(), dir.path());
   ASSERT_FALSE(load.error.has_value()) << load.error->text();
-  EXPECT_EQ(load.messages, std::vector<std::string>{});
+  EXPECT_TRUE(load.findings.empty());
   ASSERT_EQ(load.connections.size(), 1u);
   const c2::TextList& list = load.connections[0].IgnoreBackupsList;
   ASSERT_EQ(list.size(), 30'000u);

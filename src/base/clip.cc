@@ -2,7 +2,8 @@
 
 #include "base/unicode.h"
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 namespace {
 
@@ -49,4 +50,5 @@ std::string clipped(std::string_view text, size_t limit) {
   return std::string(clipText(text, limit)) + clipMarker(text, limit);
 }
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

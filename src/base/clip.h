@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 // How many characters of a value an error line shows.
 inline constexpr size_t kShownChars = 40;
@@ -21,4 +22,5 @@ std::string clipMarker(std::string_view text, size_t limit = kShownChars);
 // clipText and then clipMarker: for values shown bare.
 std::string clipped(std::string_view text, size_t limit = kShownChars);
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 std::string reasonText(std::error_code code) {
   std::string msg = code.message();
@@ -20,4 +21,5 @@ Error systemError(std::string_view op, std::string_view path, std::error_code co
   return Error(std::move(msg), code).withOperation(op);
 }
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

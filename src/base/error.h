@@ -8,7 +8,8 @@
 
 // The error type is the HCL library's, which hands it out; the product
 // names it here with the system's errors.
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 using hcl::Error;
 
@@ -20,4 +21,5 @@ Error systemError(std::string_view op, std::string_view path, std::error_code co
 // no trailing period).
 std::string reasonText(std::error_code code);
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

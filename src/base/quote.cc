@@ -4,7 +4,8 @@
 
 #include "base/unicode.h"
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 namespace {
 constexpr char kHex[] = "0123456789abcdef";
@@ -182,4 +183,5 @@ void appendJsonString(std::string& out, std::string_view s, JsonDel del) {
   out += '"';
 }
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

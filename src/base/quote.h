@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 // What quote() writes as an escape besides a double quote and a backslash.
 enum class Escape {
@@ -40,4 +41,5 @@ void appendJsonString(std::string& out, std::string_view s, JsonDel del = JsonDe
 // Whether `cp` is printable in the sense above.
 bool isPrintable(char32_t cp);
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

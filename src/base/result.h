@@ -3,10 +3,12 @@
 #include "base/error.h"
 #include "hcl/result.h"
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 using hcl::Fail;
 using hcl::Result;
 using hcl::Status;
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

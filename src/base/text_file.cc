@@ -1,6 +1,7 @@
 #include "base/text_file.h"
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 Status requireUtf8Text(std::string_view path, std::string_view data) {
   std::string why;
@@ -14,4 +15,5 @@ Status requireUtf8Text(std::string_view path, std::string_view data) {
   return Fail(Error(std::string(path) + " is not UTF-8 text: " + why + "; save it as UTF-8"));
 }
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

@@ -5,7 +5,8 @@
 
 #include "base/result.h"
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 // Refuses the bytes of a text file that was saved as UTF-16 (or UTF-32)
 // instead of UTF-8: a UTF-16 byte-order mark at the start, or a NUL byte,
@@ -17,4 +18,5 @@ Status requireUtf8Text(std::string_view path, std::string_view data);
 // The UTF-8 byte-order mark EF BB BF.
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

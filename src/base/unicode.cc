@@ -6,7 +6,8 @@
 
 #include <cstdlib>
 
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 int32_t decodeRune(std::string_view s, size_t* len) {
   if (s.empty()) {
@@ -203,4 +204,5 @@ std::vector<size_t> graphemeStarts(std::string_view s) {
   return starts;
 }
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Small Unicode helpers over utf8proc, shared by every subsystem.
-namespace base::inline tarnwick {
+namespace base {
+inline namespace tarnwick {
 
 // Decodes one UTF-8 sequence at the start of `s`. Returns the code point and
 // sets `len` to the bytes taken; an invalid sequence gives -1 with len 1.
@@ -65,4 +66,5 @@ size_t runeCount(std::string_view s);
 // (an invalid byte is a cluster of its own).
 std::vector<size_t> graphemeStarts(std::string_view s);
 
-}  // namespace base::inline tarnwick
+}  // namespace tarnwick
+}  // namespace base

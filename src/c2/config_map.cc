@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "c2/files.h"
 #include "c2/parallel.h"
+#include "c2/run_share.h"
 #include "tags/tags.h"
 
 namespace c2 {
@@ -99,6 +100,46 @@ Resolved resolveOwn(const InstanceView& in, hcl::Span label, Connection& c, Text
   return r;
 }
 
+// Where a finding about a block's key points: where the key is written.
+hcl::Span keySpan(const InstanceView& in, hcl::Span label) { return in.KeySpan.value_or(label); }
+
+// Room for a block's list reserved up front, which most lists fit.
+constexpr size_t kListsOftenUpTo = 16;
+
+// One run of a large file resolved straight into the places of the file's
+// lists (Records::split), its texts kept in a store of its own.
+class PreparedRun final : public Records {
+ public:
+  PreparedRun(uint32_t offset, RunShare<Connection> entries, RunShare<Resolved> resolved, RunShare<AGName> agNames,
+              RunShare<hcl::Span> agSpans)
+      : entries(std::move(entries)),
+        resolved(std::move(resolved)),
+        agNames(std::move(agNames)),
+        agSpans(std::move(agSpans)),
+        offset_(offset) {
+    scratch_.reserve(kListsOftenUpTo);
+  }
+
+  void server(const InstanceView& in, hcl::Span label) override {
+    resolved.next() = resolveOwn(in, shifted(keySpan(in, label), offset_), entries.next(), texts, scratch_, work_);
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    agNames.next() = std::move(ag);
+    agSpans.next() = shifted(at, offset_);
+  }
+
+  TextStore texts;
+  RunShare<Connection> entries;
+  RunShare<Resolved> resolved;
+  RunShare<AGName> agNames;
+  RunShare<hcl::Span> agSpans;
+
+ private:
+  uint32_t offset_;
+  std::vector<std::string_view> scratch_;
+  std::string work_;
+};
+
 // One decoded file made ready for the maps: its server blocks resolved as
 // they were decoded, then the file's defaults applied. Everything that does
 // not depend on other files is done here, so that it can run on any thread;
@@ -112,26 +153,31 @@ class Prepared final : public Records {
     scratch_.reserve(kListsOftenUpTo);
   }
   void server(const InstanceView& in, hcl::Span label) override {
-    // A finding about the key points at where the key is written.
-    const hcl::Span key = in.KeySpan.value_or(label);
-    resolved.push_back(resolveOwn(in, key, entries.emplace_back(), texts, scratch_, work_));
+    resolved.push_back(resolveOwn(in, keySpan(in, label), entries.emplace_back(), texts, scratch_, work_));
   }
   void agName(AGName&& ag, hcl::Span at) override {
     agNames.push_back(std::move(ag));
     agSpans.push_back(at);
   }
-  void append(Records&& later, uint32_t shift) override {
-    Prepared& p = static_cast<Prepared&>(later);
-    texts.take(std::move(p.texts));
-    entries.insert(entries.end(), p.entries.begin(), p.entries.end());
-    resolved.reserve(resolved.size() + p.resolved.size());
-    for (Resolved& r : p.resolved) {
-      r.label = shifted(r.label, shift);
-      resolved.push_back(r);
-    }
-    std::move(p.agNames.begin(), p.agNames.end(), std::back_inserter(agNames));
-    for (hcl::Span s : p.agSpans) agSpans.push_back(shifted(s, shift));
-    p = Prepared();
+  std::vector<std::unique_ptr<Records>> split(std::span<const RunShape> runs) override {
+    auto entryShares = shareOut(entries, runs, &RunShape::servers);
+    auto resolvedShares = shareOut(resolved, runs, &RunShape::servers);
+    auto agShares = shareOut(agNames, runs, &RunShape::agNames);
+    auto spanShares = shareOut(agSpans, runs, &RunShape::agNames);
+    std::vector<std::unique_ptr<Records>> out;
+    for (size_t r = 0; r < runs.size(); ++r)
+      out.push_back(std::make_unique<PreparedRun>(runs[r].offset, std::move(entryShares[r]),
+                                                  std::move(resolvedShares[r]), std::move(agShares[r]),
+                                                  std::move(spanShares[r])));
+    return out;
+  }
+  void join(std::vector<std::unique_ptr<Records>>&& runs) override {
+    auto run = [&runs](size_t r) -> PreparedRun& { return static_cast<PreparedRun&>(*runs[r]); };
+    for (size_t r = 0; r < runs.size(); ++r) texts.take(std::move(run(r).texts));
+    settle(entries, runs.size(), [&](size_t r) -> auto& { return run(r).entries; });
+    settle(resolved, runs.size(), [&](size_t r) -> auto& { return run(r).resolved; });
+    settle(agNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
+    settle(agSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
   }
 
   // The same records without their texts, which the entries still show: for
@@ -152,8 +198,6 @@ class Prepared final : public Records {
   std::vector<hcl::Span> agSpans;
 
  private:
-  // Room for a block's list reserved up front, which most lists fit.
-  static constexpr size_t kListsOftenUpTo = 16;
   std::vector<std::string_view> scratch_;
   std::string work_;
 };

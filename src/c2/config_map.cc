@@ -407,7 +407,7 @@ FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, con
     return out;
   }
   DecodedRecords file = decodeRecords(
-      name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, 0, options.readyHeap);
+      name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, options.parts, options.readyHeap);
   if (!file.records) {
     out.diags = std::move(file.diags);
     return out;

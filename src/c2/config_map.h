@@ -58,6 +58,9 @@ struct LoadOptions {
   // reading and decoding a large file needs there. A program may ready that
   // thread's heap; the load itself sets no allocator policy.
   std::function<void(size_t bytes)> readyHeap = {};
+  // How many runs a file is cut into to be decoded side by side, as for
+  // decode(): 0 picks by the file's size and the cores.
+  size_t parts = 0;
 };
 
 // What one load of the servers folder gives.

@@ -265,6 +265,56 @@ TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
   }
 }
 
+// Everything a load gives, as text.
+std::string everything(const Load& load) {
+  std::string out = loadText(load) + whereText(load);
+  for (const auto& f : load.files) out += "file " + f + "\n";
+  if (load.unlisted) out += "unlisted " + load.unlistedFolder + ": " + load.unlisted->text() + "\n";
+  for (const auto& u : load.laterUnlisted) out += "unlisted later " + u.folder + ": " + u.error.text() + "\n";
+  return out;
+}
+
+TEST(Load, RunsThatHoldMoreOrFewerBlocksThanTheirLinesSayLoadAsOneRun) {
+  // A run's share of the file's lists is laid out from its lines that begin
+  // with "server" and "ag_name". Each text is loaded whole and cut into
+  // runs; the entries, messages and where they point must be the same.
+  auto server = [](const std::string& id) { return "server \"" + id + "\" {\n  tags = [\"T\"]\n}\n"; };
+  auto ag = [](const std::string& name) {
+    return "ag_name {\n  domain = \"d\"\n  name = \"" + name + "\"\n  display_name = \"x\"\n}\n";
+  };
+  std::string plain = "defaults {\n  credential = \"c\"\n}\n";
+  for (int i = 0; i < 40; ++i) plain += server("s" + std::to_string(i)) + (i % 10 == 0 ? ag(std::to_string(i)) : "");
+  plain += server("s3") + server("a b") + ag("0");  // a duplicate key, an invalid one and a duplicate group
+  const std::string fewer = "server \"h\" {\n  display_name = <<EOT\nserver one\nag_name two\n}\nEOT\n}\n"
+                            "/*\nserver \"c\" {\n}\n*/\n";
+  const std::string more = "  server \"i1\" {\n}\n/* x */ server \"i2\" {\n}\n\tag_name {\n  domain = \"d\"\n"
+                           "  name = \"i\"\n  display_name = \"y\"\n}\n server \"s7\" {\n}\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"as many as their lines say", plain},
+      {"fewer: lines in a heredoc and a comment", plain + fewer + plain.substr(plain.find("server \"s20\""))},
+      {"more: indented blocks and one after a comment", more + plain + more},
+      {"fewer and more in turn", fewer + plain + more + fewer + plain.substr(plain.find("server"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryTree t;
+    t.write("servers/big.hcl", c.text);
+    LoadOptions options{true, {}};
+    options.parts = 1;
+    const std::string whole = everything(loadFolder(t.fs, t.path("servers"), options));
+    ASSERT_EQ(whole.find("error"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("duplicate key"), std::string::npos) << whole;
+    for (size_t parts : {2, 3, 7, 64}) {
+      options.parts = parts;
+      EXPECT_EQ(everything(loadFolder(t.fs, t.path("servers"), options)), whole) << parts << " parts";
+    }
+  }
+}
+
 TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   // Large enough to be decoded in runs and resolved on every core; the
   // defaults come first, so every later run takes them from the first. The
@@ -315,14 +365,6 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
                                  at(f.InstanceLabels[n - 1]) + "\n");
 }
 
-// Everything a load gives, as text.
-std::string everything(const Load& load) {
-  std::string out = loadText(load) + whereText(load);
-  for (const auto& f : load.files) out += "file " + f + "\n";
-  if (load.unlisted) out += "unlisted " + load.unlistedFolder + ": " + load.unlisted->text() + "\n";
-  for (const auto& u : load.laterUnlisted) out += "unlisted later " + u.folder + ": " + u.error.text() + "\n";
-  return out;
-}
 
 // The kept load of `root` with nothing kept before; it keeps every file.
 Load loadKeptNow(platform::FileSystem& fs, const std::string& root, const LoadOptions& options) {

@@ -393,15 +393,26 @@ struct FileResult {
   base::Error error() const { return readError ? *readError : base::Error(diags.text()); }
 };
 
-FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, const LoadOptions& options) {
-  FileResult out;
-  // The rewritten text and the records gathered from the runs of a large
-  // file take about twice its size on this thread.
-  constexpr size_t kLargeFile = size_t{1} << 20, kHeapPerByte = 2;
-  auto ready = [&options](size_t bytes) {
+// A file this large readies the heap of the thread that reads it, and the
+// room it takes in a read buffer is not kept for the next file.
+constexpr size_t kLargeFile = size_t{1} << 20;
+
+// The read buffer of one thread of a load, reused from file to file: the
+// tree of a file keeps views of the rewritten copy, never of these bytes.
+platform::FileBytes readBuffer(const LoadOptions& options) {
+  return platform::FileBytes([&options](size_t bytes) {
+    // The bytes read and their rewritten copy take about twice its size on
+    // this thread; the records gathered from its runs then reuse the first.
+    constexpr size_t kHeapPerByte = 2;
     if (options.readyHeap && bytes >= kLargeFile) options.readyHeap(bytes * kHeapPerByte);
-  };
-  auto bytes = ReadFile(fs, name, ready);
+  });
+}
+
+FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, const LoadOptions& options,
+                          platform::FileBytes& buffer) {
+  FileResult out;
+  auto bytes = ReadFile(fs, name, buffer);
+  if (buffer.capacity() >= kLargeFile) buffer.release();
   if (!bytes) {
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
@@ -465,12 +476,15 @@ class ParallelLoad {
 
   Load run(const ReadHook& onRead) {
     Load load;
-    runInParallel(static_cast<unsigned>(std::min<size_t>(cores(), names_.size())), [&](unsigned t) {
+    const unsigned threads = static_cast<unsigned>(std::min<size_t>(cores(), names_.size()));
+    std::vector<platform::FileBytes> buffers;
+    for (unsigned t = 0; t < threads; ++t) buffers.push_back(readBuffer(options_));
+    runInParallel(threads, [&](unsigned t) {
       if (t == 0) {
-        takeInOrder(load, onRead);
+        takeInOrder(load, onRead, buffers[0]);
         return;
       }
-      while (decodeNext()) {
+      while (decodeNext(buffers[t])) {
       }
     });
     return load;
@@ -481,11 +495,11 @@ class ParallelLoad {
   static constexpr size_t kSampleFiles = 4;
 
   // Adds each file's result to the load in file order, as soon as it is there.
-  void takeInOrder(Load& load, const ReadHook& onRead) {
+  void takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer) {
     Collector collector(options_);
     size_t entries = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
-      awaitResult(i);
+      awaitResult(i, buffer);
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
@@ -508,11 +522,11 @@ class ParallelLoad {
   }
 
   // Claims the next file not yet taken and decodes it; false when none is left.
-  bool decodeNext() {
+  bool decodeNext(platform::FileBytes& buffer) {
     if (stop_) return false;
     size_t i = next_++;
     if (i >= names_.size()) return false;
-    results_[i] = readAndPrepare(fs_, names_[i], options_);
+    results_[i] = readAndPrepare(fs_, names_[i], options_, buffer);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ready_[i] = true;
@@ -522,13 +536,13 @@ class ParallelLoad {
   }
 
   // While file `i` is not decoded yet, decodes others; with none left, waits.
-  void awaitResult(size_t i) {
+  void awaitResult(size_t i, platform::FileBytes& buffer) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (ready_[i]) return;
       }
-      if (!decodeNext()) break;
+      if (!decodeNext(buffer)) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return ready_[i]; });
@@ -601,9 +615,10 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
     ParallelLoad parallel(fs, std::move(names), options);
     return parallel.run(onRead);
   }
+  platform::FileBytes buffer = readBuffer(options);
   return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
     if (onRead) onRead(name);
-    return readAndPrepare(fs, name, options);
+    return readAndPrepare(fs, name, options, buffer);
   });
 }
 
@@ -660,8 +675,9 @@ Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const Loa
   }
   std::atomic<size_t> next{0};
   auto work = [&](unsigned) {
+    platform::FileBytes buffer = readBuffer(options);
     for (size_t s = next++; s < stale.size(); s = next++)
-      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]], options));
+      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]], options, buffer));
   };
   // Asking for the cores reads a system file: only many files ask.
   const size_t threads = stale.size() >= kParallelFrom ? std::min<size_t>(cores(), stale.size()) : 1;

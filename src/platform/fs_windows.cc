@@ -108,35 +108,69 @@ base::Status writable(const std::string& path, const std::wstring& target, DWORD
   return base::Status::Ok();
 }
 
+// Reads the whole of `path` into the room that `grow(n, kept)` gives: n
+// bytes in all, the first `kept` (read so far) kept in front. Returns how
+// many bytes were read.
+template <class Grow>
+base::Result<size_t> readWhole(const std::string& path, Grow grow) {
+  Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) {
+    auto code = win::lastError();
+    // A folder cannot be opened as a file; say so as other systems do.
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+    return base::Fail(base::systemError("open", path, code));
+  }
+  // Room for one byte more than the file's size: the read that finds the
+  // end needs no more.
+  size_t room = size_t{1} << 16;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+    room = static_cast<size_t>(size.QuadPart) + 1;
+  }
+  char* at = grow(room, 0);
+  size_t len = 0;
+  for (;;) {
+    if (len == room) {
+      if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+      room = std::min<size_t>(2 * len, kMaxReadBytes + 1);
+      at = grow(room, len);
+    }
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(room - len, size_t{1} << 30));
+    if (!ReadFile(f.get(), at + len, ask, &n, nullptr))
+      return base::Fail(base::systemError("read", path, win::lastError()));
+    if (n == 0) break;
+    len += n;
+  }
+  if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+  return len;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f.valid()) {
-      auto code = win::lastError();
-      // A folder cannot be opened as a file; say so as other systems do.
-      const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
-      return base::Fail(base::systemError("open", path, code));
-    }
     std::string out;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0) {
-      if (static_cast<uint64_t>(size.QuadPart) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-      out.reserve(static_cast<size_t>(size.QuadPart));
-    }
-    char buf[1 << 16];
-    for (;;) {
-      DWORD n = 0;
-      if (!ReadFile(f.get(), buf, sizeof buf, &n, nullptr))
-        return base::Fail(base::systemError("read", path, win::lastError()));
-      if (n == 0) break;
-      out.append(buf, n);
-      if (out.size() > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-    }
+    auto size = readWhole(path, [&out](size_t bytes, size_t) {
+      out.resize(bytes);
+      return out.data();
+    });
+    if (!size) return base::Fail(std::move(size).error());
+    out.resize(*size);
     return out;
+  }
+
+  base::Status readFileInto(const std::string& path, FileBytes& into) override {
+    auto size = readWhole(path, [&into](size_t bytes, size_t kept) {
+      into.setSize(kept);
+      return into.reserve(bytes);
+    });
+    if (!size) return base::Fail(std::move(size).error());
+    into.setSize(*size);
+    return base::Status::Ok();
   }
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {

@@ -248,6 +248,33 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
   }
 }
 
+TEST(Load, FilesOfDifferingSizesReadThroughOneBufferPerThreadLoadAsApart) {
+  // Each thread of a load reads its files into one buffer: a file that
+  // follows a longer one must not see any of that one's bytes. The sizes
+  // shrink and grow again; the longest ends in a block that a short file's
+  // stale tail would add. Few files load on the calling thread, many on
+  // several; a file over 1 MiB gives its room back after it.
+  for (int files : {6, 40}) {
+    SCOPED_TRACE(files);
+    testsupport::TempDir t;
+    std::string want;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+      const size_t pad = i == 2 ? (size_t{1} << 20) + 7 : static_cast<size_t>((i * 7919) % 4000);
+      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n# " + std::string(pad, 'x') +
+                        "\nserver \"tail" + std::to_string(i) + "\" {}\n");
+    }
+    Load load = loadFolder(platform::osFileSystem(), t.path("servers"));
+    ASSERT_FALSE(load.error) << load.error->text();
+    std::string keys;
+    for (const Connection& c : load.connections) keys += std::string(c.Key) + " ";
+    for (int i = 0; i < files; ++i) want += "s" + std::to_string(i) + " tail" + std::to_string(i) + " ";
+    EXPECT_EQ(keys, want);
+    EXPECT_TRUE(load.messages.empty());
+  }
+}
+
 TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
   // The first four files hold 2 entries each, so the 36 after them are
   // expected to hold 72; a few files load without an estimate.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fs.h"
+#include "platform/read_whole.h"
 
 namespace platform {
 
@@ -96,9 +97,7 @@ base::Status writable(const std::string& path, const std::string& target) {
   return base::Status::Ok();
 }
 
-// Reads the whole of `path` into the room that `grow(n, kept)` gives: n
-// bytes in all, the first `kept` (read so far) kept in front. Returns how
-// many bytes were read.
+// The read loop of both whole-file reads (platform/read_whole.h).
 template <class Grow>
 base::Result<size_t> readWhole(const std::string& path, Grow grow) {
   Fd f;
@@ -140,25 +139,11 @@ base::Result<size_t> readWhole(const std::string& path, Grow grow) {
 class PosixFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    std::string out;
-    // A std::string's room is zero-filled as it grows; readFileInto's is not.
-    auto size = readWhole(path, [&out](size_t bytes, size_t) {
-      out.resize(bytes);
-      return out.data();
-    });
-    if (!size) return base::Fail(std::move(size).error());
-    out.resize(*size);
-    return out;
+    return whole::asString(path, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status readFileInto(const std::string& path, FileBytes& into) override {
-    auto size = readWhole(path, [&into](size_t bytes, size_t kept) {
-      into.setSize(kept);
-      return into.reserve(bytes);
-    });
-    if (!size) return base::Fail(std::move(size).error());
-    into.setSize(*size);
-    return base::Status::Ok();
+    return whole::into(path, into, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/read_whole.h"
 #include "platform/winapi.h"
 
 namespace platform {
@@ -108,9 +109,7 @@ base::Status writable(const std::string& path, const std::wstring& target, DWORD
   return base::Status::Ok();
 }
 
-// Reads the whole of `path` into the room that `grow(n, kept)` gives: n
-// bytes in all, the first `kept` (read so far) kept in front. Returns how
-// many bytes were read.
+// The read loop of both whole-file reads (platform/read_whole.h).
 template <class Grow>
 base::Result<size_t> readWhole(const std::string& path, Grow grow) {
   Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -153,24 +152,11 @@ base::Result<size_t> readWhole(const std::string& path, Grow grow) {
 class WindowsFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    std::string out;
-    auto size = readWhole(path, [&out](size_t bytes, size_t) {
-      out.resize(bytes);
-      return out.data();
-    });
-    if (!size) return base::Fail(std::move(size).error());
-    out.resize(*size);
-    return out;
+    return whole::asString(path, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status readFileInto(const std::string& path, FileBytes& into) override {
-    auto size = readWhole(path, [&into](size_t bytes, size_t kept) {
-      into.setSize(kept);
-      return into.reserve(bytes);
-    });
-    if (!size) return base::Fail(std::move(size).error());
-    into.setSize(*size);
-    return base::Status::Ok();
+    return whole::into(path, into, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {

@@ -385,6 +385,7 @@ Load failed(base::Error e) {
 
 // One file read, decoded and prepared, or why it could not be.
 struct FileResult {
+  size_t bytes = 0;  // read from the file
   std::optional<Prepared> prepared;
   std::optional<base::Error> readError;
   hcl::Diagnostics diags;  // when it could not be decoded
@@ -412,6 +413,7 @@ FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, con
                           platform::FileBytes& buffer) {
   FileResult out;
   auto bytes = ReadFile(fs, name, buffer);
+  out.bytes = buffer.size();
   if (buffer.capacity() >= kLargeFile) buffer.release();
   if (!bytes) {
     out.readError = std::move(bytes).error().wrap("readfile");
@@ -481,10 +483,17 @@ class ParallelLoad {
     for (unsigned t = 0; t < threads; ++t) buffers.push_back(readBuffer(options_));
     runInParallel(threads, [&](unsigned t) {
       if (t == 0) {
-        takeInOrder(load, onRead, buffers[0]);
+        takeInOrder(load, onRead, buffers[0], threads);
         return;
       }
+      bool readied = false;
       while (decodeNext(buffers[t])) {
+        // The texts of the files a thread decodes stay on its heap until
+        // the load ends: readied once for its share, as soon as it is known.
+        if (!readied && heapShare_ > 0 && options_.readyHeap) {
+          options_.readyHeap(heapShare_);
+          readied = true;
+        }
       }
     });
     return load;
@@ -495,17 +504,21 @@ class ParallelLoad {
   static constexpr size_t kSampleFiles = 4;
 
   // Adds each file's result to the load in file order, as soon as it is there.
-  void takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer) {
+  void takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer, unsigned threads) {
     Collector collector(options_);
-    size_t entries = 0;
+    size_t entries = 0, bytes = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
       awaitResult(i, buffer);
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
       if (file.prepared) entries += file.prepared->entries.size() + file.prepared->agNames.size();
+      bytes += file.bytes;
       if (i + 1 == kSampleFiles) {
         const size_t more = entries * (names_.size() - kSampleFiles) / kSampleFiles;
+        // The texts a thread keeps of its files and the room it decodes
+        // them in take about twice the files' bytes.
+        heapShare_ = 2 * bytes * (names_.size() - kSampleFiles) / kSampleFiles / threads;
         if (options_.expecting) options_.expecting(more);
         // Sized once for what the files suggest, rather than grown (and
         // its index rebuilt) again and again as their entries arrive.
@@ -557,6 +570,7 @@ class ParallelLoad {
   std::condition_variable done_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
+  std::atomic<size_t> heapShare_{0};  // bytes of heap each thread is to ready, once known
 };
 
 }  // namespace

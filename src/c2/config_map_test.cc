@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "c2/files.h"
 #include "c2/hcl_connections.h"
+#include "c2/parallel.h"
 #include "c2/utils.h"
 #include "generate.h"
 #include "hcl/bulk.h"
@@ -340,6 +346,85 @@ TEST(Load, RunsThatHoldMoreOrFewerBlocksThanTheirLinesSayLoadAsOneRun) {
       EXPECT_EQ(everything(loadFolder(t.fs, t.path("servers"), options)), whole) << parts << " parts";
     }
   }
+}
+
+// Reads of a MemoryFs in an order that lets the threads of a many-file load
+// meet at the sample of its first files: on the thread that takes the files,
+// files from f05 on wait until another thread has read one; on other
+// threads, they wait until f04 is taken (told to the read hook, after the
+// first four were sampled). Waits are bounded, so a fault cannot hang.
+class SampleGateFs final : public platform::FileSystem {
+ public:
+  explicit SampleGateFs(platform::FileSystem& base) : base_(base), taking_(std::this_thread::get_id()) {}
+
+  void taken(const std::string& path) {
+    if (path.ends_with("f04.hcl")) open(sampled_);
+  }
+
+  base::Result<std::string> readFile(const std::string& path) override {
+    const bool later = path.ends_with(".hcl") && path.substr(path.size() - 6, 2) >= "05";
+    if (std::this_thread::get_id() == taking_) {
+      if (later) await(othersRead_);
+    } else {
+      open(othersRead_);
+      if (later) await(sampled_);
+    }
+    return base_.readFile(path);
+  }
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
+    return base_.writeFileAtomic(path, data, perm);
+  }
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
+  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
+  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
+    return base_.readDir(path);
+  }
+
+ private:
+  void open(bool& gate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gate = true;
+    changed_.notify_all();
+  }
+  void await(bool& gate) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return gate; });
+  }
+
+  platform::FileSystem& base_;
+  std::thread::id taking_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool othersRead_ = false, sampled_ = false;
+};
+
+TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
+  if (cores() < 2) GTEST_SKIP() << "a load on one core has no other threads";
+  // 40 files of 20 bytes: the first four suggest 36 more of 720 bytes, which
+  // take twice that on the heap, shared by the threads that read them. The
+  // threads besides the calling one are told, each once; the calling
+  // thread's heap is readied for the entries (LoadOptions::expecting).
+  MemoryTree t;
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+    t.write(name, "server \"s" + std::to_string(100 + i) + "\" {}\n\n\n\n");
+  }
+  SampleGateFs fs(t.fs);
+  std::mutex mutex;
+  std::map<std::thread::id, std::vector<size_t>> told;
+  LoadOptions options;
+  options.readyHeap = [&](size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told[std::this_thread::get_id()].push_back(bytes);
+  };
+  Load load = loadFolder(fs, t.path("servers"), options, [&](const std::string& path) { fs.taken(path); });
+  EXPECT_EQ(load.connections.size(), 40u);
+  const size_t threads = std::min<size_t>(cores(), 40);
+  EXPECT_FALSE(told.empty());
+  EXPECT_LE(told.size(), threads - 1);
+  EXPECT_EQ(told.count(std::this_thread::get_id()), 0u);
+  for (const auto& [thread, sizes] : told) EXPECT_EQ(sizes, std::vector<size_t>{2 * 720 / threads});
 }
 
 TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {

@@ -174,10 +174,14 @@ class Prepared final : public Records {
   void join(std::vector<std::unique_ptr<Records>>&& runs) override {
     auto run = [&runs](size_t r) -> PreparedRun& { return static_cast<PreparedRun&>(*runs[r]); };
     for (size_t r = 0; r < runs.size(); ++r) texts.take(std::move(run(r).texts));
-    settle(entries, runs.size(), [&](size_t r) -> auto& { return run(r).entries; });
-    settle(resolved, runs.size(), [&](size_t r) -> auto& { return run(r).resolved; });
-    settle(agNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
-    settle(agSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
+    settle(
+        entries, runs.size(), [&](size_t r) -> auto& { return run(r).entries; });
+    settle(
+        resolved, runs.size(), [&](size_t r) -> auto& { return run(r).resolved; });
+    settle(
+        agNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
+    settle(
+        agSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
   }
 
   // The same records without their texts, which the entries still show: for

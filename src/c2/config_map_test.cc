@@ -268,8 +268,8 @@ TEST(Load, FilesOfDifferingSizesReadThroughOneBufferPerThreadLoadAsApart) {
       char name[32];
       std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
       const size_t pad = i == 2 ? (size_t{1} << 20) + 7 : static_cast<size_t>((i * 7919) % 4000);
-      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n# " + std::string(pad, 'x') +
-                        "\nserver \"tail" + std::to_string(i) + "\" {}\n");
+      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n# " + std::string(pad, 'x') + "\nserver \"tail" +
+                        std::to_string(i) + "\" {}\n");
     }
     Load load = loadFolder(platform::osFileSystem(), t.path("servers"));
     ASSERT_FALSE(load.error) << load.error->text();
@@ -318,10 +318,12 @@ TEST(Load, RunsThatHoldMoreOrFewerBlocksThanTheirLinesSayLoadAsOneRun) {
   std::string plain = "defaults {\n  credential = \"c\"\n}\n";
   for (int i = 0; i < 40; ++i) plain += server("s" + std::to_string(i)) + (i % 10 == 0 ? ag(std::to_string(i)) : "");
   plain += server("s3") + server("a b") + ag("0");  // a duplicate key, an invalid one and a duplicate group
-  const std::string fewer = "server \"h\" {\n  display_name = <<EOT\nserver one\nag_name two\n}\nEOT\n}\n"
-                            "/*\nserver \"c\" {\n}\n*/\n";
-  const std::string more = "  server \"i1\" {\n}\n/* x */ server \"i2\" {\n}\n\tag_name {\n  domain = \"d\"\n"
-                           "  name = \"i\"\n  display_name = \"y\"\n}\n server \"s7\" {\n}\n";
+  const std::string fewer =
+      "server \"h\" {\n  display_name = <<EOT\nserver one\nag_name two\n}\nEOT\n}\n"
+      "/*\nserver \"c\" {\n}\n*/\n";
+  const std::string more =
+      "  server \"i1\" {\n}\n/* x */ server \"i2\" {\n}\n\tag_name {\n  domain = \"d\"\n"
+      "  name = \"i\"\n  display_name = \"y\"\n}\n server \"s7\" {\n}\n";
   struct Case {
     const char* name;
     std::string text;
@@ -476,7 +478,6 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
                                  at(keyAt(f.InstanceLabels[first])) + "\ninvalid key: 'a b' at " +
                                  at(f.InstanceLabels[n - 1]) + "\n");
 }
-
 
 // The kept load of `root` with nothing kept before; it keeps every file.
 Load loadKeptNow(platform::FileSystem& fs, const std::string& root, const LoadOptions& options) {

@@ -349,10 +349,14 @@ class FileRecords final : public Records {
   }
   void join(std::vector<std::unique_ptr<Records>>&& runs) override {
     auto run = [&runs](size_t r) -> FileRun& { return static_cast<FileRun&>(*runs[r]); };
-    settle(file.Instances, runs.size(), [&](size_t r) -> auto& { return run(r).instances; });
-    settle(file.InstanceLabels, runs.size(), [&](size_t r) -> auto& { return run(r).labels; });
-    settle(file.AGNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
-    settle(file.AGNameSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
+    settle(
+        file.Instances, runs.size(), [&](size_t r) -> auto& { return run(r).instances; });
+    settle(
+        file.InstanceLabels, runs.size(), [&](size_t r) -> auto& { return run(r).labels; });
+    settle(
+        file.AGNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
+    settle(
+        file.AGNameSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
   }
 
   ConnectionFile file;

@@ -40,7 +40,8 @@ TEST(RunShare, RunsFillTheirPlacesAndOnlyAnInexactRunMovesTheList) {
     }
     for (size_t r = 0; r < runs.size(); ++r)
       for (size_t i = 0; i < c.held[r]; ++i) want += std::to_string(r) + "." + std::to_string(i) + " ";
-    settle(list, shares.size(), [&](size_t r) -> auto& { return shares[r]; });
+    settle(
+        list, shares.size(), [&](size_t r) -> auto& { return shares[r]; });
     std::string got;
     for (const std::string& s : list) got += s + " ";
     EXPECT_EQ(got, want);

@@ -162,11 +162,13 @@ TEST(ReadFileInto, OneBufferHoldsEachFileAsReadFileGivesIt) {
   // The mounts' size reads as 0: their room grows from one byte while what
   // was read is kept. Then each file after a larger one, so that stale
   // bytes would show.
-  const std::string paths[] = {"/proc/self/mounts", t.path("large"), t.path("small"),    t.path("empty"),
-                               t.path("none.hcl"),  t.path("d.hcl"), t.path("large"),    t.path("pipe.hcl"),
-                               t.path("small")};
+  const std::string paths[] = {"/proc/self/mounts", t.path("large"),    t.path("small"),
+                               t.path("empty"),     t.path("none.hcl"), t.path("d.hcl"),
+                               t.path("large"),     t.path("pipe.hcl"), t.path("small")};
   // As readFile: the content or the error's text.
-  auto outcome = [](const base::Result<std::string>& r) { return r.ok() ? "content " + *r : "error " + r.error().text(); };
+  auto outcome = [](const base::Result<std::string>& r) {
+    return r.ok() ? "content " + *r : "error " + r.error().text();
+  };
   FileBytes buffer;
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);

@@ -102,11 +102,11 @@ class Records {
   // `in` and its texts live only during the call.
   virtual void server(const InstanceView& in, hcl::Span label) = 0;
   virtual void agName(AGName&& ag, hcl::Span at) = 0;
-  // For a file decoded in runs side by side: one Records per run of `runs`,
-  // each taking its run's blocks (with spans counted from the run's first
-  // byte) straight into this one's lists, at the places that the shapes of
-  // the runs before it leave free, with spans counted from the file's first
-  // byte. None: this kind is only filled whole.
+  // For a file decoded in runs side by side: one Records per run of `runs`.
+  // Each takes the blocks of its run, whose spans count from the run's first
+  // byte, straight into this one's lists, at the places that the shapes of
+  // the runs before it leave free, their spans moved to count from the
+  // file's first byte. None: this kind is only filled whole.
   virtual std::vector<std::unique_ptr<Records>> split(std::span<const RunShape> runs) {
     (void)runs;
     return {};

@@ -10,6 +10,7 @@
 #include "base/unicode.h"
 #include "c2/files.h"
 #include "c2/parallel.h"
+#include "c2/run_share.h"
 #include "tags/tags.h"
 
 namespace c2 {
@@ -99,6 +100,46 @@ Resolved resolveOwn(const InstanceView& in, hcl::Span label, Connection& c, Text
   return r;
 }
 
+// Where a finding about a block's key points: where the key is written.
+hcl::Span keySpan(const InstanceView& in, hcl::Span label) { return in.KeySpan.value_or(label); }
+
+// Room for a block's list reserved up front, which most lists fit.
+constexpr size_t kListsOftenUpTo = 16;
+
+// One run of a large file resolved straight into the places of the file's
+// lists (Records::split), its texts kept in a store of its own.
+class PreparedRun final : public Records {
+ public:
+  PreparedRun(uint32_t offset, RunShare<Connection> entries, RunShare<Resolved> resolved, RunShare<AGName> agNames,
+              RunShare<hcl::Span> agSpans)
+      : entries(std::move(entries)),
+        resolved(std::move(resolved)),
+        agNames(std::move(agNames)),
+        agSpans(std::move(agSpans)),
+        offset_(offset) {
+    scratch_.reserve(kListsOftenUpTo);
+  }
+
+  void server(const InstanceView& in, hcl::Span label) override {
+    resolved.next() = resolveOwn(in, shifted(keySpan(in, label), offset_), entries.next(), texts, scratch_, work_);
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    agNames.next() = std::move(ag);
+    agSpans.next() = shifted(at, offset_);
+  }
+
+  TextStore texts;
+  RunShare<Connection> entries;
+  RunShare<Resolved> resolved;
+  RunShare<AGName> agNames;
+  RunShare<hcl::Span> agSpans;
+
+ private:
+  uint32_t offset_;
+  std::vector<std::string_view> scratch_;
+  std::string work_;
+};
+
 // One decoded file made ready for the maps: its server blocks resolved as
 // they were decoded, then the file's defaults applied. Everything that does
 // not depend on other files is done here, so that it can run on any thread;
@@ -112,26 +153,35 @@ class Prepared final : public Records {
     scratch_.reserve(kListsOftenUpTo);
   }
   void server(const InstanceView& in, hcl::Span label) override {
-    // A finding about the key points at where the key is written.
-    const hcl::Span key = in.KeySpan.value_or(label);
-    resolved.push_back(resolveOwn(in, key, entries.emplace_back(), texts, scratch_, work_));
+    resolved.push_back(resolveOwn(in, keySpan(in, label), entries.emplace_back(), texts, scratch_, work_));
   }
   void agName(AGName&& ag, hcl::Span at) override {
     agNames.push_back(std::move(ag));
     agSpans.push_back(at);
   }
-  void append(Records&& later, uint32_t shift) override {
-    Prepared& p = static_cast<Prepared&>(later);
-    texts.take(std::move(p.texts));
-    entries.insert(entries.end(), p.entries.begin(), p.entries.end());
-    resolved.reserve(resolved.size() + p.resolved.size());
-    for (Resolved& r : p.resolved) {
-      r.label = shifted(r.label, shift);
-      resolved.push_back(r);
-    }
-    std::move(p.agNames.begin(), p.agNames.end(), std::back_inserter(agNames));
-    for (hcl::Span s : p.agSpans) agSpans.push_back(shifted(s, shift));
-    p = Prepared();
+  std::vector<std::unique_ptr<Records>> split(std::span<const RunShape> runs) override {
+    auto entryShares = shareOut(entries, runs, &RunShape::servers);
+    auto resolvedShares = shareOut(resolved, runs, &RunShape::servers);
+    auto agShares = shareOut(agNames, runs, &RunShape::agNames);
+    auto spanShares = shareOut(agSpans, runs, &RunShape::agNames);
+    std::vector<std::unique_ptr<Records>> out;
+    for (size_t r = 0; r < runs.size(); ++r)
+      out.push_back(std::make_unique<PreparedRun>(runs[r].offset, std::move(entryShares[r]),
+                                                  std::move(resolvedShares[r]), std::move(agShares[r]),
+                                                  std::move(spanShares[r])));
+    return out;
+  }
+  void join(std::vector<std::unique_ptr<Records>>&& runs) override {
+    auto run = [&runs](size_t r) -> PreparedRun& { return static_cast<PreparedRun&>(*runs[r]); };
+    for (size_t r = 0; r < runs.size(); ++r) texts.take(std::move(run(r).texts));
+    settle(
+        entries, runs.size(), [&](size_t r) -> auto& { return run(r).entries; });
+    settle(
+        resolved, runs.size(), [&](size_t r) -> auto& { return run(r).resolved; });
+    settle(
+        agNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
+    settle(
+        agSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
   }
 
   // The same records without their texts, which the entries still show: for
@@ -152,8 +202,6 @@ class Prepared final : public Records {
   std::vector<hcl::Span> agSpans;
 
  private:
-  // Room for a block's list reserved up front, which most lists fit.
-  static constexpr size_t kListsOftenUpTo = 16;
   std::vector<std::string_view> scratch_;
   std::string work_;
 };
@@ -338,6 +386,7 @@ Load failed(base::Error e) {
 
 // One file read, decoded and prepared, or why it could not be.
 struct FileResult {
+  size_t bytes = 0;  // read from the file
   std::optional<Prepared> prepared;
   std::optional<base::Error> readError;
   hcl::Diagnostics diags;  // when it could not be decoded
@@ -346,21 +395,33 @@ struct FileResult {
   base::Error error() const { return readError ? *readError : base::Error(diags.text()); }
 };
 
-FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, const LoadOptions& options) {
-  FileResult out;
-  // The rewritten text and the records gathered from the runs of a large
-  // file take about twice its size on this thread.
-  constexpr size_t kLargeFile = size_t{1} << 20, kHeapPerByte = 2;
-  auto ready = [&options](size_t bytes) {
+// A file this large readies the heap of the thread that reads it, and the
+// room it takes in a read buffer is not kept for the next file.
+constexpr size_t kLargeFile = size_t{1} << 20;
+
+// The read buffer of one thread of a load, reused from file to file: the
+// tree of a file keeps views of the rewritten copy, never of these bytes.
+platform::FileBytes readBuffer(const LoadOptions& options) {
+  return platform::FileBytes([&options](size_t bytes) {
+    // The bytes read and their rewritten copy take about twice its size on
+    // this thread; the records gathered from its runs then reuse the first.
+    constexpr size_t kHeapPerByte = 2;
     if (options.readyHeap && bytes >= kLargeFile) options.readyHeap(bytes * kHeapPerByte);
-  };
-  auto bytes = ReadFile(fs, name, ready);
+  });
+}
+
+FileResult readAndPrepare(platform::FileSystem& fs, const std::string& name, const LoadOptions& options,
+                          platform::FileBytes& buffer) {
+  FileResult out;
+  auto bytes = ReadFile(fs, name, buffer);
+  out.bytes = buffer.size();
+  if (buffer.capacity() >= kLargeFile) buffer.release();
   if (!bytes) {
     out.readError = std::move(bytes).error().wrap("readfile");
     return out;
   }
   DecodedRecords file = decodeRecords(
-      name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, 0, options.readyHeap);
+      name, std::move(*bytes), [] { return std::make_unique<Prepared>(); }, options.parts, options.readyHeap);
   if (!file.records) {
     out.diags = std::move(file.diags);
     return out;
@@ -418,12 +479,22 @@ class ParallelLoad {
 
   Load run(const ReadHook& onRead) {
     Load load;
-    runInParallel(static_cast<unsigned>(std::min<size_t>(cores(), names_.size())), [&](unsigned t) {
+    const unsigned threads = static_cast<unsigned>(std::min<size_t>(cores(), names_.size()));
+    std::vector<platform::FileBytes> buffers;
+    for (unsigned t = 0; t < threads; ++t) buffers.push_back(readBuffer(options_));
+    runInParallel(threads, [&](unsigned t) {
       if (t == 0) {
-        takeInOrder(load, onRead);
+        takeInOrder(load, onRead, buffers[0], threads);
         return;
       }
-      while (decodeNext()) {
+      bool readied = false;
+      while (decodeNext(buffers[t])) {
+        // The texts of the files a thread decodes stay on its heap until
+        // the load ends: readied once for its share, as soon as it is known.
+        if (!readied && heapShare_ > 0 && options_.readyHeap) {
+          options_.readyHeap(heapShare_);
+          readied = true;
+        }
       }
     });
     return load;
@@ -434,17 +505,21 @@ class ParallelLoad {
   static constexpr size_t kSampleFiles = 4;
 
   // Adds each file's result to the load in file order, as soon as it is there.
-  void takeInOrder(Load& load, const ReadHook& onRead) {
+  void takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer, unsigned threads) {
     Collector collector(options_);
-    size_t entries = 0;
+    size_t entries = 0, bytes = 0;
     for (size_t i = 0; i < names_.size(); ++i) {
-      awaitResult(i);
+      awaitResult(i, buffer);
       if (onRead) onRead(names_[i]);
       FileResult file = std::move(*results_[i]);
       results_[i].reset();
       if (file.prepared) entries += file.prepared->entries.size() + file.prepared->agNames.size();
+      bytes += file.bytes;
       if (i + 1 == kSampleFiles) {
         const size_t more = entries * (names_.size() - kSampleFiles) / kSampleFiles;
+        // The texts a thread keeps of its files and the room it decodes
+        // them in take about twice the files' bytes.
+        heapShare_ = 2 * bytes * (names_.size() - kSampleFiles) / kSampleFiles / threads;
         if (options_.expecting) options_.expecting(more);
         // Sized once for what the files suggest, rather than grown (and
         // its index rebuilt) again and again as their entries arrive.
@@ -461,11 +536,11 @@ class ParallelLoad {
   }
 
   // Claims the next file not yet taken and decodes it; false when none is left.
-  bool decodeNext() {
+  bool decodeNext(platform::FileBytes& buffer) {
     if (stop_) return false;
     size_t i = next_++;
     if (i >= names_.size()) return false;
-    results_[i] = readAndPrepare(fs_, names_[i], options_);
+    results_[i] = readAndPrepare(fs_, names_[i], options_, buffer);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ready_[i] = true;
@@ -475,13 +550,13 @@ class ParallelLoad {
   }
 
   // While file `i` is not decoded yet, decodes others; with none left, waits.
-  void awaitResult(size_t i) {
+  void awaitResult(size_t i, platform::FileBytes& buffer) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         if (ready_[i]) return;
       }
-      if (!decodeNext()) break;
+      if (!decodeNext(buffer)) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return ready_[i]; });
@@ -496,6 +571,7 @@ class ParallelLoad {
   std::condition_variable done_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
+  std::atomic<size_t> heapShare_{0};  // bytes of heap each thread is to ready, once known
 };
 
 }  // namespace
@@ -554,9 +630,10 @@ Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const L
     ParallelLoad parallel(fs, std::move(names), options);
     return parallel.run(onRead);
   }
+  platform::FileBytes buffer = readBuffer(options);
   return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
     if (onRead) onRead(name);
-    return readAndPrepare(fs, name, options);
+    return readAndPrepare(fs, name, options, buffer);
   });
 }
 
@@ -613,8 +690,9 @@ Load loadFolderKept(platform::FileSystem& fs, const std::string& root, const Loa
   }
   std::atomic<size_t> next{0};
   auto work = [&](unsigned) {
+    platform::FileBytes buffer = readBuffer(options);
     for (size_t s = next++; s < stale.size(); s = next++)
-      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]], options));
+      kept[stale[s]] = std::make_shared<const KeptFile>(readAndPrepare(fs, found.paths[stale[s]], options, buffer));
   };
   // Asking for the cores reads a system file: only many files ask.
   const size_t threads = stale.size() >= kParallelFrom ? std::min<size_t>(cores(), stale.size()) : 1;

@@ -38,9 +38,14 @@ struct LoadOptions {
   // A root that is a link to a folder is loaded as that folder.
   bool followRoot = false;
   // Told, on the thread about to do the work, about how many bytes of heap
-  // reading and decoding a large file needs there. A program may ready that
-  // thread's heap; the load itself sets no allocator policy.
+  // reading and decoding a large file needs there, or, early in a load of
+  // many files, that a thread's share of the files needs there, as the first
+  // few files suggest. A program may ready that thread's heap; the load
+  // itself sets no allocator policy.
   std::function<void(size_t bytes)> readyHeap = {};
+  // How many runs a file is cut into to be decoded side by side, as for
+  // decode(): 0 picks by the file's size and the cores.
+  size_t parts = 0;
 };
 
 // What one load of the servers folder gives.

@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "c2/files.h"
 #include "c2/hcl_connections.h"
+#include "c2/parallel.h"
 #include "c2/utils.h"
 #include "generate.h"
 #include "hcl/bulk.h"
@@ -301,6 +307,33 @@ TEST(Load, FindingsCarryTheirRuleAndPlaces) {
   }
 }
 
+TEST(Load, FilesOfDifferingSizesReadThroughOneBufferPerThreadLoadAsApart) {
+  // Each thread of a load reads its files into one buffer: a file that
+  // follows a longer one must not see any of that one's bytes. The sizes
+  // shrink and grow again; the longest ends in a block that a short file's
+  // stale tail would add. Few files load on the calling thread, many on
+  // several; a file over 1 MiB gives its room back after it.
+  for (int files : {6, 40}) {
+    SCOPED_TRACE(files);
+    testsupport::TempDir t;
+    std::string want;
+    for (int i = 0; i < files; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+      const size_t pad = i == 2 ? (size_t{1} << 20) + 7 : static_cast<size_t>((i * 7919) % 4000);
+      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n# " + std::string(pad, 'x') + "\nserver \"tail" +
+                        std::to_string(i) + "\" {}\n");
+    }
+    Load load = loadFolder(platform::osFileSystem(), t.path("servers"));
+    ASSERT_FALSE(load.error) << load.error->text();
+    std::string keys;
+    for (const Connection& c : load.connections) keys += std::string(c.Key) + " ";
+    for (int i = 0; i < files; ++i) want += "s" + std::to_string(i) + " tail" + std::to_string(i) + " ";
+    EXPECT_EQ(keys, want);
+    EXPECT_TRUE(load.messages.empty());
+  }
+}
+
 TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
   // The first four files hold 2 entries each, so the 36 after them are
   // expected to hold 72; a few files load without an estimate.
@@ -316,6 +349,137 @@ TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
     EXPECT_EQ(load.connections.size(), static_cast<size_t>(2 * files));
     EXPECT_EQ(told, files == 40 ? std::vector<size_t>{72} : std::vector<size_t>{}) << files;
   }
+}
+
+// Everything a load gives, as text.
+std::string everything(const Load& load) {
+  std::string out = loadText(load) + whereText(load);
+  for (const auto& f : load.files) out += "file " + f + "\n";
+  if (load.unlisted) out += "unlisted " + load.unlistedFolder + ": " + load.unlisted->text() + "\n";
+  for (const auto& u : load.laterUnlisted) out += "unlisted later " + u.folder + ": " + u.error.text() + "\n";
+  return out;
+}
+
+TEST(Load, RunsThatHoldMoreOrFewerBlocksThanTheirLinesSayLoadAsOneRun) {
+  // A run's share of the file's lists is laid out from its lines that begin
+  // with "server" and "ag_name". Each text is loaded whole and cut into
+  // runs; the entries, messages and where they point must be the same.
+  auto server = [](const std::string& id) { return "server \"" + id + "\" {\n  tags = [\"T\"]\n}\n"; };
+  auto ag = [](const std::string& name) {
+    return "ag_name {\n  domain = \"d\"\n  name = \"" + name + "\"\n  display_name = \"x\"\n}\n";
+  };
+  std::string plain = "defaults {\n  credential = \"c\"\n}\n";
+  for (int i = 0; i < 40; ++i) plain += server("s" + std::to_string(i)) + (i % 10 == 0 ? ag(std::to_string(i)) : "");
+  plain += server("s3") + server("a b") + ag("0");  // a duplicate key, an invalid one and a duplicate group
+  const std::string fewer =
+      "server \"h\" {\n  display_name = <<EOT\nserver one\nag_name two\n}\nEOT\n}\n"
+      "/*\nserver \"c\" {\n}\n*/\n";
+  const std::string more =
+      "  server \"i1\" {\n}\n/* x */ server \"i2\" {\n}\n\tag_name {\n  domain = \"d\"\n"
+      "  name = \"i\"\n  display_name = \"y\"\n}\n server \"s7\" {\n}\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"as many as their lines say", plain},
+      {"fewer: lines in a heredoc and a comment", plain + fewer + plain.substr(plain.find("server \"s20\""))},
+      {"more: indented blocks and one after a comment", more + plain + more},
+      {"fewer and more in turn", fewer + plain + more + fewer + plain.substr(plain.find("server"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryTree t;
+    t.write("servers/big.hcl", c.text);
+    LoadOptions options{true, {}};
+    options.parts = 1;
+    const std::string whole = everything(loadFolder(t.fs, t.path("servers"), options));
+    ASSERT_EQ(whole.find("error"), std::string::npos) << whole;
+    ASSERT_NE(whole.find("duplicate key"), std::string::npos) << whole;
+    for (size_t parts : {2, 3, 7, 64}) {
+      options.parts = parts;
+      EXPECT_EQ(everything(loadFolder(t.fs, t.path("servers"), options)), whole) << parts << " parts";
+    }
+  }
+}
+
+// Reads of a MemoryFs in an order that lets the threads of a many-file load
+// meet at the sample of its first files: on the thread that takes the files,
+// files from f05 on wait until another thread has read one; on other
+// threads, they wait until f04 is taken (told to the read hook, after the
+// first four were sampled). Waits are bounded, so a fault cannot hang.
+class SampleGateFs final : public platform::FileSystem {
+ public:
+  explicit SampleGateFs(platform::FileSystem& base) : base_(base), taking_(std::this_thread::get_id()) {}
+
+  void taken(const std::string& path) {
+    if (path.ends_with("f04.hcl")) open(sampled_);
+  }
+
+  base::Result<std::string> readFile(const std::string& path) override {
+    const bool later = path.ends_with(".hcl") && path.substr(path.size() - 6, 2) >= "05";
+    if (std::this_thread::get_id() == taking_) {
+      if (later) await(othersRead_);
+    } else {
+      open(othersRead_);
+      if (later) await(sampled_);
+    }
+    return base_.readFile(path);
+  }
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
+    return base_.writeFileAtomic(path, data, perm);
+  }
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
+  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
+  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
+    return base_.readDir(path);
+  }
+
+ private:
+  void open(bool& gate) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gate = true;
+    changed_.notify_all();
+  }
+  void await(bool& gate) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return gate; });
+  }
+
+  platform::FileSystem& base_;
+  std::thread::id taking_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool othersRead_ = false, sampled_ = false;
+};
+
+TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
+  if (cores() < 2) GTEST_SKIP() << "a load on one core has no other threads";
+  // 40 files of 20 bytes: the first four suggest 36 more of 720 bytes, which
+  // take twice that on the heap, shared by the threads that read them. The
+  // threads besides the calling one are told, each once; the calling
+  // thread's heap is readied for the entries (LoadOptions::expecting).
+  MemoryTree t;
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
+    t.write(name, "server \"s" + std::to_string(100 + i) + "\" {}\n\n\n\n");
+  }
+  SampleGateFs fs(t.fs);
+  std::mutex mutex;
+  std::map<std::thread::id, std::vector<size_t>> told;
+  LoadOptions options;
+  options.readyHeap = [&](size_t bytes) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told[std::this_thread::get_id()].push_back(bytes);
+  };
+  Load load = loadFolder(fs, t.path("servers"), options, [&](const std::string& path) { fs.taken(path); });
+  EXPECT_EQ(load.connections.size(), 40u);
+  const size_t threads = std::min<size_t>(cores(), 40);
+  EXPECT_FALSE(told.empty());
+  EXPECT_LE(told.size(), threads - 1);
+  EXPECT_EQ(told.count(std::this_thread::get_id()), 0u);
+  for (const auto& [thread, sizes] : told) EXPECT_EQ(sizes, std::vector<size_t>{2 * 720 / threads});
 }
 
 TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
@@ -366,15 +530,6 @@ TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   EXPECT_EQ(whereText(load), "dupkey duplicate key: 'k100' at " + at(keyAt(f.InstanceLabels[n - 2])) + " first " +
                                  at(keyAt(f.InstanceLabels[first])) + "\ninvalid invalid key: 'a b' at " +
                                  at(f.InstanceLabels[n - 1]) + "\n");
-}
-
-// Everything a load gives, as text.
-std::string everything(const Load& load) {
-  std::string out = loadText(load) + whereText(load);
-  for (const auto& f : load.files) out += "file " + f + "\n";
-  if (load.unlisted) out += "unlisted " + load.unlistedFolder + ": " + load.unlisted->text() + "\n";
-  for (const auto& u : load.laterUnlisted) out += "unlisted later " + u.folder + ": " + u.error.text() + "\n";
-  return out;
 }
 
 // The kept load of `root` with nothing kept before; it keeps every file.

@@ -45,12 +45,9 @@ Found findAll(platform::FileSystem& fs, const std::string& root, const std::stri
   return found;
 }
 
-base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name,
-                                   const std::function<void(size_t bytes)>& beforeRewrite) {
-  auto bytes = fs.readFile(name);
-  if (!bytes) return base::Fail(std::move(bytes).error().wrap("os.readfile"));
-  if (beforeRewrite) beforeRewrite(bytes->size());
-  return FixSlashes(*bytes);
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name, platform::FileBytes& buffer) {
+  if (auto read = fs.readFileInto(name, buffer); !read) return base::Fail(std::move(read).error().wrap("os.readfile"));
+  return FixSlashes(buffer.view());
 }
 
 }  // namespace c2

@@ -40,9 +40,8 @@ struct Found {
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext,
               const FindOptions& options = {});
 
-// The whole file after the backslash rewrite. `beforeRewrite`, when given,
-// is told how many bytes were read before the rewrite copies them.
-base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name,
-                                   const std::function<void(size_t bytes)>& beforeRewrite = {});
+// The whole file after the backslash rewrite, read through `buffer`, whose
+// room a caller may reuse from file to file (the text returned is a copy).
+base::Result<std::string> ReadFile(platform::FileSystem& fs, const std::string& name, platform::FileBytes& buffer);
 
 }  // namespace c2

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iterator>
 #include <limits>
 
 #include "c2/parallel.h"
+#include "c2/run_share.h"
 #include "hcl/bulk.h"
 #include "hcl/parse.h"
 
@@ -123,16 +123,27 @@ const hcl::decode::Schema& agNameSchema() {
   return s;
 }
 
-// About how many server blocks a file holds: lines that begin with
-// "server". Reserving that many entries up front spares a large file the
-// repeated growth of its list, during which it would be held twice. A block
-// takes at least 16 bytes, which caps what hostile text can reserve; a
-// reservation is only touched as it fills.
-size_t expectedServers(std::string_view bytes) {
-  size_t count = 0;
-  for (size_t at = bytes.find("server"); at != std::string_view::npos; at = bytes.find("server", at + 6))
-    if (at == 0 || bytes[at - 1] == '\n') ++count;
-  return std::min(count, bytes.size() / 16);
+// About how many blocks of each kind a file or run holds: lines that begin
+// with "server" and with "ag_name". Room made for that many spares a large
+// file the repeated growth of its lists, during which they would be held
+// twice. A block takes at least 16 bytes, which caps what hostile text can
+// ask for.
+RunShape shapeOf(std::string_view bytes) {
+  RunShape shape;
+  for (size_t at = 0; at < bytes.size();) {
+    const std::string_view line = bytes.substr(at);
+    if (line.starts_with("server")) {
+      ++shape.servers;
+    } else if (line.starts_with("ag_name")) {
+      ++shape.agNames;
+    }
+    at = bytes.find('\n', at);
+    if (at != std::string_view::npos) ++at;
+  }
+  const size_t most = bytes.size() / 16;
+  shape.servers = std::min(shape.servers, most);
+  shape.agNames = std::min(shape.agNames, most - shape.servers);
+  return shape;
 }
 
 // What decoding a file or a run of it gives besides its records.
@@ -193,7 +204,6 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
     }
     return hcl::Kept::Header;
   };
-  records.expect(expectedServers(bytes));
   // Handed over by reference: a std::function holds that without the heap.
   auto parsed = hcl::parseConfig(std::move(bytes), std::string(filename), std::cref(sink));
   if (parsed.diags.hasErrors()) {
@@ -228,31 +238,43 @@ Outcome decodeWhole(std::string_view filename, std::string bytes, Records& recor
 }
 
 // The runs of whole top-level blocks between `cuts`, each decoded on its own
-// on up to `threads` threads, joined in file order. A run decodes on its own
-// exactly as within the whole file, so when no run reports anything and only
-// one holds a defaults block (the one check that spans runs), the whole file
-// reports nothing either and decodes to the same records. Otherwise null:
-// the whole file's diagnostics are then made by decoding it whole.
+// on up to `threads` threads into the records of the file that `make` gives,
+// in place. A run decodes on its own exactly as within the whole file, so
+// when no run reports anything and only one holds a defaults block (the one
+// check that spans runs), the whole file reports nothing either and decodes
+// to the same records. Otherwise null: the whole file's diagnostics are then
+// made by decoding it whole.
 std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view bytes, const std::vector<size_t>& cuts,
                                     unsigned threads, const MakeRecords& make, std::optional<c2::Defaults>& defaults,
                                     const ReadyHeap& readyHeap) {
   const size_t runs = cuts.size() + 1;
-  std::vector<std::unique_ptr<Records>> records(runs);
+  auto runText = [&](size_t r) {
+    const size_t begin = r == 0 ? 0 : cuts[r - 1];
+    return bytes.substr(begin, (r == cuts.size() ? bytes.size() : cuts[r]) - begin);
+  };
+  const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, runs));
+  // The runs' shapes lay out the file's lists before any run is decoded.
+  std::vector<RunShape> shapes(runs);
+  runInParallel(workers, [&](unsigned t) {
+    for (size_t r = t; r < runs; r += workers) {
+      shapes[r] = shapeOf(runText(r));
+      shapes[r].offset = static_cast<uint32_t>(r == 0 ? 0 : cuts[r - 1]);
+    }
+  });
+  std::unique_ptr<Records> file = make();
+  std::vector<std::unique_ptr<Records>> records = file->split(shapes);
+  if (records.size() != runs) return nullptr;
   std::vector<Outcome> outcomes(runs);
-  for (auto& r : records) r = make();
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
   auto work = [&] {
     for (size_t r = next++; r < runs && !failed; r = next++) {
-      size_t begin = r == 0 ? 0 : cuts[r - 1];
-      size_t end = r == cuts.size() ? bytes.size() : cuts[r];
-      outcomes[r] = decodeWhole(filename, std::string(bytes.substr(begin, end - begin)), *records[r]);
+      outcomes[r] = decodeWhole(filename, std::string(runText(r)), *records[r]);
       if (!outcomes[r].ok || !outcomes[r].diags.empty()) failed = true;
     }
   };
-  const unsigned workers = static_cast<unsigned>(std::min<size_t>(threads, runs));
   runInParallel(workers, [&](unsigned) {
-    // A run's text and the records made of it: about two bytes a byte.
+    // A run's text and the texts kept of it: about two bytes a byte.
     constexpr size_t kHeapPerByte = 2;
     if (readyHeap) readyHeap(bytes.size() / workers * kHeapPerByte);
     work();
@@ -262,15 +284,41 @@ std::unique_ptr<Records> decodeRuns(std::string_view filename, std::string_view 
   size_t withDefaults = 0;
   for (const Outcome& o : outcomes) withDefaults += o.defaults ? 1 : 0;
   if (withDefaults > 1) return nullptr;
-  for (size_t r = 0; r < runs; ++r) {
-    if (outcomes[r].defaults) defaults = std::move(outcomes[r].defaults);
-    if (r == 0) continue;
-    // A run's spans count from its own first byte; the file's from the file's.
-    records[0]->append(std::move(*records[r]), static_cast<uint32_t>(cuts[r - 1]));
-    records[r].reset();
+  for (Outcome& o : outcomes) {
+    if (o.defaults) defaults = std::move(o.defaults);
   }
-  return std::move(records[0]);
+  file->join(std::move(records));
+  return file;
 }
+
+// One run's share of a ConnectionFile's lists.
+class FileRun final : public Records {
+ public:
+  FileRun(uint32_t offset, RunShare<Instance> instances, RunShare<hcl::Span> labels, RunShare<AGName> agNames,
+          RunShare<hcl::Span> agSpans)
+      : instances(std::move(instances)),
+        labels(std::move(labels)),
+        agNames(std::move(agNames)),
+        agSpans(std::move(agSpans)),
+        offset_(offset) {}
+
+  void server(const InstanceView& in, hcl::Span label) override {
+    in.copyTo(instances.next());
+    labels.next() = shifted(label, offset_);
+  }
+  void agName(AGName&& ag, hcl::Span at) override {
+    agNames.next() = std::move(ag);
+    agSpans.next() = shifted(at, offset_);
+  }
+
+  RunShare<Instance> instances;
+  RunShare<hcl::Span> labels;
+  RunShare<AGName> agNames;
+  RunShare<hcl::Span> agSpans;
+
+ private:
+  uint32_t offset_;
+};
 
 // The records of a ConnectionFile.
 class FileRecords final : public Records {
@@ -287,14 +335,27 @@ class FileRecords final : public Records {
     file.AGNames.push_back(std::move(ag));
     file.AGNameSpans.push_back(at);
   }
-  void append(Records&& later, uint32_t shift) override {
-    ConnectionFile& f = static_cast<FileRecords&>(later).file;
-    file.Instances.reserve(file.Instances.size() + f.Instances.size());
-    std::move(f.Instances.begin(), f.Instances.end(), std::back_inserter(file.Instances));
-    std::move(f.AGNames.begin(), f.AGNames.end(), std::back_inserter(file.AGNames));
-    for (hcl::Span s : f.InstanceLabels) file.InstanceLabels.push_back(shifted(s, shift));
-    for (hcl::Span s : f.AGNameSpans) file.AGNameSpans.push_back(shifted(s, shift));
-    f = ConnectionFile();
+  std::vector<std::unique_ptr<Records>> split(std::span<const RunShape> runs) override {
+    auto instances = shareOut(file.Instances, runs, &RunShape::servers);
+    auto labels = shareOut(file.InstanceLabels, runs, &RunShape::servers);
+    auto agNames = shareOut(file.AGNames, runs, &RunShape::agNames);
+    auto agSpans = shareOut(file.AGNameSpans, runs, &RunShape::agNames);
+    std::vector<std::unique_ptr<Records>> out;
+    for (size_t r = 0; r < runs.size(); ++r)
+      out.push_back(std::make_unique<FileRun>(runs[r].offset, std::move(instances[r]), std::move(labels[r]),
+                                              std::move(agNames[r]), std::move(agSpans[r])));
+    return out;
+  }
+  void join(std::vector<std::unique_ptr<Records>>&& runs) override {
+    auto run = [&runs](size_t r) -> FileRun& { return static_cast<FileRun&>(*runs[r]); };
+    settle(
+        file.Instances, runs.size(), [&](size_t r) -> auto& { return run(r).instances; });
+    settle(
+        file.InstanceLabels, runs.size(), [&](size_t r) -> auto& { return run(r).labels; });
+    settle(
+        file.AGNames, runs.size(), [&](size_t r) -> auto& { return run(r).agNames; });
+    settle(
+        file.AGNameSpans, runs.size(), [&](size_t r) -> auto& { return run(r).agSpans; });
   }
 
   ConnectionFile file;
@@ -344,6 +405,7 @@ DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const
     }
   }
   out.records = make();
+  out.records->expect(shapeOf(bytes).servers);
   Outcome whole = decodeWhole(filename, std::move(bytes), *out.records);
   out.diags = std::move(whole.diags);
   out.defaults = std::move(whole.defaults);

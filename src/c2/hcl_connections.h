@@ -83,6 +83,15 @@ struct ConnectionFile {
 // A span of a run moved to where the run begins in its file.
 inline hcl::Span shifted(hcl::Span s, uint32_t by) { return {s.start + by, s.end + by}; }
 
+// A run of whole top-level blocks of a large file: where it begins in the
+// file and how many blocks of each kind it likely holds (the lines that begin
+// with "server" and with "ag_name").
+struct RunShape {
+  uint32_t offset = 0;
+  size_t servers = 0;
+  size_t agNames = 0;
+};
+
 // Takes a file's server and ag_name blocks as they are decoded, in file
 // order, so that a caller keeps only what it makes of them.
 class Records {
@@ -93,10 +102,19 @@ class Records {
   // `in` and its texts live only during the call.
   virtual void server(const InstanceView& in, hcl::Span label) = 0;
   virtual void agName(AGName&& ag, hcl::Span at) = 0;
-  // Takes what `later` holds after what this one holds. `later` is of the
-  // same kind and took a later run of the same file, with spans counted from
-  // `shift` bytes into it.
-  virtual void append(Records&& later, uint32_t shift) = 0;
+  // For a file decoded in runs side by side: one Records per run of `runs`.
+  // Each takes the blocks of its run, whose spans count from the run's first
+  // byte, straight into this one's lists, at the places that the shapes of
+  // the runs before it leave free, their spans moved to count from the
+  // file's first byte. None: this kind is only filled whole.
+  virtual std::vector<std::unique_ptr<Records>> split(std::span<const RunShape> runs) {
+    (void)runs;
+    return {};
+  }
+  // Once every run that split() gave for is decoded: takes what each holds
+  // of its own, and where a run held more or fewer blocks than its shape
+  // said, moves the lists' items together, so that they are in file order.
+  virtual void join(std::vector<std::unique_ptr<Records>>&& runs) { (void)runs; }
 };
 using MakeRecords = std::function<std::unique_ptr<Records>()>;
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/result.h"
+#include "platform/file_bytes.h"
 
 // The file system as the programs see it. Every operating-system call for
 // files lives behind this interface, so tests can put a fake in its place
@@ -30,6 +32,18 @@ class FileSystem {
   // "read <path>: <reason>". A file larger than kMaxReadBytes is refused
   // (fileTooLarge) rather than read into memory.
   virtual base::Result<std::string> readFile(const std::string& path) = 0;
+
+  // The same content, with the same errors, into `into` (which then holds
+  // nothing else), reusing its room. The default copies what readFile gives;
+  // a file system that reads in place overrides it.
+  virtual base::Status readFileInto(const std::string& path, FileBytes& into) {
+    auto bytes = readFile(path);
+    if (!bytes) return base::Fail(std::move(bytes).error());
+    into.setSize(0);
+    if (!bytes->empty()) std::memcpy(into.reserve(bytes->size()), bytes->data(), bytes->size());
+    into.setSize(bytes->size());
+    return base::Status::Ok();
+  }
 
   // Replaces `path` with `data` atomically: a temporary file in the same
   // folder, flushed to disk and renamed over the target. An existing target

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fs.h"
+#include "platform/read_whole.h"
 
 namespace platform {
 
@@ -96,42 +97,53 @@ base::Status writable(const std::string& path, const std::string& target) {
   return base::Status::Ok();
 }
 
+// The read loop of both whole-file reads (platform/read_whole.h).
+template <class Grow>
+base::Result<size_t> readWhole(const std::string& path, Grow grow) {
+  Fd f;
+  // Without O_NONBLOCK, opening a named pipe waits for a writer: a pipe
+  // named like a configuration file would stop the program for good.
+  // Regular files ignore the flag; a pipe or terminal gives what it holds.
+  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
+  struct stat st {};
+  const bool known = ::fstat(f.fd, &st) == 0;
+  if (known && S_ISDIR(st.st_mode))
+    return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+  if (known && static_cast<uint64_t>(st.st_size) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+  const size_t expected = known && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // Asking for one byte more than the file's size lets a file that has not
+  // changed since fstat be read with a single call.
+  size_t room = expected + 1;
+  char* at = grow(room, 0);
+  size_t len = 0;
+  for (;;) {
+    if (len == room) {
+      if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+      room = std::min<size_t>(std::max<size_t>(2 * len, 1 << 16), kMaxReadBytes + 1);
+      at = grow(room, len);
+    }
+    ssize_t n = ::read(f.fd, at + len, room - len);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return base::Fail(base::systemError("read", path, lastError()));
+    }
+    if (n == 0) break;
+    len += static_cast<size_t>(n);
+    if (expected > 0 && len == expected && len < room) break;
+  }
+  if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+  return len;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    Fd f;
-    // Without O_NONBLOCK, opening a named pipe waits for a writer: a pipe
-    // named like a configuration file would stop the program for good.
-    // Regular files ignore the flag; a pipe or terminal gives what it holds.
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (f.fd < 0) return base::Fail(base::systemError("open", path, lastError()));
-    struct stat st {};
-    const bool known = ::fstat(f.fd, &st) == 0;
-    if (known && S_ISDIR(st.st_mode))
-      return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
-    if (known && static_cast<uint64_t>(st.st_size) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-    const size_t expected = known && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
-    // Asking for one byte more than the file's size lets a file that has not
-    // changed since fstat be read with a single call.
-    std::string out(expected + 1, '\0');
-    size_t len = 0;
-    for (;;) {
-      if (len == out.size()) {
-        if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-        out.resize(std::min<size_t>(std::max<size_t>(2 * len, 1 << 16), kMaxReadBytes + 1));
-      }
-      ssize_t n = ::read(f.fd, out.data() + len, out.size() - len);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return base::Fail(base::systemError("read", path, lastError()));
-      }
-      if (n == 0) break;
-      len += static_cast<size_t>(n);
-      if (expected > 0 && len == expected && len < out.size()) break;
-    }
-    if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-    out.resize(len);
-    return out;
+    return whole::asString(path, [](const std::string& p, auto grow) { return readWhole(p, grow); });
+  }
+
+  base::Status readFileInto(const std::string& path, FileBytes& into) override {
+    return whole::into(path, into, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {

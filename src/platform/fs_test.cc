@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "testsupport/memory_fs.h"
 #include "testsupport/temp_dir.h"
 
 namespace platform {
@@ -147,6 +148,51 @@ TEST(ReadFile, WholeContentWhateverTheSizeSays) {
   ASSERT_TRUE(mounts.ok());
   EXPECT_FALSE(mounts->empty());
   EXPECT_EQ(*mounts, expected);
+}
+
+TEST(ReadFileInto, OneBufferHoldsEachFileAsReadFileGivesIt) {
+  TempDir t;
+  std::string large(300000, 'x');
+  for (size_t i = 0; i < large.size(); i += 97) large[i] = '\n';
+  t.write("large", large);
+  t.write("small", "a = 1\n");
+  t.write("empty", "");
+  t.write("d.hcl/x", "");
+  ASSERT_EQ(::mkfifo(t.path("pipe.hcl").c_str(), 0600), 0);
+  // The mounts' size reads as 0: their room grows from one byte while what
+  // was read is kept. Then each file after a larger one, so that stale
+  // bytes would show.
+  const std::string paths[] = {"/proc/self/mounts", t.path("large"),    t.path("small"),
+                               t.path("empty"),     t.path("none.hcl"), t.path("d.hcl"),
+                               t.path("large"),     t.path("pipe.hcl"), t.path("small")};
+  // As readFile: the content or the error's text.
+  auto outcome = [](const base::Result<std::string>& r) {
+    return r.ok() ? "content " + *r : "error " + r.error().text();
+  };
+  FileBytes buffer;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string want = outcome(osFileSystem().readFile(path));
+    auto st = osFileSystem().readFileInto(path, buffer);
+    EXPECT_EQ(st.ok() ? "content " + std::string(buffer.view()) : "error " + st.error().text(), want);
+  }
+  EXPECT_EQ(buffer.capacity(), large.size() + 1) << "the room of the largest file, taken once";
+}
+
+TEST(ReadFileInto, ByDefaultCopiesWhatReadFileGives) {
+  testsupport::MemoryFs fs;
+  fs.write("/m/long.hcl", "server \"long\" {}\n");
+  fs.write("/m/short.hcl", "x");
+  fs.write("/m/empty.hcl", "");
+  FileBytes buffer;
+  for (const char* name : {"/m/long.hcl", "/m/short.hcl", "/m/none.hcl", "/m/empty.hcl", "/m/long.hcl"}) {
+    const std::string path = testsupport::native(name);
+    SCOPED_TRACE(path);
+    auto want = fs.readFile(path);
+    auto st = fs.readFileInto(path, buffer);
+    ASSERT_EQ(st.ok(), want.ok());
+    EXPECT_EQ(st.ok() ? std::string(buffer.view()) : st.error().text(), want.ok() ? *want : want.error().text());
+  }
 }
 
 TEST(ReadFile, NamedPipeDoesNotWaitForAWriter) {

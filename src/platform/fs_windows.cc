@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/read_whole.h"
 #include "platform/winapi.h"
 
 namespace platform {
@@ -108,35 +109,54 @@ base::Status writable(const std::string& path, const std::wstring& target, DWORD
   return base::Status::Ok();
 }
 
+// The read loop of both whole-file reads (platform/read_whole.h).
+template <class Grow>
+base::Result<size_t> readWhole(const std::string& path, Grow grow) {
+  Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.valid()) {
+    auto code = win::lastError();
+    // A folder cannot be opened as a file; say so as other systems do.
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
+    return base::Fail(base::systemError("open", path, code));
+  }
+  // Room for one byte more than the file's size: the read that finds the
+  // end needs no more.
+  size_t room = size_t{1} << 16;
+  LARGE_INTEGER size{};
+  if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<uint64_t>(size.QuadPart) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+    room = static_cast<size_t>(size.QuadPart) + 1;
+  }
+  char* at = grow(room, 0);
+  size_t len = 0;
+  for (;;) {
+    if (len == room) {
+      if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+      room = std::min<size_t>(2 * len, kMaxReadBytes + 1);
+      at = grow(room, len);
+    }
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<size_t>(room - len, size_t{1} << 30));
+    if (!ReadFile(f.get(), at + len, ask, &n, nullptr))
+      return base::Fail(base::systemError("read", path, win::lastError()));
+    if (n == 0) break;
+    len += n;
+  }
+  if (len > kMaxReadBytes) return base::Fail(fileTooLarge(path));
+  return len;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   base::Result<std::string> readFile(const std::string& path) override {
-    Handle f(CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!f.valid()) {
-      auto code = win::lastError();
-      // A folder cannot be opened as a file; say so as other systems do.
-      const DWORD attributes = GetFileAttributesW(wide(path).c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return base::Fail(base::systemError("read", path, std::make_error_code(std::errc::is_a_directory)));
-      return base::Fail(base::systemError("open", path, code));
-    }
-    std::string out;
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(f.get(), &size) && size.QuadPart > 0) {
-      if (static_cast<uint64_t>(size.QuadPart) > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-      out.reserve(static_cast<size_t>(size.QuadPart));
-    }
-    char buf[1 << 16];
-    for (;;) {
-      DWORD n = 0;
-      if (!ReadFile(f.get(), buf, sizeof buf, &n, nullptr))
-        return base::Fail(base::systemError("read", path, win::lastError()));
-      if (n == 0) break;
-      out.append(buf, n);
-      if (out.size() > kMaxReadBytes) return base::Fail(fileTooLarge(path));
-    }
-    return out;
+    return whole::asString(path, [](const std::string& p, auto grow) { return readWhole(p, grow); });
+  }
+
+  base::Status readFileInto(const std::string& path, FileBytes& into) override {
+    return whole::into(path, into, [](const std::string& p, auto grow) { return readWhole(p, grow); });
   }
 
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {

@@ -95,6 +95,29 @@ TEST(WindowsFileSystem, ErrorsReadAsOnOtherSystems) {
   EXPECT_TRUE(fs.lstat(t.path("none")).error().notFound());
 }
 
+TEST(WindowsFileSystem, OneReadBufferHoldsEachFileAsReadFileGivesIt) {
+  TempDir t;
+  auto& fs = osFileSystem();
+  std::string large(300000, 'x');
+  for (size_t i = 0; i < large.size(); i += 97) large[i] = '\n';
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("large"), large, 0600).ok());
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("small"), "a = 1\r\n", 0600).ok());
+  ASSERT_TRUE(fs.writeFileAtomic(t.path("empty"), "", 0600).ok());
+  ASSERT_TRUE(fs.mkdirAll(t.path("d.hcl"), 0700).ok());
+  // Each file after a larger one, so that stale bytes would show.
+  auto outcome = [](const base::Result<std::string>& r) {
+    return r.ok() ? "content " + *r : "error " + r.error().text();
+  };
+  FileBytes buffer;
+  for (const char* name : {"small", "large", "small", "empty", "none.hcl", "d.hcl", "large", "small"}) {
+    SCOPED_TRACE(name);
+    const std::string want = outcome(fs.readFile(t.path(name)));
+    auto st = fs.readFileInto(t.path(name), buffer);
+    EXPECT_EQ(st.ok() ? "content " + std::string(buffer.view()) : "error " + st.error().text(), want);
+  }
+  EXPECT_EQ(buffer.capacity(), large.size() + 1) << "the room of the largest file, taken once";
+}
+
 TEST(WindowsFileSystem, ModificationTimesKeepTheirHundredNanoseconds) {
   TempDir t;
   auto& fs = osFileSystem();

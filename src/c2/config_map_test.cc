@@ -330,7 +330,7 @@ TEST(Load, FilesOfDifferingSizesReadThroughOneBufferPerThreadLoadAsApart) {
     for (const Connection& c : load.connections) keys += std::string(c.Key) + " ";
     for (int i = 0; i < files; ++i) want += "s" + std::to_string(i) + " tail" + std::to_string(i) + " ";
     EXPECT_EQ(keys, want);
-    EXPECT_TRUE(load.messages.empty());
+    EXPECT_TRUE(load.findings.empty());
   }
 }
 

@@ -3,6 +3,7 @@
 #include "base/quote.h"
 #include "base/unicode.h"
 #include "hcl/diagnostic.h"
+#include "hcl/eval/unify.h"
 
 namespace hcl {
 namespace {

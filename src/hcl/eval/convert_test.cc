@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "hcl/eval/unify.h"
+
 namespace hcl {
 namespace {
 

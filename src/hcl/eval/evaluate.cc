@@ -6,6 +6,7 @@
 #include "base/quote.h"
 #include "hcl/eval/convert.h"
 #include "hcl/eval/evaluator.h"
+#include "hcl/eval/unify.h"
 #include "hcl/suggest.h"
 
 namespace hcl {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "hcl/eval/convert.h"
+#include "hcl/eval/unify.h"
 #include "hcl/functions/library.h"
 #include "hcl/functions/support.h"
 

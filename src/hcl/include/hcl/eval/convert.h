@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +25,5 @@ namespace hcl {
 // stays null; an unknown value becomes an unknown value of `type` when its
 // own type could convert. An error saying why when the value does not fit.
 [[nodiscard]] hcl::Result<Value> convert(const Value& v, const Type& type);
-
-// The type that values of both types can be converted to, if any.
-std::optional<Type> unify(const Type& a, const Type& b);
 
 }  // namespace hcl

@@ -270,8 +270,10 @@ def deb(c):
     c.check("the package installs below /usr alone", ["usr"], tops)
     for rel in ["usr/lib/cmake/tarnwick_hcl/tarnwick_hclConfig.cmake",
                 "usr/lib/cmake/tarnwick_hcl/tarnwick_hclConfigVersion.cmake",
-                "usr/lib/libtw_hcl_syntax.a", "usr/include/hcl/parse.h", "usr/include/base/error.h"]:
+                "usr/lib/libtw_hcl_syntax.a", "usr/include/hcl/parse.h", "usr/include/hcl/result.h"]:
         c.check(f"/{rel} in the package", True, os.path.isfile(os.path.join(root, rel)))
+    c.check("the package's headers are the library's folder alone", ["hcl"],
+            sorted(os.listdir(os.path.join(root, "usr", "include"))))
     # The consumer example, built against the unpacked package alone.
     got = c.run(["cmake", "-DPREFIX=" + os.path.join(root, "usr"),
                  "-DEXAMPLE_DIR=" + os.path.join(c.source, "examples", "hcl-consumer"),

@@ -121,12 +121,8 @@ constexpr size_t kNowhere = static_cast<size_t>(-1);
 
 // The place in the schema of the attribute called `name`, or kNowhere.
 size_t placeOf(const Schema& schema, std::string_view name) {
-  const size_t count = schema.attributes.size();
-  for (size_t i = 0; i < count; ++i) {
-    const std::string& s = schema.attributes[i].name;
-    if (s.size() == name.size() && std::memcmp(s.data(), name.data(), name.size()) == 0) return i;
-  }
-  return kNowhere;
+  const AttributeSchema* a = attributeSchema(schema, name);
+  return a == nullptr ? kNowhere : static_cast<size_t>(a - schema.attributes.data());
 }
 
 // Whether two texts of `size` bytes each are the same; short ones, as names

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -463,40 +464,72 @@ class Collector {
   FirstSeen seen_;
 };
 
+// The load of the files `names` on the calling thread, in order: each
+// file's result is what `result` gives for it (by its index and name).
+// Room for `servers` entries is made up front.
+using ResultOf = std::function<FileResult(size_t i, const std::string& name, Load& load)>;
+Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result,
+                 size_t servers = 0) {
+  Load load;
+  Collector collector(options);
+  if (servers > 0) collector.expect(servers, load);
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!collector.take(result(i, names[i], load), i, load)) return failed(std::move(*load.error));
+  }
+  collector.finish(load);
+  load.files = std::move(names);
+  return load;
+}
+
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
 
-// Reads, decodes and prepares the files on every core while the calling
-// thread takes the results in file order and adds each to the maps as soon
-// as it is there, so a decoded file is dropped right after and the maps grow while
-// the other files are still being read. What a caller sees (the read hook,
-// the first failure, the maps and findings) is the same as for a load on one
-// thread.
+// The load of the files a walk finds, told to it one by one in walk order.
+// From the kParallelFrom-th file on, threads beside the walk read, decode
+// and prepare the files found so far, so that the walk costs no time of its
+// own; once the walk is over, the calling thread decodes too and takes the
+// results in file order, adding each to the maps as soon as it is there, so
+// a decoded file is dropped right after and the maps grow while the other
+// files are still being read. What a caller sees (the read hook, the first
+// failure, the maps and findings) is the same as for a load on one thread.
 class ParallelLoad {
  public:
-  ParallelLoad(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options)
-      : fs_(fs), names_(std::move(names)), options_(options), results_(names_.size()), ready_(names_.size()) {}
+  ParallelLoad(platform::FileSystem& fs, const LoadOptions& options) : fs_(fs), options_(options) {}
+  ParallelLoad(const ParallelLoad&) = delete;
+  ParallelLoad& operator=(const ParallelLoad&) = delete;
+  ~ParallelLoad() {
+    stop_ = true;
+    endWalk();
+  }
 
+  // The walk found the file `name`.
+  void found(std::string name) {
+    size_t count = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      files_.push_back(File{std::move(name), nullptr, false});
+      count = files_.size();
+    }
+    named_.notify_all();
+    if (count == kParallelFrom) helpers_.emplace(cores() - 1, [this](unsigned t) { help(t); });
+  }
+
+  // Once the walk is over: the load of every file it found.
   Load run(const ReadHook& onRead) {
+    endWalk();
+    if (!helpers_) {
+      std::vector<std::string> names = takeNames();
+      platform::FileBytes buffer = readBuffer(options_);
+      return loadInOrder(std::move(names), options_, [&](size_t, const std::string& name, Load&) {
+        if (onRead) onRead(name);
+        return readAndPrepare(fs_, name, options_, buffer);
+      });
+    }
     Load load;
-    const unsigned threads = static_cast<unsigned>(std::min<size_t>(cores(), names_.size()));
-    std::vector<platform::FileBytes> buffers;
-    for (unsigned t = 0; t < threads; ++t) buffers.push_back(readBuffer(options_));
-    runInParallel(threads, [&](unsigned t) {
-      if (t == 0) {
-        takeInOrder(load, onRead, buffers[0], threads);
-        return;
-      }
-      bool readied = false;
-      while (decodeNext(buffers[t])) {
-        // The texts of the files a thread decodes stay on its heap until
-        // the load ends: readied once for its share, as soon as it is known.
-        if (!readied && heapShare_ > 0 && options_.readyHeap) {
-          options_.readyHeap(heapShare_);
-          readied = true;
-        }
-      }
-    });
+    platform::FileBytes buffer = readBuffer(options_);
+    const bool whole = takeInOrder(load, onRead, buffer, 1 + helpers_->count());
+    helpers_.reset();  // every helper is done once the results are taken or the load has failed
+    if (whole) load.files = takeNames();
     return load;
   }
 
@@ -504,74 +537,126 @@ class ParallelLoad {
   // How many files tell how many entries the rest hold.
   static constexpr size_t kSampleFiles = 4;
 
-  // Adds each file's result to the load in file order, as soon as it is there.
-  void takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer, unsigned threads) {
+  // One file the walk found and, once decoded, its result.
+  struct File {
+    std::string name;
+    std::unique_ptr<FileResult> result;  // set with `ready`
+    bool ready = false;                  // guarded by mutex_
+  };
+
+  void endWalk() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      walked_ = true;
+    }
+    named_.notify_all();
+  }
+
+  // A thread beside the walk and the calling thread: decodes files until
+  // none is left.
+  void help(unsigned) {
+    platform::FileBytes buffer = readBuffer(options_);
+    bool readied = false;
+    while (decodeNext(buffer)) {
+      // The texts of the files a thread decodes stay on its heap until
+      // the load ends: readied once for its share, as soon as it is known.
+      if (!readied && heapShare_ > 0 && options_.readyHeap) {
+        options_.readyHeap(heapShare_);
+        readied = true;
+      }
+    }
+  }
+
+  // Adds each file's result to the load in file order, as soon as it is
+  // there. Returns false when the load failed (it is then the failure).
+  bool takeInOrder(Load& load, const ReadHook& onRead, platform::FileBytes& buffer, unsigned threads) {
     Collector collector(options_);
+    const size_t count = files_.size();  // the walk is over
     size_t entries = 0, bytes = 0;
-    for (size_t i = 0; i < names_.size(); ++i) {
-      awaitResult(i, buffer);
-      if (onRead) onRead(names_[i]);
-      FileResult file = std::move(*results_[i]);
-      results_[i].reset();
-      if (file.prepared) entries += file.prepared->entries.size() + file.prepared->agNames.size();
-      bytes += file.bytes;
+    for (size_t i = 0; i < count; ++i) {
+      File& file = awaitResult(i, buffer);
+      if (onRead) onRead(file.name);
+      FileResult result = std::move(*file.result);
+      file.result.reset();
+      if (result.prepared) entries += result.prepared->entries.size() + result.prepared->agNames.size();
+      bytes += result.bytes;
       if (i + 1 == kSampleFiles) {
-        const size_t more = entries * (names_.size() - kSampleFiles) / kSampleFiles;
+        const size_t more = entries * (count - kSampleFiles) / kSampleFiles;
         // The texts a thread keeps of its files and the room it decodes
         // them in take about twice the files' bytes.
-        heapShare_ = 2 * bytes * (names_.size() - kSampleFiles) / kSampleFiles / threads;
+        heapShare_ = 2 * bytes * (count - kSampleFiles) / kSampleFiles / threads;
         if (options_.expecting) options_.expecting(more);
         // Sized once for what the files suggest, rather than grown (and
         // its index rebuilt) again and again as their entries arrive.
         load.connections.reserve(more + more / 8);
       }
-      if (!collector.take(std::move(file), i, load)) {
+      if (!collector.take(std::move(result), i, load)) {
         stop_ = true;
         load = failed(std::move(*load.error));
-        return;
+        return false;
       }
     }
     collector.finish(load);
-    load.files = std::move(names_);
+    return true;
+  }
+
+  // The file numbered `i`, once the walk has found it; null when the walk
+  // ended before.
+  File* named(size_t i) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    named_.wait(lock, [&] { return i < files_.size() || walked_; });
+    return i < files_.size() ? &files_[i] : nullptr;
   }
 
   // Claims the next file not yet taken and decodes it; false when none is left.
   bool decodeNext(platform::FileBytes& buffer) {
     if (stop_) return false;
-    size_t i = next_++;
-    if (i >= names_.size()) return false;
-    results_[i] = readAndPrepare(fs_, names_[i], options_, buffer);
+    File* file = named(next_++);
+    if (file == nullptr) return false;
+    // A file's name never changes once found, and the list's items never move.
+    auto result = std::make_unique<FileResult>(readAndPrepare(fs_, file->name, options_, buffer));
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      ready_[i] = true;
+      file->result = std::move(result);
+      file->ready = true;
     }
     done_.notify_all();
     return true;
   }
 
   // While file `i` is not decoded yet, decodes others; with none left, waits.
-  void awaitResult(size_t i, platform::FileBytes& buffer) {
+  File& awaitResult(size_t i, platform::FileBytes& buffer) {
     for (;;) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (ready_[i]) return;
+        if (files_[i].ready) return files_[i];
       }
       if (!decodeNext(buffer)) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [&] { return ready_[i]; });
+    done_.wait(lock, [&] { return files_[i].ready; });
+    return files_[i];
+  }
+
+  // The names of the files, in walk order; once no helper is left.
+  std::vector<std::string> takeNames() {
+    std::vector<std::string> names;
+    names.reserve(files_.size());
+    for (File& f : files_) names.push_back(std::move(f.name));
+    return names;
   }
 
   platform::FileSystem& fs_;
-  std::vector<std::string> names_;
   LoadOptions options_;
-  std::vector<std::optional<FileResult>> results_;
-  std::vector<bool> ready_;  // guarded by mutex_
+  std::deque<File> files_;  // grown under mutex_ by the walk; items never move
+  bool walked_ = false;     // guarded by mutex_
   std::mutex mutex_;
-  std::condition_variable done_;
+  std::condition_variable named_;  // a file was found, or the walk is over
+  std::condition_variable done_;   // a file was decoded
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
   std::atomic<size_t> heapShare_{0};  // bytes of heap each thread is to ready, once known
+  std::optional<Helpers> helpers_;    // last: joined before the rest goes
 };
 
 }  // namespace
@@ -604,40 +689,6 @@ class KeptFile {
   std::optional<base::Error> readError_;
   hcl::Diagnostics diags_;
 };
-
-namespace {
-
-// The load of the files `names` on the calling thread, in order: each
-// file's result is what `result` gives for it (by its index and name).
-// Room for `servers` entries is made up front.
-using ResultOf = std::function<FileResult(size_t i, const std::string& name, Load& load)>;
-Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, const ResultOf& result,
-                 size_t servers = 0) {
-  Load load;
-  Collector collector(options);
-  if (servers > 0) collector.expect(servers, load);
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (!collector.take(result(i, names[i], load), i, load)) return failed(std::move(*load.error));
-  }
-  collector.finish(load);
-  load.files = std::move(names);
-  return load;
-}
-
-Load loadFiles(platform::FileSystem& fs, std::vector<std::string> names, const LoadOptions& options,
-               const ReadHook& onRead) {
-  if (names.size() >= kParallelFrom) {
-    ParallelLoad parallel(fs, std::move(names), options);
-    return parallel.run(onRead);
-  }
-  platform::FileBytes buffer = readBuffer(options);
-  return loadInOrder(std::move(names), options, [&](size_t, const std::string& name, Load&) {
-    if (onRead) onRead(name);
-    return readAndPrepare(fs, name, options, buffer);
-  });
-}
-
-}  // namespace
 
 Load GetHCLFiles(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const ReadHook& onRead) {
   return GetHCLFiles(fs, exeFolder, LoadOptions{}, onRead);
@@ -673,8 +724,10 @@ void addWalkProblems(Found& found, const LoadOptions& options, Load& load) {
 }  // namespace
 
 Load loadFolder(platform::FileSystem& fs, const std::string& root, const LoadOptions& options, const ReadHook& onRead) {
-  Found found = findAll(fs, root, ".hcl", FindOptions{options.followRoot, options.collect});
-  Load load = loadFiles(fs, std::move(found.paths), options, onRead);
+  ParallelLoad files(fs, options);
+  Found found = findEach(fs, root, ".hcl", FindOptions{options.followRoot, options.collect},
+                         [&files](std::string path) { files.found(std::move(path)); });
+  Load load = files.run(onRead);
   addWalkProblems(found, options, load);
   return load;
 }

@@ -482,6 +482,78 @@ TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
   for (const auto& [thread, sizes] : told) EXPECT_EQ(sizes, std::vector<size_t>{2 * 720 / threads});
 }
 
+// A MemoryFs whose listing of the folders named `late` waits, for at most
+// 20 s, until some file has been read, and notes whether one had been.
+class ReadBeforeListingFs final : public platform::FileSystem {
+ public:
+  ReadBeforeListingFs(platform::FileSystem& base, std::string late) : base_(base), late_(std::move(late)) {}
+
+  bool readBeforeLate() const { return readBeforeLate_; }
+
+  base::Result<std::string> readFile(const std::string& path) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      read_ = true;
+    }
+    changed_.notify_all();
+    return base_.readFile(path);
+  }
+  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
+    if (path == late_) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      readBeforeLate_ = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return read_; });
+    }
+    return base_.readDir(path);
+  }
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
+    return base_.writeFileAtomic(path, data, perm);
+  }
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
+  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
+
+ private:
+  platform::FileSystem& base_;
+  std::string late_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool read_ = false;
+  bool readBeforeLate_ = false;
+};
+
+TEST(Load, FilesOfAManyFileLoadAreReadWhileTheWalkGoesOn) {
+  if (cores() < 2) GTEST_SKIP() << "a load on one core reads once the walk is over";
+  // The first folder holds enough files for the load to start other threads;
+  // the second is listed only once one of them has read a file. The load is
+  // still the whole folder's, in walk order, and a failure is still the
+  // first file's in that order.
+  MemoryTree t;
+  for (int i = 0; i < 40; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "servers/a/f%02d.hcl", i);
+    t.write(name, "server \"s" + std::to_string(i) + "\" {}\n");
+  }
+  t.write("servers/b/last.hcl", "server \"s0\" {}\n");
+  ReadBeforeListingFs fs(t.fs, t.path("servers/b"));
+  std::vector<std::string> read;
+  Load load = loadFolder(fs, t.path("servers"), [&](const std::string& f) { read.push_back(f); });
+  EXPECT_TRUE(fs.readBeforeLate());
+  ASSERT_EQ(load.files.size(), 41u);
+  EXPECT_EQ(load.files.back(), t.path("servers/b/last.hcl"));
+  EXPECT_EQ(read, load.files);
+  EXPECT_EQ(load.connections.size(), 40u);
+  ASSERT_EQ(load.findings.size(), 1u);
+  EXPECT_EQ(load.findings[0].text, "duplicate key: 's0'");
+  EXPECT_EQ(load.findings[0].at.file, 40u);
+
+  t.write("servers/a/f07.hcl", "server {}\n");
+  ReadBeforeListingFs failing(t.fs, t.path("servers/b"));
+  read.clear();
+  Load failed = loadFolder(failing, t.path("servers"), [&](const std::string& f) { read.push_back(f); });
+  ASSERT_EQ(read.size(), 8u);
+  EXPECT_EQ(loadText(failed), "error: " + t.path("servers/a/f07.hcl") +
+                                  ":1,8-9: Missing id for server; All server blocks must have 1 labels (id).\n");
+}
+
 TEST(Load, LargeFileInRunsOnEveryCoreGivesWhatItGivesWhole) {
   // Large enough to be decoded in runs and resolved on every core; the
   // defaults come first, so every later run takes them from the first. The

@@ -10,6 +10,14 @@ base::Result<std::string> Path(const base::Result<std::string>& exeFolder) {
 }
 
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext, const FindOptions& options) {
+  std::vector<std::string> paths;
+  Found found = findEach(fs, root, ext, options, [&paths](std::string path) { paths.push_back(std::move(path)); });
+  found.paths = std::move(paths);
+  return found;
+}
+
+Found findEach(platform::FileSystem& fs, const std::string& root, const std::string& ext, const FindOptions& options,
+               const std::function<void(std::string path)>& each) {
   Found found;
   auto ends = [&](std::string_view name) {
     return name.size() >= ext.size() && name.substr(name.size() - ext.size()) == ext;
@@ -30,7 +38,7 @@ Found findAll(platform::FileSystem& fs, const std::string& root, const std::stri
       fs, root,
       [&](const std::string& path, const platform::FileInfo& info) {
         visited = true;
-        if (ends(info.name)) found.paths.push_back(path);
+        if (ends(info.name)) each(path);
         if (info.isDir && !info.isSymlink) lastFolder = path;
         return true;
       },

@@ -39,6 +39,10 @@ struct Found {
 };
 Found findAll(platform::FileSystem& fs, const std::string& root, const std::string& ext,
               const FindOptions& options = {});
+// The same walk, telling `each` about every such path as soon as it is met
+// rather than listing them in `paths` (which stays empty).
+Found findEach(platform::FileSystem& fs, const std::string& root, const std::string& ext, const FindOptions& options,
+               const std::function<void(std::string path)>& each);
 
 // The whole file after the backslash rewrite, read through `buffer`, whose
 // room a caller may reuse from file to file (the text returned is a copy).

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace c2 {
 
 namespace {
 
-// Threads started by runInParallel that are running now, across the process.
+// Threads started by Helpers that are running now, across the process.
 std::atomic<unsigned> started{0};
 
 // Takes up to `wanted` threads from the budget; returns how many it got.
@@ -33,26 +31,32 @@ unsigned cores() {
   return count;
 }
 
-void runInParallel(unsigned wanted, const std::function<void(unsigned t)>& work) {
+Helpers::Helpers(unsigned wanted, std::function<void(unsigned t)> work) : work_(std::move(work)) {
   if (wanted == 0) return;
-  const unsigned granted = takeThreads(wanted - 1);
-  std::vector<std::thread> helpers;
-  helpers.reserve(granted);
-  unsigned t = 1;
-  for (; t <= granted; ++t) {
+  const unsigned granted = takeThreads(wanted);
+  threads_.reserve(granted);
+  for (unsigned t = 1; t <= granted; ++t) {
     try {
-      helpers.emplace_back([&work, t] {
-        work(t);
+      threads_.emplace_back([this, t] {
+        work_(t);
         --started;  // free for other work at once, not only when joined
       });
     } catch (const std::system_error&) {
-      break;  // no thread to be had: this one takes the rest
+      break;  // no thread to be had: the caller takes the rest
     }
   }
-  started -= granted - static_cast<unsigned>(helpers.size());
+  started -= granted - count();
+}
+
+Helpers::~Helpers() {
+  for (auto& thread : threads_) thread.join();
+}
+
+void runInParallel(unsigned wanted, const std::function<void(unsigned t)>& work) {
+  if (wanted == 0) return;
+  Helpers helpers(wanted - 1, std::cref(work));
   work(0);
-  for (; t < wanted; ++t) work(t);
-  for (auto& h : helpers) h.join();
+  for (unsigned t = helpers.count() + 1; t < wanted; ++t) work(t);
 }
 
 }  // namespace c2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -37,7 +38,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   void clear() { faults_.clear(); }
 
   // How many calls a fault refused so far.
-  int refused() const { return refused_; }
+  int refused() const { return refused_.load(); }
 
   base::Result<std::string> readFile(const std::string& path) override;
   base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override;
@@ -57,7 +58,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   std::string from_;
   std::string to_;
   std::vector<Fault> faults_;
-  int refused_ = 0;
+  std::atomic<int> refused_{0};  // the walk and the reading threads may both be refused
 };
 
 }  // namespace testsupport

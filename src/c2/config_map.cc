@@ -484,6 +484,11 @@ Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, con
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
 
+// The heap a thread beside the walk readies before its first file: what its
+// files take while the walk goes on, before the first few taken tell its
+// share (about one large page).
+constexpr size_t kFirstFilesHeap = size_t{2} << 20;
+
 // The load of the files a walk finds, told to it one by one in walk order.
 // From the kParallelFrom-th file on, threads beside the walk read, decode
 // and prepare the files found so far, so that the walk costs no time of its
@@ -556,6 +561,7 @@ class ParallelLoad {
   // none is left.
   void help(unsigned) {
     platform::FileBytes buffer = readBuffer(options_);
+    if (options_.readyHeap) options_.readyHeap(kFirstFilesHeap);
     bool readied = false;
     while (decodeNext(buffer)) {
       // The texts of the files a thread decodes stay on its heap until

@@ -547,6 +547,7 @@ class ParallelLoad {
     std::string name;
     std::unique_ptr<FileResult> result;  // set with `ready`
     bool ready = false;                  // guarded by mutex_
+    unsigned decodedBy = 0;              // the thread whose heap holds the result: 0 the calling one
   };
 
   void endWalk() {
@@ -559,11 +560,11 @@ class ParallelLoad {
 
   // A thread beside the walk and the calling thread: decodes files until
   // none is left.
-  void help(unsigned) {
+  void help(unsigned t) {
     platform::FileBytes buffer = readBuffer(options_);
     if (options_.readyHeap) options_.readyHeap(kFirstFilesHeap);
     bool readied = false;
-    while (decodeNext(buffer)) {
+    while (decodeNext(buffer, t)) {
       // The texts of the files a thread decodes stay on its heap until
       // the load ends: readied once for its share, as soon as it is known.
       if (!readied && heapShare_ > 0 && options_.readyHeap) {
@@ -582,8 +583,7 @@ class ParallelLoad {
     for (size_t i = 0; i < count; ++i) {
       File& file = awaitResult(i, buffer);
       if (onRead) onRead(file.name);
-      FileResult result = std::move(*file.result);
-      file.result.reset();
+      FileResult& result = *file.result;
       if (result.prepared) entries += result.prepared->entries.size() + result.prepared->agNames.size();
       bytes += result.bytes;
       if (i + 1 == kSampleFiles) {
@@ -596,7 +596,9 @@ class ParallelLoad {
         // its index rebuilt) again and again as their entries arrive.
         load.connections.reserve(more + more / 8);
       }
-      if (!collector.take(std::move(result), i, load)) {
+      const bool taken = collector.take(std::move(result), i, load);
+      spend(file);
+      if (!taken) {
         stop_ = true;
         load = failed(std::move(*load.error));
         return false;
@@ -614,9 +616,29 @@ class ParallelLoad {
     return i < files_.size() ? &files_[i] : nullptr;
   }
 
-  // Claims the next file not yet taken and decodes it; false when none is left.
-  bool decodeNext(platform::FileBytes& buffer) {
+  // What is left of a file's result once it is taken goes back to the
+  // thread that made it, to be freed there: freeing it here would wait for
+  // the lock of that thread's heap, which that thread takes all the time.
+  void spend(File& file) {
+    if (file.decodedBy == 0) {
+      file.result.reset();
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    spent_[file.decodedBy].push_back(std::move(file.result));
+  }
+
+  // Claims the next file not yet taken and decodes it on thread `t`; false
+  // when none is left.
+  bool decodeNext(platform::FileBytes& buffer, unsigned t) {
     if (stop_) return false;
+    if (t != 0) {
+      std::vector<std::unique_ptr<FileResult>> spent;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        spent.swap(spent_[t]);
+      }
+    }
     File* file = named(next_++);
     if (file == nullptr) return false;
     // A file's name never changes once found, and the list's items never move.
@@ -624,6 +646,7 @@ class ParallelLoad {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       file->result = std::move(result);
+      file->decodedBy = t;
       file->ready = true;
     }
     done_.notify_all();
@@ -637,7 +660,7 @@ class ParallelLoad {
         std::lock_guard<std::mutex> lock(mutex_);
         if (files_[i].ready) return files_[i];
       }
-      if (!decodeNext(buffer)) break;
+      if (!decodeNext(buffer, 0)) break;
     }
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return files_[i].ready; });
@@ -662,7 +685,9 @@ class ParallelLoad {
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
   std::atomic<size_t> heapShare_{0};  // bytes of heap each thread is to ready, once known
-  std::optional<Helpers> helpers_;    // last: joined before the rest goes
+  // By thread: what is left of the results it made once they were taken.
+  std::vector<std::vector<std::unique_ptr<FileResult>>> spent_ = decltype(spent_)(cores());  // guarded by mutex_
+  std::optional<Helpers> helpers_;  // last: joined before the rest goes
 };
 
 }  // namespace

@@ -42,7 +42,11 @@ void reserveHeap(size_t bytes) {
   if (bytes < 4096) return;
   bytes = std::min(bytes, kMost);
   // In pieces the heap can serve; all are held until the last is mapped.
+  // The list of them is made first: made between two pieces or after the
+  // last, it would sit above them, and the pieces, once freed, would not
+  // join the free top of the heap that the following allocations come from.
   std::vector<void*> blocks;
+  blocks.reserve(bytes / (kLargest - 8192) + 1);
   for (size_t left = bytes; left >= 4096;) {
     const size_t piece = std::min(left, kLargest - 8192);
     void* block = std::malloc(piece);

@@ -14,7 +14,14 @@ bool IsLower(std::string_view text) {
 }
 
 void SortUnique(std::vector<std::string_view>& tags) {
-  std::sort(tags.begin(), tags.end());
+  // The order of std::string_view, deciding by the first bytes where they
+  // differ, as they mostly do, without a call to compare the rest.
+  auto before = [](std::string_view a, std::string_view b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+      return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    return a < b;
+  };
+  std::sort(tags.begin(), tags.end(), before);
   tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
 }
 

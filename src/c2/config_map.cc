@@ -1,6 +1,7 @@
 #include "c2/config_map.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -49,20 +50,33 @@ void lowerInto(std::string_view text, std::string& out) {
   out = base::toLower(text);
 }
 
+// What each byte of a key becomes on its own: ASCII letters lower-cased and
+// "\\" as "-"; 0 for a byte that only the whole key's treatment maps (not
+// ASCII, or NUL).
+constexpr std::array<char, 256> kKeyBytes = [] {
+  std::array<char, 256> t{};
+  for (int b = 1; b < 0x80; ++b) {
+    const char c = static_cast<char>(b);
+    t[b] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '-' : c;
+  }
+  return t;
+}();
+
 // normaliseKey() into `out`, whose room is reused.
 void normaliseKeyInto(std::string_view key, std::string& out) {
+  auto whole = [&] {
+    lowerInto(base::trimSpace(key), out);
+    std::replace(out.begin(), out.end(), '\\', '-');
+  };
   // Most keys are ASCII without white space at either end: each byte is
   // mapped on its own.
+  auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  if (!key.empty() && (space(key.front()) || space(key.back()))) return whole();
   out.resize(key.size());
   for (size_t i = 0; i < key.size(); ++i) {
-    const char c = key[i];
-    const bool edge = i == 0 || i + 1 == key.size();
-    if (static_cast<unsigned char>(c) >= 0x80 || (edge && (c == ' ' || (c >= '\t' && c <= '\r')))) {
-      lowerInto(base::trimSpace(key), out);
-      std::replace(out.begin(), out.end(), '\\', '-');
-      return;
-    }
-    out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c == '\\' ? '-' : c;
+    const char mapped = kKeyBytes[static_cast<unsigned char>(key[i])];
+    if (mapped == 0) return whole();
+    out[i] = mapped;
   }
 }
 

@@ -123,6 +123,7 @@ TEST(NormaliseKey, MapsBackslashesTrimsWhiteSpaceAndLowerCases) {
        "\xC3\xA4"
        "b-c"},
       {"K\xFF\\", "k\xFF-"},  // an invalid byte stays
+      {std::string("A\0\\B", 4), std::string("a\0-b", 4)},
   };
   for (const auto& [key, want] : cases) EXPECT_EQ(normaliseKey(key), want) << key;
 }

@@ -530,7 +530,11 @@ class ParallelLoad {
       count = files_.size();
     }
     named_.notify_all();
-    if (count == kParallelFrom) helpers_.emplace(cores() - 1, [this](unsigned t) { help(t); });
+    if (count == kParallelFrom) {
+      // Asking for the cores reads a system file: only many files ask.
+      spent_.resize(cores());
+      helpers_.emplace(cores() - 1, [this](unsigned t) { help(t); });
+    }
   }
 
   // Once the walk is over: the load of every file it found.
@@ -647,11 +651,10 @@ class ParallelLoad {
   bool decodeNext(platform::FileBytes& buffer, unsigned t) {
     if (stop_) return false;
     if (t != 0) {
+      // Freed here, on the thread that made them, once the lock is let go.
       std::vector<std::unique_ptr<FileResult>> spent;
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        spent.swap(spent_[t]);
-      }
+      std::lock_guard<std::mutex> lock(mutex_);
+      spent.swap(spent_[t]);
     }
     File* file = named(next_++);
     if (file == nullptr) return false;
@@ -700,8 +703,8 @@ class ParallelLoad {
   std::atomic<bool> stop_{false};
   std::atomic<size_t> heapShare_{0};  // bytes of heap each thread is to ready, once known
   // By thread: what is left of the results it made once they were taken.
-  std::vector<std::vector<std::unique_ptr<FileResult>>> spent_ = decltype(spent_)(cores());  // guarded by mutex_
-  std::optional<Helpers> helpers_;  // last: joined before the rest goes
+  std::vector<std::vector<std::unique_ptr<FileResult>>> spent_;  // guarded by mutex_
+  std::optional<Helpers> helpers_;                               // last: joined before the rest goes
 };
 
 }  // namespace

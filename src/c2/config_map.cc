@@ -498,10 +498,11 @@ Load loadInOrder(std::vector<std::string> names, const LoadOptions& options, con
 // Below this many files the load runs on the calling thread alone.
 constexpr size_t kParallelFrom = 32;
 
-// The heap a thread beside the walk readies before its first file: what its
-// files take while the walk goes on, before the first few taken tell its
-// share (about one large page).
-constexpr size_t kFirstFilesHeap = size_t{2} << 20;
+// The heap a thread beside the walk readies before its first file: room for
+// what its files take while the walk goes on, before the first few taken
+// tell its share. The first 2 MiB of a thread's heap, where the allocator
+// keeps its own records, cannot be one large page; what lies beyond can.
+constexpr size_t kFirstFilesHeap = size_t{4} << 20;
 
 // The load of the files a walk finds, told to it one by one in walk order.
 // From the kParallelFrom-th file on, threads beside the walk read, decode

@@ -404,14 +404,33 @@ TEST(Load, RunsThatHoldMoreOrFewerBlocksThanTheirLinesSayLoadAsOneRun) {
   }
 }
 
+// A file system that hands every call to `base`; the fakes below change a few.
+class ForwardingFs : public platform::FileSystem {
+ public:
+  explicit ForwardingFs(platform::FileSystem& base) : base_(base) {}
+
+  base::Result<std::string> readFile(const std::string& path) override { return base_.readFile(path); }
+  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
+    return base_.writeFileAtomic(path, data, perm);
+  }
+  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
+  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
+  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
+    return base_.readDir(path);
+  }
+
+ protected:
+  platform::FileSystem& base_;
+};
+
 // Reads of a MemoryFs in an order that lets the threads of a many-file load
 // meet at the sample of its first files: on the thread that takes the files,
 // files from f05 on wait until another thread has read one; on other
 // threads, they wait until f04 is taken (told to the read hook, after the
 // first four were sampled). Waits are bounded, so a fault cannot hang.
-class SampleGateFs final : public platform::FileSystem {
+class SampleGateFs final : public ForwardingFs {
  public:
-  explicit SampleGateFs(platform::FileSystem& base) : base_(base), taking_(std::this_thread::get_id()) {}
+  explicit SampleGateFs(platform::FileSystem& base) : ForwardingFs(base), taking_(std::this_thread::get_id()) {}
 
   void taken(const std::string& path) {
     if (path.ends_with("f04.hcl")) open(sampled_);
@@ -427,14 +446,6 @@ class SampleGateFs final : public platform::FileSystem {
     }
     return base_.readFile(path);
   }
-  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
-    return base_.writeFileAtomic(path, data, perm);
-  }
-  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
-  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
-  base::Result<std::vector<platform::FileInfo>> readDir(const std::string& path) override {
-    return base_.readDir(path);
-  }
 
  private:
   void open(bool& gate) {
@@ -447,7 +458,6 @@ class SampleGateFs final : public platform::FileSystem {
     changed_.wait_for(lock, std::chrono::seconds(20), [&] { return gate; });
   }
 
-  platform::FileSystem& base_;
   std::thread::id taking_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -486,9 +496,9 @@ TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
 
 // A MemoryFs whose listing of the folders named `late` waits, for at most
 // 20 s, until some file has been read, and notes whether one had been.
-class ReadBeforeListingFs final : public platform::FileSystem {
+class ReadBeforeListingFs final : public ForwardingFs {
  public:
-  ReadBeforeListingFs(platform::FileSystem& base, std::string late) : base_(base), late_(std::move(late)) {}
+  ReadBeforeListingFs(platform::FileSystem& base, std::string late) : ForwardingFs(base), late_(std::move(late)) {}
 
   bool readBeforeLate() const { return readBeforeLate_; }
 
@@ -507,14 +517,8 @@ class ReadBeforeListingFs final : public platform::FileSystem {
     }
     return base_.readDir(path);
   }
-  base::Status writeFileAtomic(const std::string& path, std::string_view data, uint32_t perm) override {
-    return base_.writeFileAtomic(path, data, perm);
-  }
-  base::Status mkdirAll(const std::string& path, uint32_t perm) override { return base_.mkdirAll(path, perm); }
-  base::Result<platform::FileInfo> lstat(const std::string& path) override { return base_.lstat(path); }
 
  private:
-  platform::FileSystem& base_;
   std::string late_;
   std::mutex mutex_;
   std::condition_variable changed_;

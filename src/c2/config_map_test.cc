@@ -53,6 +53,12 @@ struct MemoryTree {
   testsupport::MemoryFs fs;
   std::string path(const std::string& rel) const { return testsupport::native("/w/" + rel); }
   void write(const std::string& rel, const std::string& text) { fs.write("/w/" + rel, text); }
+  // Files f00.hcl, f01.hcl, ... in `folder`, file i holding text(i).
+  void writeNumbered(const std::string& folder, int files, const std::function<std::string(int i)>& text) {
+    for (int i = 0; i < files; ++i) {
+      write(folder + (i < 10 ? "/f0" : "/f") + std::to_string(i) + ".hcl", text(i));
+    }
+  }
 };
 
 Load loadTexts(const std::vector<std::string>& texts) {
@@ -183,11 +189,9 @@ TEST(Load, ManyFilesLoadLikeFew) {
   // not change: the read hook in walk order up to the first failing file,
   // and that file's report alone.
   MemoryTree t;
-  for (int i = 0; i < 80; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
-    t.write(name, i == 50 || i == 70 ? "server {}\n" : "server \"s" + std::to_string(i) + "\" {}\n");
-  }
+  t.writeNumbered("servers", 80, [](int i) {
+    return i == 50 || i == 70 ? "server {}\n" : "server \"s" + std::to_string(i) + "\" {}\n";
+  });
   std::vector<std::string> read;
   Load load = loadFolder(t.fs, t.path("servers"), [&](const std::string& f) { read.push_back(f); });
   ASSERT_EQ(read.size(), 51u);
@@ -237,11 +241,7 @@ TEST(Load, CollectingGoesOnPastFailuresAndLocatesEveryMessage) {
   // Few files load on the calling thread, many on several: both the same.
   for (int files : {4, 80}) {
     MemoryTree t;
-    for (int i = 0; i < files; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
-      t.write(name, "server \"s" + std::to_string(i) + "\" {}\n");
-    }
+    t.writeNumbered("servers", files, [](int i) { return "server \"s" + std::to_string(i) + "\" {}\n"; });
     t.write("servers/f01.hcl", "ag_name {}\n");
     t.write(
         "servers/f02.hcl",
@@ -340,11 +340,9 @@ TEST(Load, TellsOnceHowManyEntriesTheRestOfAManyFileLoadHolds) {
   // expected to hold 72; a few files load without an estimate.
   for (int files : {40, 4}) {
     MemoryTree t;
-    for (int i = 0; i < files; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
-      t.write(name, "server \"a" + std::to_string(i) + "\" {}\nserver \"b" + std::to_string(i) + "\" {}\n");
-    }
+    t.writeNumbered("servers", files, [](int i) {
+      return "server \"a" + std::to_string(i) + "\" {}\nserver \"b" + std::to_string(i) + "\" {}\n";
+    });
     std::vector<size_t> told;
     Load load = loadFolder(t.fs, t.path("servers"), LoadOptions{false, [&](size_t n) { told.push_back(n); }});
     EXPECT_EQ(load.connections.size(), static_cast<size_t>(2 * files));
@@ -472,11 +470,7 @@ TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
   // each readies before its first file; the calling thread's heap is
   // readied for the entries (LoadOptions::expecting).
   MemoryTree t;
-  for (int i = 0; i < 40; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "servers/f%02d.hcl", i);
-    t.write(name, "server \"s" + std::to_string(100 + i) + "\" {}\n\n\n\n");
-  }
+  t.writeNumbered("servers", 40, [](int i) { return "server \"s" + std::to_string(100 + i) + "\" {}\n\n\n\n"; });
   SampleGateFs fs(t.fs);
   std::mutex mutex;
   std::map<std::thread::id, std::vector<size_t>> told;
@@ -533,11 +527,7 @@ TEST(Load, FilesOfAManyFileLoadAreReadWhileTheWalkGoesOn) {
   // still the whole folder's, in walk order, and a failure is still the
   // first file's in that order.
   MemoryTree t;
-  for (int i = 0; i < 40; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "servers/a/f%02d.hcl", i);
-    t.write(name, "server \"s" + std::to_string(i) + "\" {}\n");
-  }
+  t.writeNumbered("servers/a", 40, [](int i) { return "server \"s" + std::to_string(i) + "\" {}\n"; });
   t.write("servers/b/last.hcl", "server \"s0\" {}\n");
   ReadBeforeListingFs fs(t.fs, t.path("servers/b"));
   std::vector<std::string> read;

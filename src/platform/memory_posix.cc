@@ -1,10 +1,10 @@
 #include "platform/memory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -42,16 +42,17 @@ void reserveHeap(size_t bytes) {
   if (bytes < 4096) return;
   bytes = std::min(bytes, kMost);
   // In pieces the heap can serve; all are held until the last is mapped.
-  // The list of them is made first: made between two pieces or after the
-  // last, it would sit above them, and the pieces, once freed, would not
-  // join the free top of the heap that the following allocations come from.
-  std::vector<void*> blocks;
-  blocks.reserve(bytes / (kLargest - 8192) + 1);
-  for (size_t left = bytes; left >= 4096;) {
-    const size_t piece = std::min(left, kLargest - 8192);
+  // Their list is kept off the heap: made there, it could sit above them,
+  // and the pieces, once freed, would not join the free top of the heap
+  // that the following allocations come from.
+  constexpr size_t kPiece = kLargest - 8192;
+  std::array<void*, kMost / kPiece + 1> blocks{};
+  size_t held = 0;
+  for (size_t left = bytes; left >= 4096 && held < blocks.size();) {
+    const size_t piece = std::min(left, kPiece);
     void* block = std::malloc(piece);
     if (block == nullptr) break;
-    blocks.push_back(block);
+    blocks[held++] = block;
     left -= piece;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
     const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + piece) & ~uintptr_t{4095};
@@ -62,7 +63,7 @@ void reserveHeap(size_t bytes) {
     // An older kernel refuses the advice; the pages are then mapped on use.
     if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
   }
-  for (void* block : blocks) std::free(block);
+  for (size_t i = 0; i < held; ++i) std::free(blocks[i]);
 #else
   (void)bytes;
 #endif

@@ -38,6 +38,11 @@ Helpers::Helpers(unsigned wanted, std::function<void(unsigned t)> work) : work_(
   for (unsigned t = 1; t <= granted; ++t) {
     try {
       threads_.emplace_back([this, t] {
+        {
+          std::lock_guard lock(mutex_);
+          ++running_;
+        }
+        begun_.notify_one();
         work_(t);
         --started;  // free for other work at once, not only when joined
       });
@@ -46,6 +51,11 @@ Helpers::Helpers(unsigned wanted, std::function<void(unsigned t)> work) : work_(
     }
   }
   started -= granted - count();
+  // A new thread may be queued behind this one on its core until this one's
+  // time slice ends (milliseconds); waiting here for each to begin lets it
+  // run at once, and this one then wakes on whichever core is free.
+  std::unique_lock lock(mutex_);
+  begun_.wait(lock, [&] { return running_ == count(); });
 }
 
 Helpers::~Helpers() {

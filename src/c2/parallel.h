@@ -1,6 +1,8 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -13,7 +15,8 @@ unsigned cores();
 // makes this one, taken from a budget shared by the whole process: all
 // parallel work, nested or not, holds at most cores() - 1 threads beside the
 // threads that started it. count() may be below what was wanted (none when
-// the budget is spent); the caller does the rest. Joined when this ends.
+// the budget is spent); the caller does the rest. Every thread has begun
+// when the constructor returns; joined when this ends.
 class Helpers {
  public:
   Helpers(unsigned wanted, std::function<void(unsigned t)> work);
@@ -25,6 +28,9 @@ class Helpers {
 
  private:
   std::function<void(unsigned t)> work_;
+  std::mutex mutex_;
+  std::condition_variable begun_;
+  unsigned running_ = 0;
   std::vector<std::thread> threads_;
 };
 

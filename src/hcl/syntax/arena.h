@@ -118,14 +118,15 @@ class Arena {
         made = new (slot) T(std::forward<Args>(args)...);
       ++next_;
       ++count_;
+      if constexpr (!std::is_trivially_destructible_v<T>) owners_ += ownsMemory(*made) ? 1 : 0;
       return made;
     }
 
     size_t count() const { return count_; }
 
     // Destroys the nodes after the first `keep`, newest first. Nodes that
-    // hold nothing outside themselves are not visited; their slots are
-    // simply used again.
+    // hold nothing outside themselves are not destroyed, and not even looked
+    // at while no live node holds anything; their slots are simply used again.
     void rewind(size_t keep) {
       if (count_ <= keep) return;
       size_t used = static_cast<size_t>(next_ - chunks_[cur_].get());
@@ -136,9 +137,12 @@ class Arena {
         }
         size_t n = std::min(used, count_ - keep);
         if constexpr (!std::is_trivially_destructible_v<T>) {
-          for (size_t i = used; i > used - n; --i) {
+          for (size_t i = used; i > used - n && owners_ > 0; --i) {
             T* node = std::launder(reinterpret_cast<T*>(&chunks_[cur_][i - 1]));
-            if (ownsMemory(*node)) node->~T();
+            if (ownsMemory(*node)) {
+              node->~T();
+              --owners_;
+            }
           }
         }
         used -= n;
@@ -172,6 +176,7 @@ class Arena {
     Slot* next_ = nullptr;  // its next free slot
     Slot* end_ = nullptr;   // its end
     size_t count_ = 0;      // live nodes in all chunks
+    size_t owners_ = 0;     // live nodes among them that hold memory outside
   };
 
   static bool ownsMemory(const Expr& e) { return kindOwnsMemory(e.kind()); }

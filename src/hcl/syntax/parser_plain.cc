@@ -354,10 +354,11 @@ Block* Parser::buildPlainBlock(const Token& type) {
     if (!p->escaped) {
       addLabel(written, written, p->span());
     } else {
-      std::string value;
+      // litBuf_ is free between texts, and no look at the budget falls here.
       std::vector<LiteralProblem> none;
-      unescapeQuoted(written, p->start + 1, value, none);
-      addLabel(value, written, p->span());
+      unescapeQuoted(written, p->start + 1, litBuf_, none);
+      addLabel(litBuf_, written, p->span());
+      litBuf_.clear();
     }
   }
   finishLabels(*block, labelBase);
@@ -416,21 +417,24 @@ Expr* Parser::plainText(const PlainPiece& at) {
   std::string_view written = text(inner);
   std::string_view value = written;
   if (!written.empty()) {
-    // The general way sets the literal run aside in tparts_ and litBuf_,
-    // whose peaks the budget counts: they hold here what they hold there.
-    tparts_.emplace_back();
     if (at.escaped) {
       std::vector<LiteralProblem> none;
       unescapeQuoted(written, inner.start, litBuf_, none);
       value = litBuf_;
-    } else {
-      litBuf_.append(written);
     }
-    checkTreeBudget();
-    tparts_.pop_back();
+    // The general way holds the literal run in tparts_ and litBuf_ here.
+    // Their sizes count only when the budget is looked at, so they are set
+    // aside only when this node is the one that looks.
+    if (madeSinceCheck_ + 1 >= kBudgetCheckEvery) {
+      tparts_.emplace_back();
+      if (!at.escaped) litBuf_.append(written);
+      checkTreeBudget();
+      tparts_.pop_back();
+    } else {
+      ++madeSinceCheck_;
+    }
   }
   Expr* result = make<TemplateExpr>(whole);
-  size_t base = items_.size();
   if (!written.empty()) {
     Expr* lit = make<TemplateLiteralExpr>(inner);
     // As buildPart: text that reads as written stays a view of the source.
@@ -440,9 +444,10 @@ Expr* Parser::plainText(const PlainPiece& at) {
       std::string_view same = written.substr(0, value.size());
       lit->as<TemplateLiteralExpr>().text = same == value ? same : file_.arena->keep(value);
     }
-    items_.push_back(lit);
+    // As takeItems, without the round through items_: no look at the
+    // budget falls between.
+    result->as<TemplateExpr>().parts = file_.arena->list(&lit, 1);
   }
-  takeItems(result->as<TemplateExpr>().parts, base);
   result->openSpan = Span{whole.start, whole.start + 1};
   litBuf_.clear();
   return result;

@@ -162,9 +162,11 @@ class PreparedRun final : public Records {
 // texts live in `texts`.
 class Prepared final : public Records {
  public:
-  void expect(size_t servers) override {
-    entries.reserve(servers);
-    resolved.reserve(servers);
+  void expect(const RunShape& shape) override {
+    entries.reserve(shape.servers);
+    resolved.reserve(shape.servers);
+    agNames.reserve(shape.agNames);
+    agSpans.reserve(shape.agNames);
     scratch_.reserve(kListsOftenUpTo);
   }
   void server(const InstanceView& in, hcl::Span label) override {
@@ -237,6 +239,7 @@ FileDefaults fileDefaults(const Defaults& defaults, TextStore& store) {
   auto keep = [&store](std::string&& t) { return store.keep(t); };
   auto asWritten = [&store](const std::vector<std::string>& texts) {
     std::vector<std::string_view> views;
+    views.reserve(texts.size());
     for (const auto& t : texts) views.push_back(store.keep(t));
     return views;
   };
@@ -286,6 +289,7 @@ void applyDefaults(Prepared& p, const std::optional<Defaults>& defaults) {
   const size_t n = p.entries.size();
   auto applySlice = [&](size_t begin, size_t end, TextStore& store) {
     std::vector<std::string_view> scratch;
+    scratch.reserve(2 * kListsOftenUpTo);
     for (size_t i = begin; i < end; ++i) applyDefaults(p.entries[i], p.resolved[i], d, store, scratch);
   };
   // Asking for the cores reads a system file: only a large file asks.

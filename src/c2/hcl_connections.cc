@@ -323,9 +323,11 @@ class FileRun final : public Records {
 // The records of a ConnectionFile.
 class FileRecords final : public Records {
  public:
-  void expect(size_t servers) override {
-    file.Instances.reserve(servers);
-    file.InstanceLabels.reserve(servers);
+  void expect(const RunShape& shape) override {
+    file.Instances.reserve(shape.servers);
+    file.InstanceLabels.reserve(shape.servers);
+    file.AGNames.reserve(shape.agNames);
+    file.AGNameSpans.reserve(shape.agNames);
   }
   void server(const InstanceView& in, hcl::Span label) override {
     in.copyTo(file.Instances.emplace_back());
@@ -405,7 +407,7 @@ DecodedRecords decodeRecords(std::string_view filename, std::string bytes, const
     }
   }
   out.records = make();
-  out.records->expect(shapeOf(bytes).servers);
+  out.records->expect(shapeOf(bytes));
   Outcome whole = decodeWhole(filename, std::move(bytes), *out.records);
   out.diags = std::move(whole.diags);
   out.defaults = std::move(whole.defaults);

@@ -97,8 +97,8 @@ struct RunShape {
 class Records {
  public:
   virtual ~Records() = default;
-  // About how many server blocks are to come.
-  virtual void expect(size_t servers) { (void)servers; }
+  // About how many blocks of each kind are to come.
+  virtual void expect(const RunShape& shape) { (void)shape; }
   // `in` and its texts live only during the call.
   virtual void server(const InstanceView& in, hcl::Span label) = 0;
   virtual void agName(AGName&& ag, hcl::Span at) = 0;

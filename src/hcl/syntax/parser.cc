@@ -247,6 +247,15 @@ bool Parser::giveUpTooDeep(Span at) {
 void Parser::parseFileBody(const BlockSink* sink) {
   file_.body.span = Span{0, static_cast<uint32_t>(src_.size())};
   sink_ = sink;
+  // Room for the scratch stacks that a common block fills, taken once
+  // rather than grown step by step in every file.
+  constexpr size_t kCommonPieces = 128, kCommonItems = 32, kCommonLabels = 4;
+  plain_.reserve(kCommonPieces);
+  attrs_.reserve(kCommonItems);
+  items_.reserve(kCommonItems);
+  blocks_.reserve(kCommonItems);
+  labelValues_.reserve(kCommonLabels);
+  labelSpans_.reserve(kCommonLabels);
   parseBody(file_.body, Tok::Eof);
   sink_ = nullptr;
   file_.body.endSpan = Span{static_cast<uint32_t>(src_.size()), static_cast<uint32_t>(src_.size())};

@@ -29,6 +29,11 @@ void reserveHeap(size_t bytes) {
 #ifndef MADV_POPULATE_WRITE
   constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
 #endif
+#ifndef MADV_COLLAPSE
+  constexpr int MADV_COLLAPSE = 25;  // Linux 6.1
+#endif
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  constexpr uintptr_t kThreadHeap = uintptr_t{64} << 20;  // where glibc places a thread's heap
   // Blocks up to this size come from the heap rather than a mapping of
   // their own, and free memory at the heap's top is not handed back, so
   // what is mapped here is what the following allocations use.
@@ -59,7 +64,16 @@ void reserveHeap(size_t bytes) {
     if (end <= first) continue;
     // Large pages where the system offers them on request: a fraction of
     // the faults and of the page-table work. Refused advice changes nothing.
-    (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // A thread's heap begins at a boundary of kThreadHeap with the
+    // allocator's own header, touched before any advice; when the heap holds
+    // little else yet, its first large page is made whole from the small
+    // ones already there.
+    const uintptr_t region = first & ~(kLargePage - 1);
+    const bool wholeFirst =
+        region % kThreadHeap == 0 && first - region < kLargePage / 8 && first != region && region + kLargePage <= end;
+    const uintptr_t from = wholeFirst ? region : first;
+    (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    if (wholeFirst) (void)madvise(reinterpret_cast<void*>(region), kLargePage, MADV_COLLAPSE);
     // An older kernel refuses the advice; the pages are then mapped on use.
     if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
   }

@@ -10,6 +10,7 @@
 #include "platform/stdin.h"
 
 int main(int argc, char** argv) {
+  platform::alignHeapGrowth();  // while this is the only thread
   std::vector<std::string> args(argv, argv + argc);
   // Standard input is a file to format: its line endings stay as they are.
   platform::binaryStdin();

@@ -14,6 +14,7 @@
 #include "version/version.h"
 
 int main(int argc, char** argv) {
+  platform::alignHeapGrowth();  // while this is the only thread
   std::vector<std::string> args(argv, argv + argc);
   flags::Parsed parsed = flags::parseLinterOptions(args, std::cerr);
   if (!parsed.options) return parsed.exitStatus;

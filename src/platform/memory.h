@@ -13,6 +13,11 @@ namespace platform {
 // it does nothing.
 void reserveHeap(size_t bytes);
 
+// Moves where the heap grows next to a large page's boundary, so that what
+// reserveHeap readies there can lie in large pages from its first byte.
+// Only while the process runs a single thread, before any reserveHeap.
+void alignHeapGrowth();
+
 // Whether reserveHeap steers the allocator in this build (not under a
 // sanitizer's allocator, nor where the C library offers no control).
 bool heapReservable();

@@ -19,10 +19,29 @@
 #if defined(__GLIBC__) && !defined(TW_ASAN)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #define TW_RESERVE_HEAP 1
 #endif
 
 namespace platform {
+
+#ifdef TW_RESERVE_HEAP
+namespace {
+
+constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+
+}  // namespace
+#endif
+
+void alignHeapGrowth() {
+#ifdef TW_RESERVE_HEAP
+  // The allocator takes a break moved by someone else as the start of its
+  // next stretch, so the room skipped here is only address space.
+  const uintptr_t now = reinterpret_cast<uintptr_t>(sbrk(0));
+  const uintptr_t aligned = (now + kLargePage - 1) & ~(kLargePage - 1);
+  if (now != static_cast<uintptr_t>(-1) && aligned != now) (void)sbrk(static_cast<intptr_t>(aligned - now));
+#endif
+}
 
 void reserveHeap(size_t bytes) {
 #ifdef TW_RESERVE_HEAP
@@ -32,8 +51,6 @@ void reserveHeap(size_t bytes) {
 #ifndef MADV_COLLAPSE
   constexpr int MADV_COLLAPSE = 25;  // Linux 6.1
 #endif
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  constexpr uintptr_t kThreadHeap = uintptr_t{64} << 20;  // where glibc places a thread's heap
   // Blocks up to this size come from the heap rather than a mapping of
   // their own, and free memory at the heap's top is not handed back, so
   // what is mapped here is what the following allocations use.
@@ -64,13 +81,14 @@ void reserveHeap(size_t bytes) {
     if (end <= first) continue;
     // Large pages where the system offers them on request: a fraction of
     // the faults and of the page-table work. Refused advice changes nothing.
-    // A thread's heap begins at a boundary of kThreadHeap with the
-    // allocator's own header, touched before any advice; when the heap holds
-    // little else yet, its first large page is made whole from the small
-    // ones already there.
+    // A heap that begins on a large page's boundary (a thread's heap, or one
+    // that alignHeapGrowth moved) has its first pages touched by the
+    // allocator before any advice; while the heap holds little else, that
+    // large page is made whole from the small ones already there.
     const uintptr_t region = first & ~(kLargePage - 1);
-    const bool wholeFirst =
-        region % kThreadHeap == 0 && first - region < kLargePage / 8 && first != region && region + kLargePage <= end;
+    unsigned char mapped[kLargePage / 8 / 4096];
+    const bool wholeFirst = first != region && first - region <= sizeof mapped * 4096 && region + kLargePage <= end &&
+                            mincore(reinterpret_cast<void*>(region), first - region, mapped) == 0;
     const uintptr_t from = wholeFirst ? region : first;
     (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
     if (wholeFirst) (void)madvise(reinterpret_cast<void*>(region), kLargePage, MADV_COLLAPSE);

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace platform {
 namespace {
@@ -31,6 +38,29 @@ TEST(ReserveHeap, WhatFollowsTakesTheReadiedRoomInOneRun) {
   EXPECT_GT(second, first);
   EXPECT_LT(second - first, kReadied / 2 + 4096);
 }
+
+#ifndef _WIN32
+TEST(AlignHeapGrowth, TheHeapGrowsOnFromALargePageBoundaryAndKeepsWhatItHeld) {
+  if (!heapReservable()) GTEST_SKIP() << "this build does not steer the allocator";
+  auto text = [](size_t i, size_t size) { return std::string(size, static_cast<char>('a' + i % 26)); };
+  std::vector<std::string> before;
+  for (size_t i = 0; i < 1000; ++i) before.push_back(text(i, 100));
+  alignHeapGrowth();
+  const uintptr_t moved = reinterpret_cast<uintptr_t>(sbrk(0));
+  EXPECT_EQ(moved % (uintptr_t{2} << 20), 0u);
+  // Blocks until one lies past the break: the room free below it (at most
+  // what the allocator keeps untrimmed) runs out on the way.
+  std::vector<std::string> after;
+  uintptr_t highest = 0;
+  for (size_t i = 0; i < 50000 && highest < moved; ++i) {
+    after.push_back(text(i, 4000));
+    highest = std::max(highest, reinterpret_cast<uintptr_t>(after.back().data()));
+  }
+  EXPECT_GE(highest, moved);
+  for (size_t i = 0; i < before.size(); ++i) ASSERT_EQ(before[i], text(i, 100)) << i;
+  for (size_t i = 0; i < after.size(); ++i) ASSERT_EQ(after[i], text(i, 4000)) << i;
+}
+#endif
 
 }  // namespace
 }  // namespace platform

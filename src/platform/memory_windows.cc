@@ -3,6 +3,8 @@
 namespace platform {
 
 // The Windows heap commits memory itself; nothing to prepare.
+void alignHeapGrowth() {}
+
 void reserveHeap(size_t) {}
 
 bool heapReservable() { return false; }

@@ -504,8 +504,7 @@ constexpr size_t kParallelFrom = 32;
 
 // The heap a thread beside the walk readies before its first file: room for
 // what its files take while the walk goes on, before the first few taken
-// tell its share. The first 2 MiB of a thread's heap, where the allocator
-// keeps its own records, cannot be one large page; what lies beyond can.
+// tell its share; two large pages.
 constexpr size_t kFirstFilesHeap = size_t{4} << 20;
 
 // The load of the files a walk finds, told to it one by one in walk order.

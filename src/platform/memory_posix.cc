@@ -77,8 +77,22 @@ void reserveHeap(size_t bytes) {
     blocks[held++] = block;
     left -= piece;
     const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + 4095) & ~uintptr_t{4095};
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + piece) & ~uintptr_t{4095};
+    uintptr_t end = (reinterpret_cast<uintptr_t>(block) + piece) & ~uintptr_t{4095};
     if (end <= first) continue;
+    // The last piece runs on to a large page's boundary with a block taken
+    // right after it (the allocator has already touched the page it ends
+    // in), so that its last large page can be made whole too.
+    bool wholeLast = false;
+    const uintptr_t after = reinterpret_cast<uintptr_t>(block) + piece;
+    const uintptr_t boundary = (after + kLargePage - 1) & ~(kLargePage - 1);
+    if (left < 4096 && boundary > after + 4096 && held < blocks.size()) {
+      if (void* pad = std::malloc(boundary - after - 64)) {
+        blocks[held++] = pad;
+        const uintptr_t at = reinterpret_cast<uintptr_t>(pad);
+        wholeLast = at >= after && at < after + 64 && boundary - kLargePage > first;
+        if (wholeLast) end = boundary;
+      }
+    }
     // Large pages where the system offers them on request: a fraction of
     // the faults and of the page-table work. Refused advice changes nothing.
     // A heap that begins on a large page's boundary (a thread's heap, or one
@@ -92,6 +106,7 @@ void reserveHeap(size_t bytes) {
     const uintptr_t from = wholeFirst ? region : first;
     (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
     if (wholeFirst) (void)madvise(reinterpret_cast<void*>(region), kLargePage, MADV_COLLAPSE);
+    if (wholeLast) (void)madvise(reinterpret_cast<void*>(end - kLargePage), kLargePage, MADV_COLLAPSE);
     // An older kernel refuses the advice; the pages are then mapped on use.
     if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
   }

@@ -504,8 +504,9 @@ constexpr size_t kParallelFrom = 32;
 
 // The heap a thread beside the walk readies before its first file: room for
 // what its files take while the walk goes on, before the first few taken
-// tell its share; two large pages.
-constexpr size_t kFirstFilesHeap = size_t{4} << 20;
+// tell its share. One large page, less what the allocator keeps at the
+// start of a thread's heap, so that the room ends within the first one.
+constexpr size_t kFirstFilesHeap = (size_t{2} << 20) - (size_t{64} << 10);
 
 // The load of the files a walk finds, told to it one by one in walk order.
 // From the kParallelFrom-th file on, threads beside the walk read, decode

@@ -466,8 +466,8 @@ TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
   if (cores() < 2) GTEST_SKIP() << "a load on one core has no other threads";
   // 40 files of 20 bytes: the first four suggest 36 more of 720 bytes, which
   // take twice that on the heap, shared by the threads that read them. The
-  // threads besides the calling one are told, each once, after the 4 MiB
-  // each readies before its first file; the calling thread's heap is
+  // threads besides the calling one are told, each once, after the 2 MiB
+  // less 64 KiB each readies before its first file; the calling thread's heap is
   // readied for the entries (LoadOptions::expecting).
   MemoryTree t;
   t.writeNumbered("servers", 40, [](int i) { return "server \"s" + std::to_string(100 + i) + "\" {}\n\n\n\n"; });
@@ -485,7 +485,8 @@ TEST(Load, ThreadsOfAManyFileLoadAreToldTheirShareOfTheHeapOnce) {
   EXPECT_FALSE(told.empty());
   EXPECT_LE(told.size(), threads - 1);
   EXPECT_EQ(told.count(std::this_thread::get_id()), 0u);
-  for (const auto& [thread, sizes] : told) EXPECT_EQ(sizes, (std::vector<size_t>{size_t{4} << 20, 2 * 720 / threads}));
+  for (const auto& [thread, sizes] : told)
+    EXPECT_EQ(sizes, (std::vector<size_t>{(size_t{2} << 20) - (size_t{64} << 10), 2 * 720 / threads}));
 }
 
 // A MemoryFs whose listing of the folders named `late` waits, for at most

@@ -89,8 +89,10 @@ void reserveHeap(size_t bytes) {
       if (void* pad = std::malloc(boundary - after - 64)) {
         blocks[held++] = pad;
         const uintptr_t at = reinterpret_cast<uintptr_t>(pad);
-        wholeLast = at >= after && at < after + 64 && boundary - kLargePage > first;
-        if (wholeLast) end = boundary;
+        if (at >= after && at < after + 64) {
+          end = boundary;
+          wholeLast = boundary - kLargePage > first;  // else it is the first large page, made whole below
+        }
       }
     }
     // Large pages where the system offers them on request: a fraction of

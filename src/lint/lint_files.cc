@@ -37,8 +37,12 @@ void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Resul
   logLoad(log, c2::GetHCLFiles(fs, exeFolder, loadOptions(false, readyHeap), traceReads(log)));
 }
 
-bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root, const HeapHint& readyHeap) {
-  return logLoad(log, c2::loadFolder(fs, root, loadOptions(false, readyHeap, true), traceReads(log)));
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root, const HeapHint& readyHeap,
+                const LoadDone& done) {
+  c2::Load load = c2::loadFolder(fs, root, loadOptions(false, readyHeap, true), traceReads(log));
+  const bool found = logLoad(log, load);
+  if (done) done(std::move(load));
+  return found;
 }
 
 }  // namespace lint

@@ -13,6 +13,10 @@ namespace lint {
 // program may ready its heap for them (or nothing).
 using HeapHint = std::function<void(size_t bytes)>;
 
+// Given a load that a pass is done with; without one, the load is freed
+// there and then.
+using LoadDone = std::function<void(c2::Load&& load)>;
+
 // One lint pass over the servers folder inside the executable's folder
 // `exeFolder` (or the failure to find it): the load's error and findings at
 // error level, then the counts line at info level.
@@ -23,8 +27,8 @@ void lintFiles(logging::Logger& log, platform::FileSystem& fs, const base::Resul
 // Returns whether it found anything: a folder that could not be listed, a
 // file that could not be read or decoded, an invalid or duplicate key or
 // availability-group name.
-bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root,
-                const HeapHint& readyHeap = {});
+bool lintFolder(logging::Logger& log, platform::FileSystem& fs, const std::string& root, const HeapHint& readyHeap = {},
+                const LoadDone& done = {});
 
 // How a lint pass loads: collecting every problem or ending at the first;
 // `readyHeap` is told about how many bytes the entries a large load is

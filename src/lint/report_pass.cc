@@ -34,10 +34,12 @@ std::optional<base::Error> writeReport(const report::Report& r, Format format, s
 }
 
 PassResult reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
-                      logging::Logger& log, const HeapHint& readyHeap, bool followRoot) {
+                      logging::Logger& log, const HeapHint& readyHeap, bool followRoot, const LoadDone& done) {
   c2::Load load = c2::loadFolder(fs, folder.root, loadOptions(true, readyHeap, followRoot), traceReads(log));
   report::Report r = report::build(load, folder, fs);
-  return {!r.findings.empty(), writeReport(r, format, out)};
+  PassResult result{!r.findings.empty(), writeReport(r, format, out)};
+  if (done) done(std::move(load));
+  return result;
 }
 
 PassResult reportServers(platform::FileSystem& fs, const base::Result<std::string>& exeFolder, const std::string& cwd,

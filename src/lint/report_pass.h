@@ -30,9 +30,11 @@ struct PassResult {
 
 // One pass in a machine-readable format: a load of `folder` that goes on
 // past every problem, its whole report written to `out` at once. Trace
-// lines go to `log`. `followRoot` loads a root that is a link to a folder.
+// lines go to `log`. `followRoot` loads a root that is a link to a folder;
+// `done` is given the load once the report is written.
 PassResult reportPass(platform::FileSystem& fs, const report::Folder& folder, Format format, std::ostream& out,
-                      logging::Logger& log, const HeapHint& readyHeap = {}, bool followRoot = false);
+                      logging::Logger& log, const HeapHint& readyHeap = {}, bool followRoot = false,
+                      const LoadDone& done = {});
 
 // The same over the servers folder inside the executable's folder
 // `exeFolder` (or the failure to find it), its paths shown relative to

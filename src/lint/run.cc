@@ -1,5 +1,7 @@
 #include "lint/run.h"
 
+#include <vector>
+
 #include "flags/duration.h"
 #include "flags/linter_options.h"
 #include "lint/lint_files.h"
@@ -60,6 +62,14 @@ std::string workingDirectory() {
   return cwd ? *cwd : std::string();
 }
 
+// The load of a run of one pass, left to the system: the process ends right
+// after, and freeing the many parts of a large load would only cost time.
+// Still reachable from here, so no leak checker takes it for one.
+void leaveToExit(c2::Load&& load) {
+  static auto* const left = new std::vector<c2::Load>();
+  left->push_back(std::move(load));
+}
+
 // One pass over the folder named by -path, then the exit status: 0 when it
 // found nothing, 1 when it found something, 2 when the folder is missing or
 // is no folder, or the output could not be written. Text goes through the
@@ -83,11 +93,11 @@ int runOnce(const flags::LinterOptions& opts, std::ostream& out, std::ostream& e
     return 2;
   }
   if (format == Format::Text) {
-    bool found = lintFolder(log, fs, opts.path, readyHeap);
+    bool found = lintFolder(log, fs, opts.path, readyHeap, leaveToExit);
     if (log.writeFailed()) return 2;
     return found ? 1 : 0;
   }
-  PassResult pass = reportPass(fs, {opts.path, workingDirectory()}, format, out, log, readyHeap, true);
+  PassResult pass = reportPass(fs, {opts.path, workingDirectory()}, format, out, log, readyHeap, true, leaveToExit);
   if (pass.writeError) {
     log.log(logging::Level::Fatal, pass.writeError->text());
     return 2;

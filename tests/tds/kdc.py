@@ -7,6 +7,7 @@ test server. Only the environment handed to child processes points at it.
 
 import ctypes
 import os
+import random
 import signal
 import socket
 import subprocess
@@ -22,9 +23,34 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
 
 
+def _handed_out_from():
+    """The lowest port the system hands out by itself (to a socket bound to
+    port 0 and to an outgoing connection)."""
+    try:
+        with open("/proc/sys/net/ipv4/ip_local_port_range") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 32768
+
+
 def free_port():
-    """A port that was free a moment ago, for a server to listen on. Not for
-    a port that must stay closed: another test may take it (ClosedPort)."""
+    """A port that was free a moment ago, for a server to listen on. It lies
+    below the ports the system hands out by itself, so that no socket of a
+    test running beside this one is given it before the server listens (a
+    port from bind(0) was, now and then), and is drawn at random, so that two
+    tests seldom draw the same. Not for a port that must stay closed: another
+    test may take it (ClosedPort)."""
+    top = _handed_out_from()
+    draw = random.SystemRandom()
+    if top > 4096:
+        for _ in range(200):
+            port = draw.randrange(top // 2, top)
+            with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
+                try:
+                    s.bind(("127.0.0.1", port))
+                except OSError:
+                    continue
+                return port
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]

@@ -33,6 +33,9 @@ def _handed_out_from():
         return 32768
 
 
+_given = set()  # by free_port in this process, so that none is given twice
+
+
 def free_port():
     """A port that was free a moment ago, for a server to listen on. It lies
     below the ports the system hands out by itself, so that no socket of a
@@ -45,11 +48,14 @@ def free_port():
     if top > 4096:
         for _ in range(200):
             port = draw.randrange(top // 2, top)
+            if port in _given:
+                continue
             with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
                 try:
                     s.bind(("127.0.0.1", port))
                 except OSError:
                     continue
+                _given.add(port)
                 return port
     with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
         s.bind(("127.0.0.1", 0))

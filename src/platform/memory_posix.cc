@@ -28,7 +28,36 @@ namespace platform {
 #ifdef TW_RESERVE_HEAP
 namespace {
 
+#ifndef MADV_POPULATE_WRITE
+constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
+#endif
+#ifndef MADV_COLLAPSE
+constexpr int MADV_COLLAPSE = 25;  // Linux 6.1
+#endif
 constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+
+uintptr_t largePageOf(uintptr_t at) { return at & ~(kLargePage - 1); }
+
+// Maps the pages [first, end) of the heap, in large pages where the system
+// offers them on request: a fraction of the faults and of the page-table
+// work. Refused advice changes nothing. A large page that the allocator
+// touched before any advice is made whole from the small pages already
+// there: the first, when the heap begins on its boundary (a thread's heap,
+// or one that alignHeapGrowth moved) and holds little else yet, and the
+// last when `lastTouched`. False when the system cannot map pages ahead.
+bool mapRoom(uintptr_t first, uintptr_t end, bool lastTouched) {
+  const uintptr_t region = largePageOf(first);
+  unsigned char mapped[kLargePage / 8 / 4096];
+  const bool wholeFirst = first != region && first - region <= sizeof mapped * 4096 && region + kLargePage <= end &&
+                          mincore(reinterpret_cast<void*>(region), first - region, mapped) == 0;
+  const uintptr_t from = wholeFirst ? region : first;
+  (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+  if (wholeFirst) (void)madvise(reinterpret_cast<void*>(region), kLargePage, MADV_COLLAPSE);
+  if (lastTouched && end - kLargePage > region)
+    (void)madvise(reinterpret_cast<void*>(end - kLargePage), kLargePage, MADV_COLLAPSE);
+  // An older kernel refuses the advice; the pages are then mapped on use.
+  return madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+}
 
 }  // namespace
 #endif
@@ -45,12 +74,6 @@ void alignHeapGrowth() {
 
 void reserveHeap(size_t bytes) {
 #ifdef TW_RESERVE_HEAP
-#ifndef MADV_POPULATE_WRITE
-  constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
-#endif
-#ifndef MADV_COLLAPSE
-  constexpr int MADV_COLLAPSE = 25;  // Linux 6.1
-#endif
   // Blocks up to this size come from the heap rather than a mapping of
   // their own, and free memory at the heap's top is not handed back, so
   // what is mapped here is what the following allocations use.
@@ -82,35 +105,18 @@ void reserveHeap(size_t bytes) {
     // The last piece runs on to a large page's boundary with a block taken
     // right after it (the allocator has already touched the page it ends
     // in), so that its last large page can be made whole too.
-    bool wholeLast = false;
     const uintptr_t after = reinterpret_cast<uintptr_t>(block) + piece;
-    const uintptr_t boundary = (after + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t boundary = largePageOf(after + kLargePage - 1);
+    bool ranOn = false;
     if (left < 4096 && boundary > after + 4096 && held < blocks.size()) {
       if (void* pad = std::malloc(boundary - after - 64)) {
         blocks[held++] = pad;
         const uintptr_t at = reinterpret_cast<uintptr_t>(pad);
-        if (at >= after && at < after + 64) {
-          end = boundary;
-          wholeLast = boundary - kLargePage > first;  // else it is the first large page, made whole below
-        }
+        ranOn = at >= after && at < after + 64;
+        if (ranOn) end = boundary;
       }
     }
-    // Large pages where the system offers them on request: a fraction of
-    // the faults and of the page-table work. Refused advice changes nothing.
-    // A heap that begins on a large page's boundary (a thread's heap, or one
-    // that alignHeapGrowth moved) has its first pages touched by the
-    // allocator before any advice; while the heap holds little else, that
-    // large page is made whole from the small ones already there.
-    const uintptr_t region = first & ~(kLargePage - 1);
-    unsigned char mapped[kLargePage / 8 / 4096];
-    const bool wholeFirst = first != region && first - region <= sizeof mapped * 4096 && region + kLargePage <= end &&
-                            mincore(reinterpret_cast<void*>(region), first - region, mapped) == 0;
-    const uintptr_t from = wholeFirst ? region : first;
-    (void)madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
-    if (wholeFirst) (void)madvise(reinterpret_cast<void*>(region), kLargePage, MADV_COLLAPSE);
-    if (wholeLast) (void)madvise(reinterpret_cast<void*>(end - kLargePage), kLargePage, MADV_COLLAPSE);
-    // An older kernel refuses the advice; the pages are then mapped on use.
-    if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) break;
+    if (!mapRoom(first, end, ranOn)) break;
   }
   for (size_t i = 0; i < held; ++i) std::free(blocks[i]);
 #else

@@ -130,6 +130,8 @@ class Parser {
   void checkTreeBudget() {
     if (++madeSinceCheck_ >= kBudgetCheckEvery) treeBudgetCheck();
   }
+  // Whether the next checkTreeBudget() looks at the budget.
+  bool budgetLookNext() const { return madeSinceCheck_ + 1 >= kBudgetCheckEvery; }
   void treeBudgetCheck();
 
   // Structure.

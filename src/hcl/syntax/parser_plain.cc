@@ -425,14 +425,13 @@ Expr* Parser::plainText(const PlainPiece& at) {
     // The general way holds the literal run in tparts_ and litBuf_ here.
     // Their sizes count only when the budget is looked at, so they are set
     // aside only when this node is the one that looks.
-    if (madeSinceCheck_ + 1 >= kBudgetCheckEvery) {
+    const bool look = budgetLookNext();
+    if (look) {
       tparts_.emplace_back();
       if (!at.escaped) litBuf_.append(written);
-      checkTreeBudget();
-      tparts_.pop_back();
-    } else {
-      ++madeSinceCheck_;
     }
+    checkTreeBudget();
+    if (look) tparts_.pop_back();
   }
   Expr* result = make<TemplateExpr>(whole);
   if (!written.empty()) {
